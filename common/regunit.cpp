@@ -1,0 +1,119 @@
+#include "regunit.h"
+
+#include "store/sqlite_store.h"
+#include "text.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using kr::store::KeyPath;
+
+std::function<void(const std::string&)>& FailureHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+std::unique_ptr<kr::store::RegistryStore>& CurrentStore() {
+    static std::unique_ptr<kr::store::RegistryStore> store;
+    return store;
+}
+
+kr::store::RegistryStore& Store() {
+    auto& store = CurrentStore();
+    if (!store) kr::UseRegistryFile(kr::DefaultRegistryFile());
+    return *store;
+}
+
+// Texts pass through 255-byte buffers: at most 254 bytes reach the store.
+std::string Limit(const std::string& text) { return kr::CutBytes(text, kr::MaxSystemText); }
+
+// "SOFTWARE\Ondrevik\Kestrune" -> its components; empty components are skipped.
+KeyPath Components(const std::string& keyPath) {
+    KeyPath parts;
+    std::string part;
+    for (char c : Limit(keyPath)) {
+        if (c == '\\') {
+            if (!part.empty()) parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+constexpr std::size_t kValueSize = 255;
+
+// The text of a value as the fixed 255-byte read gives it; nullopt when the read fails.
+std::optional<std::string> ReadText(const std::string& keyPath, const std::string& valueName) {
+    auto data = Store().ValueData(Components(keyPath), Limit(valueName));
+    if (!data || data->size() > kValueSize) return std::nullopt;
+    const auto nul = data->find('\0');
+    if (nul != std::string::npos) return data->substr(0, nul);
+    // No terminating NUL: the size counted one, so the last byte is dropped.
+    return data->empty() ? std::string() : data->substr(0, data->size() - 1);
+}
+
+}  // namespace
+
+std::string GetSubKeyName(RegRoot, const std::string& keyPath, int index) {
+    auto name = Store().SubKeyName(Components(keyPath), index);
+    if (!name || name->size() > kr::MaxSystemText) return {};
+    return *name;
+}
+
+std::string ReadRegString(RegRoot, const std::string& keyPath, const std::string& valueName) {
+    return ReadText(keyPath, valueName).value_or(std::string());
+}
+
+bool ReadRegBool(RegRoot root, const std::string& keyPath, const std::string& valueName) {
+    return ReadRegString(root, keyPath, valueName) == "True";
+}
+
+bool RegValueExists(RegRoot, const std::string& keyPath, const std::string& valueName) {
+    return ReadText(keyPath, valueName).has_value();
+}
+
+void DeleteRegKey(RegRoot, const std::string& keyPath) { Store().DeleteKey(Components(keyPath)); }
+
+void WriteRegString(RegRoot, const std::string& keyPath, const std::string& valueName,
+                    const std::string& text) {
+    std::string block = Limit(text);
+    block.resize(kValueSize, '\0');
+    Store().WriteValue(Components(keyPath), Limit(valueName), kr::store::REG_SZ_TYPE, block);
+}
+
+void WriteRegBool(RegRoot root, const std::string& keyPath, const std::string& valueName, bool flag) {
+    WriteRegString(root, keyPath, valueName, flag ? "True" : "False");
+}
+
+void DeleteRegValue(RegRoot, const std::string& keyPath, const std::string& valueName) {
+    Store().DeleteValue(Components(keyPath), Limit(valueName));
+}
+
+namespace kr {
+
+void SetStoreFailureHook(std::function<void(const std::string&)> hook) { FailureHook() = std::move(hook); }
+
+std::string DefaultRegistryFile() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (xdg && *xdg) {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home ? home : ".") + "/.config";
+    }
+    return base + "/Kestrune/registry.db";
+}
+
+void UseRegistryFile(const std::string& path) {
+    CurrentStore() = std::make_unique<store::SqliteStore>(path, [](const std::string& message) {
+        if (FailureHook()) FailureHook()(message);
+    });
+}
+
+}  // namespace kr

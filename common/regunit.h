@@ -1,0 +1,62 @@
+// The registry access unit: eight small operations on the settings tree, each of
+// which opens a key, does one thing and closes it again. None of them reports an
+// error to its caller: a failed read gives the empty text or false, a failed write
+// leaves the tree as it was. A store that cannot be used is reported once per run
+// through the hook below.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+using RegRoot = HKEY;
+#else
+using RegRoot = std::uintptr_t;
+inline constexpr RegRoot HKEY_LOCAL_MACHINE = 0x80000002u;
+#endif
+
+// The name of the subkey at a 0-based index, in the store's stable enumeration
+// order; empty when there is none, the key cannot be opened or the name needs
+// more than 254 bytes.
+std::string GetSubKeyName(RegRoot root, const std::string& keyPath, int index);
+
+// The value's text up to its first NUL byte; empty when it cannot be read.
+std::string ReadRegString(RegRoot root, const std::string& keyPath, const std::string& valueName);
+
+// True exactly when the value reads as "True".
+bool ReadRegBool(RegRoot root, const std::string& keyPath, const std::string& valueName);
+
+// True when the key opens and the value fits into 255 bytes.
+bool RegValueExists(RegRoot root, const std::string& keyPath, const std::string& valueName);
+
+// Removes the key with its values and every key below it.
+void DeleteRegKey(RegRoot root, const std::string& keyPath);
+
+// Stores the text as REG_SZ in the fixed 255-byte form (text, NUL, zero bytes),
+// creating every missing key on the path.
+void WriteRegString(RegRoot root, const std::string& keyPath, const std::string& valueName,
+                    const std::string& text);
+
+// WriteRegString of "True" or "False".
+void WriteRegBool(RegRoot root, const std::string& keyPath, const std::string& valueName, bool flag);
+
+// Removes one value from the key.
+void DeleteRegValue(RegRoot root, const std::string& keyPath, const std::string& valueName);
+
+namespace kr {
+
+// Called at most once per run (per store file) with a sentence naming the store
+// file and why it cannot be used. The programs connect it to their error report.
+void SetStoreFailureHook(std::function<void(const std::string& message)> hook);
+
+// The store file: $XDG_CONFIG_HOME/Kestrune/registry.db, or
+// ~/.config/Kestrune/registry.db without XDG_CONFIG_HOME.
+std::string DefaultRegistryFile();
+
+// Points the operations at another store file (and forgets an earlier failure
+// report). Without a call the default file is used.
+void UseRegistryFile(const std::string& path);
+
+}  // namespace kr

@@ -1,0 +1,67 @@
+// The settings tree in one SQLite file (the Linux store). Format:
+//   key(id, parent, name)          one row per key; the root row is 'HKEY_LOCAL_MACHINE'
+//   value(key, name, type, data)   '' is a key's default value; type 1 is REG_SZ
+// The file is created on the first write. Every operation is its own
+// transaction; WAL and a busy timeout let two programs use the file at once.
+// A file that is not ours (damaged, not a database, another schema) is never
+// written: every operation then fails and the failure is reported once.
+#pragma once
+
+#include "store.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kr::store {
+
+class SqliteStore : public RegistryStore {
+public:
+    using FailureReport = std::function<void(const std::string&)>;
+
+    SqliteStore(std::string path, FailureReport report);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    std::optional<std::string> SubKeyName(const KeyPath& key, int index) override;
+    std::optional<std::string> ValueData(const KeyPath& key, const std::string& name) override;
+    void WriteValue(const KeyPath& key, const std::string& name, int type, const std::string& data) override;
+    void DeleteKey(const KeyPath& key) override;
+    void DeleteValue(const KeyPath& key, const std::string& name) override;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    enum class Mode { Read, Write };
+    bool Open(Mode mode);
+    bool PrepareSchema(bool mayCreate);
+    void Close();
+    void Fail(const std::string& what);
+    bool Fresh();  // drops caches when another connection changed the file
+    std::optional<long long> FindKey(const KeyPath& key);
+    std::optional<long long> CreateKey(const KeyPath& key);
+    bool Exec(const char* sql);
+    sqlite3_stmt* Statement(const char* sql);
+    bool WriteTransaction(const std::function<bool()>& body);
+
+    std::string path_;
+    FailureReport report_;
+    bool reported_ = false;
+    bool foreign_ = false;  // the file is not ours: never touch it
+    bool ready_ = false;    // the file holds our tables
+    sqlite3* db_ = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> statements_;
+
+    // Caches, valid while the file's data version is unchanged.
+    long long dataVersion_ = -1;
+    std::unordered_map<std::string, long long> keyIds_;
+    std::unordered_map<long long, std::vector<std::string>> children_;
+};
+
+}  // namespace kr::store

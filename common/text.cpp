@@ -1,0 +1,49 @@
+#include "text.h"
+
+#include <climits>
+
+namespace kr {
+
+int StrToInt(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t firstDigit = i;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') break;
+        value = value * 10 + (c - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) break;
+    }
+    const bool fits = negative ? value <= static_cast<long long>(INT_MAX) + 1 : value <= INT_MAX;
+    if (i == firstDigit || i != text.size() || !fits)
+        throw Error("'" + text + "' is not a valid integer value");
+    return static_cast<int>(negative ? -value : value);
+}
+
+std::string IntToStr(long long value) { return std::to_string(value); }
+
+std::string Copy(const std::string& s, int index, int count) {
+    if (index < 1) index = 1;
+    if (count <= 0 || s.empty() || static_cast<std::size_t>(index) > s.size()) return {};
+    return s.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count));
+}
+
+std::string CutBytes(const std::string& s, std::size_t maxBytes) {
+    if (s.size() <= maxBytes) return s;
+    // A UTF-8 sequence is at most four bytes: look back at most three for the
+    // lead byte of a sequence that the cut would split. Bytes that are not
+    // UTF-8 are cut where they stand.
+    auto continuation = [&](std::size_t i) { return (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80; };
+    std::size_t end = maxBytes;
+    for (int back = 0; back < 3 && end > 0 && continuation(end); ++back) --end;
+    if (continuation(end) || static_cast<unsigned char>(s[end]) < 0xC0) end = maxBytes;
+    return s.substr(0, end);
+}
+
+}  // namespace kr

@@ -1,0 +1,10 @@
+#include "Globals.h"
+
+namespace kr {
+
+LauncherState& State() {
+    static LauncherState state;
+    return state;
+}
+
+}  // namespace kr

@@ -1,0 +1,27 @@
+// The programs the launcher starts and never waits for. The windows get an
+// OutsidePrograms at construction; tests record the starts instead.
+#pragma once
+
+#include <string>
+
+namespace kr {
+
+class OutsidePrograms {
+public:
+    virtual ~OutsidePrograms() = default;
+    // Starts a command line in the current directory: the first word is the
+    // program (looked up in the current directory, then PATH), no shell.
+    virtual void WinExec(const std::string& commandLine) = 0;
+    // Opens a text file in the desktop's editor (the "notepad.exe " + path command).
+    virtual void OpenInEditor(const std::string& path) = 0;
+    // Opens a folder in the desktop's file manager.
+    virtual void OpenFolder(const std::string& path) = 0;
+    // Opens a web address in the browser.
+    virtual void OpenUrl(const std::string& url) = 0;
+    // Starts a program button's command line; the handle identifies the process.
+    virtual bool StartProgram(const std::string& commandLine, long long& handle) = 0;
+    // True while a process started by StartProgram has not yet ended.
+    virtual bool StillRunning(long long handle) = 0;
+};
+
+}  // namespace kr

@@ -1,0 +1,62 @@
+#include "Prompts.h"
+
+#include "Controls.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace kr {
+
+std::string ErrorReportText(const std::string& what) {
+    if (!what.empty() && what.back() == '.') return what;
+    return what + ".";
+}
+
+int QtPrompts::MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) {
+    QMessageBox box(QApplication::activeWindow());
+    switch (kind) {
+    case MsgKind::Information:
+        box.setIcon(QMessageBox::Information);
+        box.setWindowTitle("Information");
+        break;
+    case MsgKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        box.setWindowTitle("Confirm");
+        break;
+    case MsgKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        box.setWindowTitle("Error");
+        break;
+    }
+    box.setText(FromLocal(text));
+    if (buttons == MsgButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? mrYes : mrNo;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return mrOk;
+}
+
+void QtPrompts::ErrorReport(const std::string& title, const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, FromLocal(title), FromLocal(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+std::string QtPrompts::BrowseForFolder(const std::string& prompt) {
+    const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), FromLocal(prompt));
+    return ToLocal(dir);
+}
+
+std::string QtPrompts::OpenFile(const std::string& title, const std::string& filter, const std::string& startDir) {
+    return ToLocal(QFileDialog::getOpenFileName(QApplication::activeWindow(), FromLocal(title), FromLocal(startDir),
+                                                FromLocal(filter)));
+}
+
+int QtPrompts::ShowModal(QDialog& dialog) { return dialog.exec(); }
+
+}  // namespace kr

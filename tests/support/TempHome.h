@@ -1,0 +1,47 @@
+// A fresh temporary home for one test: XDG_CONFIG_HOME and HOME point into it,
+// the registry operations use the store file inside it, and it is removed at
+// the end. No test touches the real home directory or the real store.
+#pragma once
+
+#include "regunit.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace kr::test {
+
+class TempHome {
+public:
+    TempHome() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kestrune-test-XXXXXX").string();
+        root_ = ::mkdtemp(pattern.data());
+        setenv("HOME", root_.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        kr::SetStoreFailureHook({});
+        kr::UseRegistryFile(kr::DefaultRegistryFile());
+    }
+    ~TempHome() {
+        kr::UseRegistryFile(kr::DefaultRegistryFile());  // closes the store before the files go
+        std::error_code ec;
+        std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(root_, ec);
+    }
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    const std::filesystem::path& Root() const { return root_; }
+    std::filesystem::path StoreFile() const { return kr::DefaultRegistryFile(); }
+    // A directory below the home, created.
+    std::filesystem::path Dir(const std::string& name) const {
+        auto dir = root_ / name;
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace kr::test

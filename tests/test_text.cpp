@@ -1,0 +1,46 @@
+#include "text.h"
+
+#include <gtest/gtest.h>
+
+using kr::Copy;
+using kr::CutBytes;
+using kr::StrToInt;
+
+TEST(StrToInt, AcceptsBlanksSignAndDigitsOnly) {
+    struct Case { const char* text; int value; };
+    for (const Case& c : {Case{"0", 0}, Case{"  12", 12}, Case{"-1", -1}, Case{"+7", 7}, Case{"0042", 42},
+                          Case{"2147483647", 2147483647}, Case{"-2147483648", -2147483647 - 1}}) {
+        EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
+    }
+}
+
+TEST(StrToInt, RefusesEverythingElseNamingTheText) {
+    for (const char* bad : {"", " ", "-", "12 ", "1x", "x1", "1.5", "\t3", "2147483648", "-2147483649", "--1"}) {
+        try {
+            StrToInt(bad);
+            ADD_FAILURE() << "accepted '" << bad << "'";
+        } catch (const kr::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("'") + bad + "'"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Copy, OneBasedSubstring) {
+    EXPECT_EQ(Copy("0320 x 200", 1, 4), "0320");
+    EXPECT_EQ(Copy("0320 x 200", 8, 3), "200");
+    EXPECT_EQ(Copy("abc", 0, 2), "ab");   // below 1 counts as 1
+    EXPECT_EQ(Copy("abc", 3, 10), "c");   // cut at the end
+    EXPECT_EQ(Copy("abc", 4, 1), "");     // beyond the end
+    EXPECT_EQ(Copy("abc", 1, -1), "");
+    EXPECT_EQ(Copy("", 1, 1), "");
+}
+
+TEST(CutBytes, NeverSplitsAUtf8Sequence) {
+    const std::string euro = "\xE2\x82\xAC";  // three bytes
+    EXPECT_EQ(CutBytes("abcdef", 4), "abcd");
+    EXPECT_EQ(CutBytes("ab" + euro, 4), "ab");
+    EXPECT_EQ(CutBytes("ab" + euro, 5), "ab" + euro);
+    EXPECT_EQ(CutBytes("a" + euro + "b", 4), "a" + euro);
+    // Bytes that are not UTF-8 are cut where they stand.
+    EXPECT_EQ(CutBytes(std::string(6, '\x80'), 4), std::string(4, '\x80'));
+}
