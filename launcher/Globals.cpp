@@ -7,4 +7,9 @@ LauncherState& State() {
     return state;
 }
 
+LauncherForms& Forms() {
+    static LauncherForms forms;
+    return forms;
+}
+
 }  // namespace kr

@@ -24,3 +24,37 @@ struct LauncherState {
 LauncherState& State();
 
 }  // namespace kr
+
+class TMainForm;
+class TChooseDir;
+class TAboutForm;
+class TServerConfig;
+class TClientForm;
+class TMapChoose;
+class TTXTView;
+class TEditButtons;
+class TPlayer;
+class TEditConfig;
+class TNormalGame;
+
+namespace kr {
+
+// The launcher's windows, created once at program start in this order (the
+// main window first) and alive until the program ends.
+struct LauncherForms {
+    TMainForm* MainForm = nullptr;
+    TChooseDir* ChooseDir = nullptr;
+    TAboutForm* AboutForm = nullptr;
+    TServerConfig* ServerConfig = nullptr;
+    TClientForm* ClientForm = nullptr;
+    TMapChoose* MapChoose = nullptr;
+    TTXTView* TXTView = nullptr;
+    TEditButtons* EditButtons = nullptr;
+    TPlayer* Player = nullptr;
+    TEditConfig* EditConfig = nullptr;
+    TNormalGame* NormalGame = nullptr;
+};
+
+LauncherForms& Forms();
+
+}  // namespace kr
