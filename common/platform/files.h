@@ -1,0 +1,41 @@
+// Files in the game directory with the name rules the launcher relies on.
+// On Linux a path component that has no exact match is matched without regard
+// to letter case, so names written as "ID1\KR.CFG" find "id1/kr.cfg".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kr::platform {
+
+// dir joined with a relative path whose components are separated by '\' or '/'.
+// dir "/" gives "/name"; an empty dir gives "/name" (the root), as on Windows.
+std::string JoinPath(const std::string& dir, const std::string& relative);
+
+// The existing path that the given one names, each component matched exactly
+// or else without regard to case; nullopt when some component has no match.
+std::optional<std::string> FindPath(const std::string& path);
+
+// The file test: true when the path names a regular file. The last component
+// may be a mask ("*.exe", "*.txt;*.diz;*.doc"): then true when at least one
+// regular file of that directory matches. "*.exe" matches regular files with
+// the execute bit (links followed); other masks match names without regard to case.
+bool FileTest(const std::string& pathOrMask);
+
+// The regular files of dir that match mask (as FileTest matches them), names
+// as the file system reports them, sorted without regard to case.
+std::vector<std::string> ListFiles(const std::string& dir, const std::string& mask);
+
+// The first start's test of a game directory: it holds an "id1" directory (any
+// case) and at least one executable file.
+bool IsGameDir(const std::string& dir);
+
+// Where a file named by relative (e.g. "ID1\\KR.CFG") is opened or created:
+// every existing component as found (any case); the missing rest lowercase.
+std::string PathForFile(const std::string& dir, const std::string& relative);
+
+// The launcher's own directory (buttons file, glyphs): the folder of the store file.
+std::string LauncherDirectory();
+
+}  // namespace kr::platform
