@@ -1,0 +1,75 @@
+#include "EditConfiguration.h"
+
+#include "ConfigNames.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TEditConfig::TEditConfig(kr::Prompts& prompts, QWidget* parent)
+    : kr::KDialog(QString(), 248, 76, parent), prompts_(prompts) {
+    setObjectName("EditConfig");
+
+    Label1 = kr::Place(new QLabel("Please type in the name of the configuration:", this), 8, 6, 232, 15);
+    Label1->setObjectName("Label1");
+
+    ConfigName = kr::Place(new QLineEdit(this), 8, 22, 232, 21);
+    ConfigName->setObjectName("ConfigName");
+    ConfigName->installEventFilter(this);
+
+    Button1 = kr::Place(new QPushButton("Ok", this), 44, 48, 75, 25);
+    Button1->setObjectName("Button1");
+    Button1->setAutoDefault(false);
+
+    Button2 = kr::Place(new QPushButton("Cancel", this), 129, 48, 75, 25);
+    Button2->setObjectName("Button2");
+    Button2->setAutoDefault(false);
+
+    setTabOrder(ConfigName, Button1);
+    setTabOrder(Button1, Button2);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button2Click(); }); });
+}
+
+void TEditConfig::Button1Click() {
+    const std::string name = kr::Text(ConfigName);
+    const std::string problem = kr::NameProblem(name);
+    if (!problem.empty()) {
+        prompts_.MessageDlg(problem, kr::MsgKind::Information, kr::MsgButtons::Ok);
+        return;
+    }
+    if (kr::NameExists(name)) {
+        prompts_.MessageDlg("The name of this configutation already exists. Please change it.",
+                            kr::MsgKind::Information, kr::MsgButtons::Ok);
+        return;
+    }
+    Accepted = true;
+    done(kr::mrOk);
+}
+
+void TEditConfig::Button2Click() {
+    Accepted = false;
+    done(kr::mrCancel);
+}
+
+void TEditConfig::ConfigNameKeyDown(int key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) Button1Click();
+}
+
+void TEditConfig::reject() {
+    Accepted = false;
+    kr::KDialog::reject();
+}
+
+bool TEditConfig::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ConfigName && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            kr::Guarded(prompts_, kr::AppTitle, [&] { ConfigNameKeyDown(key->key(), key->modifiers()); });
+            return true;
+        }
+    }
+    return kr::KDialog::eventFilter(watched, event);
+}

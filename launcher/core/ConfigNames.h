@@ -1,0 +1,29 @@
+// Names of configurations: the subkeys of RootKeyPath. Pure checks on a typed
+// name, and the lookups in the registry's enumeration order.
+#pragma once
+
+#include <string>
+
+namespace kr {
+
+// True when the two names are the same apart from ASCII letter case, the way
+// the registry compares key names.
+bool SameName(const std::string& a, const std::string& b);
+
+// Why a typed name cannot be a configuration's key name, as the information
+// message to show; empty when the name is fine. Refused: the empty name (it
+// would address RootKeyPath itself), a name with a backslash (it would make a
+// nested key that the list cannot show), and a name that makes the key path
+// RootKeyPath + "\" + name longer than 254 bytes (the path would be cut).
+std::string NameProblem(const std::string& name);
+
+// True when a subkey of RootKeyPath has this name, ignoring letter case.
+bool NameExists(const std::string& name);
+
+// The position of the configuration with this name in the registry's
+// enumeration order of RootKeyPath's subkeys (ignoring letter case); -1 when
+// there is none. Start-up builds its list in this order, so this is the number
+// to store as "SelectedConfig".
+int EnumerationPosition(const std::string& name);
+
+}  // namespace kr
