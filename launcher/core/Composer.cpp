@@ -1,0 +1,56 @@
+#include "Composer.h"
+
+#include "text.h"
+
+namespace kr {
+
+namespace {
+
+// The decimal text of a number held in a text: "08000" -> "8000".
+// An empty or non-numeric text throws kr::Error.
+std::string Number(const std::string& text) { return IntToStr(StrToInt(text)); }
+
+}  // namespace
+
+std::string ClientOptions(const std::string& ipEdit) {
+    std::string host = " ";
+    std::string port;
+    const std::size_t colon = ipEdit.find(':');
+    if (colon != std::string::npos) {
+        const int p = static_cast<int>(colon) + 1;  // 1-based position of the colon
+        host = CutBytes(" " + Copy(ipEdit, 1, p - 1), 20);
+        port = CutBytes(Copy(ipEdit, p + 1, 5), 20);
+    } else {
+        host = CutBytes(" " + ipEdit, 20);
+    }
+    // The dot test looks at the cut host, leading blank included.
+    if (host.find('.') == std::string::npos) host = " ";
+    std::string options = " +connect" + host;
+    if (!port.empty()) options += " -udpport " + port;
+    return options;
+}
+
+void BuildCommandLine(const CommandInputs& in, std::string& out) {
+    out = in.GameExeName;
+    if (in.NoCD) out += " -nocdaudio";
+    if (in.NOJoy) out += " -nojoy";
+    if (in.NOSound) {
+        out += " -nosound";
+    } else {
+        out += " -sspeed " + Number(in.SndQuality);
+    }
+    if (!in.PatchPath.empty()) out += " -game " + in.PatchPath;
+    out += " -width " + Number(Copy(in.ResSelect, 1, 4));
+    out += " -height " + Number(Copy(in.ResSelect, 8, 3));
+    out += " -bpp " + Number(Copy(in.BPPSelect, 1, 2));
+    if (in.GameType == 1) {
+        out += ClientOptions(in.IpEdit);
+    } else if (in.GameType == 2) {
+        out += " -" + in.ServerType + " " + in.NumOfPlayers;
+    }
+    out += " +exec kr.cfg";
+    if (!in.LevelEdit.empty()) out += " +map " + in.LevelEdit;
+    if (!in.Parameters.empty()) out += " " + in.Parameters;
+}
+
+}  // namespace kr
