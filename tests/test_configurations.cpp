@@ -138,7 +138,7 @@ TEST_F(EditConfigDialog, OkWithANewNameAcceptsAndCloses) {
 }
 
 TEST_F(EditConfigDialog, ExistingNameInAnyLetterCaseIsRefusedAndTheDialogStays) {
-    for (const std::string& name : {"Alpha", "ALPHA", "default settings"}) {
+    for (const char* name : {"Alpha", "ALPHA", "default settings"}) {
         prompts.ExpectMessage(kExists);
         Open(name);
         dialog.Button1->click();
