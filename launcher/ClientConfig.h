@@ -6,16 +6,21 @@
 
 class QLineEdit;
 class QPushButton;
+class QLabel;
+class QFrame;
 
 class TClientForm : public kr::KDialog {
     Q_OBJECT
 public:
     TClientForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent = nullptr);
 
+    QLabel* Label1;  // "IP (:Port) of Server to login:"
     QLineEdit* IpEdit;
     QPushButton* Button1;  // "Ok", modal result OK
     QPushButton* Button2;  // "Cancel", modal result Cancel
     QPushButton* Button3;  // "PlayerProperities"
+    QFrame* Bevel1;
+    QWidget* Image1;       // decorative picture inside Bevel1
 
     void Button3Click();
 

@@ -4,20 +4,54 @@
 #include "Controls.h"
 #include "Outside.h"
 
+#include <array>
+
 class QLineEdit;
 class QComboBox;
 class QCheckBox;
 class QPushButton;
+class QLabel;
+class QFrame;
+class QPainter;
+class QRect;
+
+namespace kr {
+
+struct Rgb {
+    int red, green, blue;
+};
+
+// The 14 colours of both colour boxes, in item order.
+inline constexpr std::array<const char*, 14> PlayerColorNames = {
+    "White", "Tan", "Light Blue", "Green", "Red", "Mustard", "Gold",
+    "Light Pink", "Light Purple", "Violet", "Cream", "Aqua", "Yellow", "Blue"};
+inline constexpr std::array<Rgb, 14> PlayerColors = {{{208, 216, 208}, {127, 103, 31}, {112, 120, 175},
+                                                      {95, 96, 0}, {112, 0, 0}, {159, 96, 31},
+                                                      {207, 143, 32}, {207, 160, 128}, {143, 112, 128},
+                                                      {175, 104, 143}, {192, 176, 160}, {96, 120, 111},
+                                                      {239, 223, 16}, {0, 8, 239}}};
+
+// Whether a colour item gets its background rectangle: always, but when its
+// state is exactly "selected" alone or exactly "focused" alone.
+bool PaintsItemBackground(bool selected, bool focused);
+
+}  // namespace kr
 
 class TPlayer : public kr::KDialog {
     Q_OBJECT
 public:
     TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent = nullptr);
 
+    QLabel* Label2;
     QLineEdit* Playername;
+    QLabel* Label3;
     QComboBox* PlayerColor1;
+    QLabel* Label4;
     QComboBox* PlayerColor2;
     QCheckBox* MLook;
+    QFrame* Bevel1;
+    QWidget* Image1;       // decorative picture inside Bevel1
+    QFrame* Bevel2;        // line above the buttons
     QPushButton* Button1;  // "Ok"
     QPushButton* Button2;  // "Cancel"
     QPushButton* Button3;  // "Extra .CFG settings"
@@ -29,6 +63,9 @@ public:
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    // Paints one item of either colour box into rect (the item's rectangle).
+    void PlayerColor1DrawItem(QPainter& canvas, QComboBox* control, int index, const QRect& rect,
+                              bool selected, bool focused);
 
 private:
     kr::Prompts& prompts_;

@@ -7,14 +7,18 @@
 class QLineEdit;
 class QComboBox;
 class QPushButton;
+class QLabel;
 
 class TServerConfig : public kr::KDialog {
     Q_OBJECT
 public:
     TServerConfig(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent = nullptr);
 
+    QLabel* Label3;           // "Name of Server:"
     QLineEdit* Servername;
+    QLabel* Label1;           // "Servertype:"
     QComboBox* ServerType;    // "dedicated", "listen"
+    QLabel* Label2;           // "Players who can connect:"
     QComboBox* NumOfPlayers;  // "2" .. "16"
     QPushButton* Button1;     // "Ok", modal result OK
     QPushButton* Button2;     // "Cancel", modal result Cancel

@@ -1,0 +1,45 @@
+#include "NormalGameConfig.h"
+
+#include "GameExecFile.h"
+#include "GameTypeDialogs.h"
+#include "Globals.h"
+#include "PlayerSetup.h"
+
+#include <QPushButton>
+
+TNormalGame::TNormalGame(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget* parent)
+    : kr::KDialog("Setup Normal game", 184, 104, parent), prompts_(prompts) {
+    setObjectName("NormalGame");
+    kr::UseDialogFont(this);
+
+    Button1 = kr::MakeButton(this, "Button1", "Player Properities", 16, 16, 152);
+    Button2 = kr::MakeButton(this, "Button2", "Ok", 16, 66, 72);
+    Button3 = kr::MakeButton(this, "Button3", "Cancel", 96, 66, 72);
+
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button3);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button2Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button3Click(); }); });
+}
+
+// "Player Properities": the player dialog; its result is not used.
+void TNormalGame::Button1Click() { prompts_.ShowModal(*kr::Forms().Player); }
+
+// Ok: the user's extra lines behind the script, then close.
+void TNormalGame::Button2Click() {
+    AppendExtraCfg();
+    done(kr::mrOk);
+}
+
+void TNormalGame::Button3Click() { done(kr::mrCancel); }
+
+void TNormalGame::AppendExtraCfg() {
+    const std::string& gameDir = kr::State().GameDir;
+    const std::string extra = kr::FindExtraCfg(gameDir);
+    if (extra.empty()) return;  // no EXTRA.CFG: nothing changes
+    kr::LineWriter file = kr::LineWriter::Append(kr::GameExecFilePath(gameDir));
+    for (const auto& line : kr::ReadLines(extra)) file.WriteLine(line);
+    file.Close();
+}

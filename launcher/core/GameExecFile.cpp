@@ -1,0 +1,119 @@
+#include "GameExecFile.h"
+
+#include "platform/files.h"
+#include "text.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace kr {
+
+namespace {
+
+std::string Reason() { return errno != 0 ? std::strerror(errno) : "unknown error"; }
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path) {
+    throw Error(what + " \"" + path + "\": " + Reason());
+}
+
+}  // namespace
+
+std::vector<std::string> PlayerLines(const std::string& name, int color1, int color2, bool mlook) {
+    std::vector<std::string> lines{"name " + name, "color " + IntToStr(color1) + " " + IntToStr(color2)};
+    if (mlook) lines.push_back("+MLook");
+    return lines;
+}
+
+std::string ServerLine(const std::string& serverName) { return "hostname " + serverName; }
+
+std::string LinesToBytes(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(bytes.substr(start));
+            break;
+        }
+        std::size_t stop = end;
+        if (stop > start && bytes[stop - 1] == '\r') --stop;
+        lines.push_back(bytes.substr(start, stop - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string GameExecFilePath(const std::string& gameDir) {
+    return platform::PathForFile(gameDir, GameExecFileName);
+}
+
+std::string FindExtraCfg(const std::string& gameDir) {
+    const std::string named = platform::JoinPath(gameDir, ExtraCfgName);
+    if (!platform::FileTest(named)) return {};
+    return platform::FindPath(named).value_or(std::string());
+}
+
+std::string ExtraCfgEditPath(const std::string& gameDir) {
+    return platform::PathForFile(gameDir, ExtraCfgName);
+}
+
+LineWriter LineWriter::Create(const std::string& path) {
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) Fail("Cannot create the file", path);
+    return LineWriter(file, path);
+}
+
+LineWriter LineWriter::Append(const std::string& path) {
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "r+b");  // never creates the file
+    if (!file) Fail("Cannot open the file for appending", path);
+    LineWriter writer(file, path);
+    errno = 0;
+    if (std::fseek(file, 0, SEEK_END) != 0) Fail("Cannot append to the file", path);
+    return writer;
+}
+
+LineWriter::LineWriter(LineWriter&& other) noexcept : file_(other.file_), path_(std::move(other.path_)) {
+    other.file_ = nullptr;
+}
+
+LineWriter::~LineWriter() {
+    if (file_) std::fclose(file_);
+}
+
+void LineWriter::WriteLine(const std::string& text) {
+    const std::string line = text + "\r\n";
+    errno = 0;
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0)
+        Fail("Cannot write to the file", path_);
+}
+
+void LineWriter::Close() {
+    std::FILE* file = file_;
+    file_ = nullptr;
+    errno = 0;
+    if (std::fclose(file) != 0) Fail("Cannot close the file", path_);
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) Fail("Cannot open the file", path);
+    std::string bytes;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) Fail("Cannot read the file", path);
+    return SplitLines(bytes);
+}
+
+}  // namespace kr
