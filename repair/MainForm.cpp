@@ -1,0 +1,212 @@
+#include "MainForm.h"
+
+#include "ErrorReport.h"
+#include "Repair.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+
+using namespace kr::repair;
+
+namespace {
+
+const QString QuitCaption = "Quit";
+
+QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+
+template <typename W>
+W* Place(W* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(name);
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+}  // namespace
+
+// A settings cabinet of three drawers with a wrench across it, in the 16
+// colours of the classic palette, without smoothing.
+QPixmap DrawTamblorIcon() {
+    const QColor black(0, 0, 0), grey(128, 128, 128), silver(192, 192, 192), white(255, 255, 255);
+    const QColor navy(0, 0, 128), maroon(128, 0, 0), red(255, 0, 0), yellow(255, 255, 0);
+
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // Cabinet body and its shadow.
+    p.fillRect(6, 4, 20, 26, grey);
+    p.fillRect(4, 2, 20, 26, silver);
+    p.setPen(black);
+    p.drawRect(4, 2, 19, 25);
+    // Three drawers, each with a light top edge and a handle.
+    for (int i = 0; i < 3; ++i) {
+        const int top = 4 + i * 8;
+        p.fillRect(6, top, 16, 6, white);
+        p.setPen(grey);
+        p.drawRect(6, top, 15, 5);
+        p.fillRect(11, top + 2, 6, 2, navy);
+    }
+
+    // The wrench: a handle from the lower right to a jaw at the upper middle.
+    QPainterPath handle;
+    handle.moveTo(29, 27);
+    handle.lineTo(26, 30);
+    handle.lineTo(14, 18);
+    handle.lineTo(17, 15);
+    handle.closeSubpath();
+    p.setPen(black);
+    p.setBrush(maroon);
+    p.drawPath(handle);
+    p.setBrush(red);
+    p.drawEllipse(9, 8, 10, 10);
+    p.setBrush(silver);
+    p.setPen(Qt::NoPen);
+    p.drawRect(11, 8, 4, 5);  // the jaw's opening
+    p.setPen(yellow);
+    p.drawLine(27, 28, 17, 18);
+    return pixmap;
+}
+
+THauptForm::THauptForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName("HauptForm");
+    setWindowTitle("Kestrune registry modifier, Version 1.02");
+    setFixedSize(427, 91);
+    QFont font = QApplication::font();  // the desktop's sans font
+    font.setPixelSize(11);
+    setFont(font);
+    setMouseTracking(true);
+
+    // Created in tab order: ProgressBar, Button1, Button2.
+    ProgressBar = Place(new QProgressBar(this), "ProgressBar", 4, 16, 421, 16);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
+
+    Button1 = Place(new QPushButton("Clear all entries", this), "Button1", 304, 44, 120, 25);
+    Button2 = Place(new QPushButton("Update entries", this), "Button2", 180, 44, 120, 25);
+    for (QPushButton* button : {Button1, Button2}) button->setAutoDefault(false);
+    setTabOrder(ProgressBar, Button1);
+    setTabOrder(Button1, Button2);
+
+    Image1 = Place(new QLabel(this), "Image1", 4, 36, 32, 32);
+    Image1->setPixmap(DrawTamblorIcon());
+
+    Label1 = new QLabel("Progess:", this);
+    Label1->setObjectName("Label1");
+    Label1->move(4, 0);
+    Label1->adjustSize();
+
+    StatusBar = Place(new QStatusBar(this), "StatusBar", 0, 72, 427, 19);
+    StatusBar->setSizeGripEnabled(false);
+
+    // Mouse moves without a pressed button reach the three controls with
+    // handlers; no control passes its moves on to the window, so the window's
+    // own handler runs only over its free area.
+    for (QWidget* control : {static_cast<QWidget*>(ProgressBar), static_cast<QWidget*>(Button1),
+                             static_cast<QWidget*>(Button2)}) {
+        control->setMouseTracking(true);
+        control->installEventFilter(this);
+    }
+    for (QWidget* control : findChildren<QWidget*>()) control->setAttribute(Qt::WA_NoMousePropagation);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
+
+    // Centred on the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
+}
+
+void THauptForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The program's one window becomes active when it is first shown.
+    if (!activated_) {
+        activated_ = true;
+        Guarded([this] { FormActivate(); });
+    }
+}
+
+void THauptForm::mouseMoveEvent(QMouseEvent* event) {
+    QWidget::mouseMoveEvent(event);
+    Guarded([this] { FormMouseMove(); });
+}
+
+bool THauptForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        // A disabled control takes no mouse input: its moves belong to the
+        // window, as they do on Windows.
+        if (!static_cast<QWidget*>(watched)->isEnabled())
+            Guarded([this] { FormMouseMove(); });
+        else if (watched == Button1)
+            Guarded([this] { Button1MouseMove(); });
+        else if (watched == Button2)
+            Guarded([this] { Button2MouseMove(); });
+        else if (watched == ProgressBar)
+            Guarded([this] { ProgressBarMouseMove(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void THauptForm::SetStatusBarText(const QString& text) { StatusBar->showMessage(text); }
+
+void THauptForm::EndProgram() {
+    close();
+    QApplication::quit();
+}
+
+void THauptForm::FormActivate() {
+    const Finding finding = Diagnose();
+    StatusText = FromLocal(FindingText(finding));
+    if (finding == Finding::NoEntries) {
+        Button1->setText(QuitCaption);
+        Button2->setEnabled(false);
+        return;  // the text shows at the next mouse move over the free area
+    }
+    if (finding == Finding::NoErrors) {
+        Button2->setEnabled(false);
+        Button1->setText(QuitCaption);
+    }
+    SetStatusBarText(StatusText);
+}
+
+void THauptForm::Button1Click() {
+    if (Button1->text() == QuitCaption) {
+        EndProgram();
+        return;
+    }
+    ClearAllEntries([this](int position) { ProgressBar->setValue(position); });
+    Button1->setText(QuitCaption);
+    StatusText = "Deleting of Kestrune entries complete. Please run Kestrune";
+}
+
+void THauptForm::Button2Click() {
+    if (Button2->text() == QuitCaption) {
+        EndProgram();
+        return;
+    }
+    UpdateEntries([this](int position) { ProgressBar->setValue(position); });
+    Button2->setText(QuitCaption);
+    StatusText = "Updating complete. Please run Kestrune";
+}
+
+void THauptForm::FormMouseMove() { SetStatusBarText(StatusText); }
+
+void THauptForm::Button1MouseMove() {
+    if (Button1->text() == QuitCaption)
+        SetStatusBarText("This will quit this program");
+    else
+        SetStatusBarText("This will simply delete all registry entries of Kestrune. Only use if update failed.");
+}
+
+void THauptForm::Button2MouseMove() { SetStatusBarText("This will update your registry entries to a new order"); }
+
+void THauptForm::ProgressBarMouseMove() { SetStatusBarText("This will show the progess of registry modification."); }

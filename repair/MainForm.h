@@ -1,0 +1,51 @@
+// Tamblor's one window: states what is wrong with the launcher's settings tree
+// and offers "Update entries" and "Clear all entries". The work itself is done
+// by the functions of Repair.h; this class shows captions, progress and texts.
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+
+// The 32 x 32 16-colour picture of Image1, also the program's icon.
+QPixmap DrawTamblorIcon();
+
+class THauptForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit THauptForm(QWidget* parent = nullptr);
+
+    QProgressBar* ProgressBar;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QLabel* Image1;
+    QLabel* Label1;
+    QStatusBar* StatusBar;
+
+    void Button1Click();
+    void FormActivate();
+    void Button2Click();
+    void Button2MouseMove();
+    void FormMouseMove();
+    void Button1MouseMove();
+    void ProgressBarMouseMove();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetStatusBarText(const QString& text);
+    void EndProgram();
+
+    // The latest result message; shown in the status bar at the next mouse move
+    // over the free area, and at once where the diagnosis says so.
+    QString StatusText;
+    bool activated_ = false;
+};

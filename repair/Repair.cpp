@@ -1,0 +1,149 @@
+#include "Repair.h"
+
+#include "regunit.h"
+#include "text.h"
+
+namespace kr::repair {
+
+namespace {
+
+void Report(const Progress& progress, int position) {
+    if (progress) progress(position);
+}
+
+// A configuration whose key path does not fit the 254 bytes of a registry path
+// cannot be addressed: the path would be cut and every read and write would
+// land on another key. Such a configuration is left alone by scan and repair.
+bool Addressable(const std::string& keyPath) { return keyPath.size() <= kr::MaxSystemText; }
+
+// Calls visit for every configuration subkey of RootKeyPath, in enumeration
+// order, until visit answers false or there is none left.
+//
+// The index is a full int, not an 8-bit counter: a byte would wrap from 255 to
+// 0, and a tree of more than 256 configurations would be walked again and again
+// (for ever when nothing is found). Every configuration is visited exactly once,
+// from index 0 up to the first index for which GetSubKeyName gives the empty text.
+void ForEachConfiguration(const std::function<bool(const std::string& keyPath)>& visit) {
+    for (int index = 0;; ++index) {
+        const std::string name = GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, index);
+        if (name.empty()) return;
+        const std::string keyPath = ConfigurationKeyPath(name);
+        if (Addressable(keyPath) && !visit(keyPath)) return;
+    }
+}
+
+}  // namespace
+
+std::string FindingText(Finding finding) {
+    switch (finding) {
+    case Finding::NoEntries:
+        return "No entries found in registry. Run Kestrune to create new.";
+    case Finding::NoConfigurations:
+        return "Configurations are missing in registry. Fix this problem with \"Update entries\"";
+    case Finding::MissingEntries:
+        return "There are entries missing in some configurations. Fix this problem with \"Update entries\"";
+    case Finding::MissingAndObsolete:
+        return "There are some entries missing and not necessary. Fix this problem with \"Update entries\"";
+    case Finding::ObsoleteEntries:
+        return "Some of the entries are not necessary. Delete them with \"Update entries\"";
+    case Finding::NoErrors:
+        return "No errors found in registry. Please run Kestrune.";
+    }
+    return {};
+}
+
+std::string ConfigurationKeyPath(const std::string& name) { return RootKeyPath + "\\" + name; }
+
+Finding Diagnose() {
+    if (!RegValueExists(HKEY_LOCAL_MACHINE, RootKeyPath, "QuakeDir")) return Finding::NoEntries;
+    if (GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, 0).empty()) return Finding::NoConfigurations;
+
+    bool missingFound = false;
+    bool obsoleteFound = false;
+    ForEachConfiguration([&](const std::string& currentKeyPath) {
+        for (const char* name : RepairValueNames) {
+            if (missingFound) break;
+            if (!RegValueExists(HKEY_LOCAL_MACHINE, currentKeyPath, name)) missingFound = true;
+        }
+        for (const char* name : ObsoleteValueNames) {
+            if (obsoleteFound) break;
+            if (RegValueExists(HKEY_LOCAL_MACHINE, currentKeyPath, name)) obsoleteFound = true;
+        }
+        return !missingFound && !obsoleteFound;  // stop after the first configuration with a finding
+    });
+
+    if (missingFound && obsoleteFound) return Finding::MissingAndObsolete;
+    if (missingFound) return Finding::MissingEntries;
+    if (obsoleteFound) return Finding::ObsoleteEntries;
+    return Finding::NoErrors;
+}
+
+void RepairConfiguration(const std::string& keyPath) {
+    for (std::size_t i = 0; i < RepairValueNames.size(); ++i) {
+        if (!RegValueExists(HKEY_LOCAL_MACHINE, keyPath, RepairValueNames[i]))
+            WriteRegString(HKEY_LOCAL_MACHINE, keyPath, RepairValueNames[i], RepairDefaults[i]);
+    }
+    for (const char* name : ObsoleteValueNames) {
+        if (RegValueExists(HKEY_LOCAL_MACHINE, keyPath, name)) DeleteRegValue(HKEY_LOCAL_MACHINE, keyPath, name);
+    }
+}
+
+void RepairConfigurations() {
+    ForEachConfiguration([](const std::string& currentKeyPath) {
+        RepairConfiguration(currentKeyPath);
+        return true;
+    });
+}
+
+GamePath SplitOldGamePath(const std::string& oldGamePath) {
+    const auto last = oldGamePath.find_last_of("\\:");
+    if (last == std::string::npos) return {"", oldGamePath};
+    return {oldGamePath.substr(0, last), oldGamePath.substr(last + 1)};
+}
+
+void MoveValue(const std::string& valueName, const std::string& toKeyPath) {
+    const std::string text = ReadRegString(HKEY_LOCAL_MACHINE, RootKeyPath, valueName);
+    WriteRegString(HKEY_LOCAL_MACHINE, toKeyPath, valueName, text);
+    // The value leaves RootKeyPath only when its copy is really there, so a
+    // write that fails (a full disk, a store that turned read-only) loses nothing.
+    if (RegValueExists(HKEY_LOCAL_MACHINE, toKeyPath, valueName) &&
+        ReadRegString(HKEY_LOCAL_MACHINE, toKeyPath, valueName) == text)
+        DeleteRegValue(HKEY_LOCAL_MACHINE, RootKeyPath, valueName);
+}
+
+void MigrateFlatTree(const Progress& progress) {
+    const std::string currentKeyPath = OldConfigurationKeyPath;
+    // In the flat tree "QuakeDir" holds the full path of the game executable.
+    const GamePath oldGamePath = SplitOldGamePath(ReadRegString(HKEY_LOCAL_MACHINE, RootKeyPath, "QuakeDir"));
+    WriteRegString(HKEY_LOCAL_MACHINE, currentKeyPath, "QuakeEXEFile", oldGamePath.fileName);
+    WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath, "QuakeDir", oldGamePath.directory);
+    WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath, "SelectedConfig", "0");
+    Report(progress, 40);
+    for (std::size_t i = 0; i < RepairValueNames.size(); ++i) {
+        const std::string name = RepairValueNames[i];
+        if (RegValueExists(HKEY_LOCAL_MACHINE, RootKeyPath, name))
+            MoveValue(name, currentKeyPath);
+        else if (name != "QuakeEXEFile")  // keeps the file name written above
+            WriteRegString(HKEY_LOCAL_MACHINE, currentKeyPath, name, RepairDefaults[i]);
+    }
+}
+
+void UpdateEntries(const Progress& progress) {
+    Report(progress, 10);
+    if (!GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, 0).empty()) {
+        Report(progress, 40);
+        RepairConfigurations();
+    } else {
+        MigrateFlatTree(progress);
+    }
+    Report(progress, 80);
+    Report(progress, 100);
+}
+
+void ClearAllEntries(const Progress& progress) {
+    Report(progress, 0);
+    DeleteRegKey(HKEY_LOCAL_MACHINE, RootKeyPath);
+    Report(progress, 100);
+}
+
+}  // namespace kr::repair

@@ -1,0 +1,90 @@
+// Tamblor's check and repair of the launcher's settings tree, on the registry
+// unit alone (no widgets), so that the window only calls these and shows results.
+//
+// All key paths are under HKEY_LOCAL_MACHINE. A configuration is a subkey of
+// RootKeyPath; an old flat tree keeps the configuration values directly in
+// RootKeyPath and has no subkey.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace kr::repair {
+
+inline const std::string RootKeyPath = "SOFTWARE\\Ondrevik\\Kestrune";
+inline const std::string OldConfigurationKeyPath = RootKeyPath + "\\old configuration";
+
+// The values every configuration must hold; every scan and repair walks them in this order.
+inline constexpr std::array<const char*, 19> RepairValueNames = {
+    "ServerType",   "NumOfPlayers", "ServerName",           "ServerIPAdress", "PlayerName",
+    "PlayerColor1", "PlayerColor2", "MLook",                "QuakeEXEFile",   "Resolution",
+    "BitsPerPixel", "GameType",     "PatchSubPath",         "AdditionalParameters",
+    "MapsToInclude", "NOSound",     "NOCDAudio",            "NOJoystick",     "SoundQuality",
+};
+
+// Tamblor's own default for each entry of RepairValueNames, same order. An empty
+// default is a real entry: the value is created holding the empty text.
+inline constexpr std::array<const char*, 19> RepairDefaults = {
+    "1", "5", "", "192.168.0.1:26000", "Quaker", "3", "4", "False", "QUAKE.EXE", "0",
+    "0", "0", "", "",                  "",       "False", "True", "True", "2",
+};
+
+// Values a configuration must no longer hold (the program buttons of old releases).
+inline constexpr std::array<const char*, 8> ObsoleteValueNames = {
+    "1CommandLine", "1Icon", "2CommandLine", "2Icon", "3CommandLine", "3Icon", "4CommandLine", "4Icon",
+};
+
+// What the diagnosis found; each has its own status text.
+enum class Finding {
+    NoEntries,           // no "QuakeDir" in RootKeyPath
+    NoConfigurations,    // "QuakeDir" but no configuration subkey
+    MissingEntries,      // a configuration lacks a value
+    MissingAndObsolete,  // a configuration lacks a value and holds an obsolete one
+    ObsoleteEntries,     // a configuration holds an obsolete value
+    NoErrors,
+};
+
+// The status text of a finding.
+std::string FindingText(Finding finding);
+
+// The key path of the configuration with that (subkey) name.
+std::string ConfigurationKeyPath(const std::string& name);
+
+// Reads the tree and says what is wrong with it. The scan stops after the
+// first configuration in which anything was found; it never writes.
+Finding Diagnose();
+
+// Adds each missing value with its default and deletes each obsolete value in
+// one configuration. Existing values are never rewritten.
+void RepairConfiguration(const std::string& keyPath);
+
+// RepairConfiguration for every configuration, each visited once.
+void RepairConfigurations();
+
+// The old game path (the full path of the game executable) split after its
+// last "\" or ":": the directory without that last character, and the file name.
+struct GamePath {
+    std::string directory;
+    std::string fileName;
+};
+GamePath SplitOldGamePath(const std::string& oldGamePath);
+
+// Moves one value from RootKeyPath into toKeyPath: read, write, delete.
+void MoveValue(const std::string& valueName, const std::string& toKeyPath);
+
+// Receives each new position of the progress bar.
+using Progress = std::function<void(int position)>;
+
+// Turns an old flat tree into the configuration "old configuration".
+// Reports 40 after the root values are rewritten.
+void MigrateFlatTree(const Progress& progress);
+
+// "Update entries": repairs every configuration or, without any, migrates.
+// Reports 10, 40, 80, 100.
+void UpdateEntries(const Progress& progress);
+
+// "Clear all entries": removes RootKeyPath with everything below it. Reports 0, 100.
+void ClearAllEntries(const Progress& progress);
+
+}  // namespace kr::repair
