@@ -1,0 +1,207 @@
+#include "platform/process.h"
+
+#include "platform/files.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kr::platform {
+
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The program file for the first word of a command line: a word with a '/' as
+// given; otherwise the current directory (when asked) and then each PATH entry.
+// Empty when there is none.
+std::string FindProgram(const std::string& word, bool currentDirectoryFirst) {
+    if (word.empty()) return {};
+    if (word.find('/') != std::string::npos) {
+        const auto found = FindPath(word);
+        return found && IsExecutableFile(*found) ? *found : std::string();
+    }
+    if (currentDirectoryFirst) {
+        const auto found = FindPath("./" + word);
+        if (found && IsExecutableFile(*found)) return *found;
+    }
+    const char* pathVariable = std::getenv("PATH");
+    const std::string path = pathVariable ? pathVariable : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string dir = path.substr(start, end - start);
+        // An empty PATH entry means the current directory, but only when asked.
+        if (!dir.empty() || currentDirectoryFirst) {
+            const std::string candidate = (dir.empty() ? "." : dir) + "/" + word;
+            if (IsExecutableFile(candidate)) return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+// Everything the new process needs, prepared before fork: after it only
+// async-signal-safe calls are made.
+struct Launch {
+    std::string program;
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+
+    bool Prepare(const std::string& commandLine, bool currentDirectoryFirst) {
+        words = SplitCommandLine(commandLine);
+        if (words.empty()) return false;
+        program = FindProgram(words[0], currentDirectoryFirst);
+        if (program.empty()) return false;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        return true;
+    }
+};
+
+// In the new process: own session, stdin from /dev/null, default signals, no
+// inherited descriptors but the standard ones, then exec. On failure the errno
+// goes to the report pipe (closed on exec, so the parent reads nothing on success).
+[[noreturn]] void ExecInChild(const Launch& launch, int reportFd) {
+    ::setsid();
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    const int devNull = ::open("/dev/null", O_RDONLY);
+    if (devNull >= 0 && devNull != 0) {
+        ::dup2(devNull, 0);
+        ::close(devNull);
+    }
+#ifdef SYS_close_range
+    ::syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
+#endif
+    ::execv(launch.program.c_str(), launch.argv.data());
+    const int error = errno;
+    ssize_t ignored = ::write(reportFd, &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+}
+
+// Reads the child's report: true when the program was executed.
+bool ExecSucceeded(int readFd) {
+    int error = 0;
+    ssize_t got;
+    do {
+        got = ::read(readFd, &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    ::close(readFd);
+    return got == 0;
+}
+
+void WaitFor(pid_t pid) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+bool SpawnDetached(const Launch& launch) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return false;
+    const pid_t middle = ::fork();
+    if (middle < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
+    }
+    if (middle == 0) {
+        // The middle process only forks the program and ends, so the program
+        // is adopted by init and never becomes our zombie.
+        ::close(report[0]);
+        const pid_t program = ::fork();
+        if (program == 0) ExecInChild(launch, report[1]);
+        if (program < 0) {
+            const int error = errno;
+            ssize_t ignored = ::write(report[1], &error, sizeof error);
+            (void)ignored;
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    WaitFor(middle);
+    return ExecSucceeded(report[0]);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (char c : commandLine) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;  // "" is an empty word
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+bool ChangeDirectory(const std::string& dir) { return !dir.empty() && ::chdir(dir.c_str()) == 0; }
+
+bool StartDetached(const std::string& commandLine) {
+    Launch launch;
+    return launch.Prepare(commandLine, true) && SpawnDetached(launch);
+}
+
+long long StartChild(const std::string& commandLine) {
+    Launch launch;
+    if (!launch.Prepare(commandLine, false)) return -1;
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) ExecInChild(launch, report[1]);
+    ::close(report[1]);
+    if (child < 0) {
+        ::close(report[0]);
+        return -1;
+    }
+    if (!ExecSucceeded(report[0])) {
+        WaitFor(child);
+        return -1;
+    }
+    return child;
+}
+
+bool StillRunning(long long pid) {
+    if (pid <= 0) return false;
+    pid_t got;
+    do {
+        got = ::waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG);
+    } while (got < 0 && errno == EINTR);
+    return got == 0;  // ended (and now reaped), or not a child of ours: false
+}
+
+void OpenWithDesktop(const std::string& target) {
+    if (target.empty()) return;
+    Launch launch;
+    launch.words = {"xdg-open", target[0] == '-' ? "./" + target : target};
+    launch.program = FindProgram("xdg-open", false);
+    if (launch.program.empty()) return;
+    for (std::string& word : launch.words) launch.argv.push_back(word.data());
+    launch.argv.push_back(nullptr);
+    SpawnDetached(launch);
+}
+
+}  // namespace kr::platform
