@@ -1,0 +1,164 @@
+#include "ButtonsFile.h"
+#include "TempHome.h"
+#include "platform/files.h"
+#include "text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using kr::ProgramButton;
+using kr::ProgramButtons;
+
+namespace {
+
+ProgramButtons Sample() {
+    ProgramButtons buttons;
+    buttons[0] = {7, "Map editor", "/opt/qe/qe.ico", "/opt/qe/qe4 -game id1", true};
+    buttons[2] = {0x01020304, "Editor", "/usr/share/icons/ed.png", "/usr/bin/gedit", true};
+    buttons[4] = {-1, std::string(50, 'd'), std::string(255, 'i'), std::string(255, 'e'), false};
+    return buttons;
+}
+
+void ExpectSame(const ProgramButtons& a, const ProgramButtons& b) {
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        EXPECT_EQ(a[k].IconIndex, b[k].IconIndex) << k;
+        EXPECT_EQ(a[k].Description, b[k].Description) << k;
+        EXPECT_EQ(a[k].IconSource, b[k].IconSource) << k;
+        EXPECT_EQ(a[k].ExecFile, b[k].ExecFile) << k;
+        EXPECT_EQ(a[k].Active, b[k].Active) << k;
+    }
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+TEST(ButtonsCodec, RoundTripAndFieldLimits) {
+    const ProgramButtons buttons = Sample();
+    const std::string bytes = kr::EncodeButtons(buttons);
+    ASSERT_EQ(bytes.size(), kr::ButtonsFileSize);
+    ExpectSame(kr::DecodeButtons(bytes), buttons);
+
+    // Texts longer than their fields keep the field's length, never a broken UTF-8 sequence.
+    ProgramButtons longer;
+    longer[1].Description = std::string(49, 'x') + "\xC3\xA9" + "more";
+    longer[1].ExecFile = std::string(300, 'e');
+    const ProgramButtons back = kr::DecodeButtons(kr::EncodeButtons(longer));
+    EXPECT_EQ(back[1].Description, std::string(49, 'x'));
+    EXPECT_EQ(back[1].ExecFile, std::string(255, 'e'));
+}
+
+TEST(ButtonsCodec, ExactOffsetsOfARecord) {
+    const std::string bytes = kr::EncodeButtons(Sample());
+    const std::size_t r = 2 * kr::ProgramButtonSize;
+    EXPECT_EQ(bytes.substr(r, 4), std::string("\x04\x03\x02\x01", 4));  // IconIndex little-endian
+    EXPECT_EQ(bytes[r + 4], 6);                                          // Description length
+    EXPECT_EQ(bytes.substr(r + 5, 6), "Editor");
+    EXPECT_EQ(bytes[r + 11], 0);                                         // unused bytes are zero
+    EXPECT_EQ(bytes[r + 55], 23);
+    EXPECT_EQ(bytes.substr(r + 56, 23), "/usr/share/icons/ed.png");
+    EXPECT_EQ(bytes[r + 311], 14);
+    EXPECT_EQ(bytes.substr(r + 312, 14), "/usr/bin/gedit");
+    EXPECT_EQ(bytes[r + 567], 1);                                        // Active, the last byte
+    EXPECT_EQ(bytes.substr(4 * kr::ProgramButtonSize, 4), std::string("\xFF\xFF\xFF\xFF", 4));
+    EXPECT_EQ(bytes[4 * kr::ProgramButtonSize + 567], 0);
+    EXPECT_EQ(bytes.substr(kr::ProgramButtonSize, kr::ProgramButtonSize), std::string(568, '\0'));
+}
+
+TEST(ButtonsCodec, LengthBytesBeyondTheFieldAreClamped) {
+    std::string bytes(kr::ButtonsFileSize, 'z');
+    bytes[4] = static_cast<char>(200);        // Description claims 200 bytes
+    bytes[55] = static_cast<char>(255);
+    bytes[311] = static_cast<char>(0);
+    const ProgramButton button = kr::DecodeButtons(bytes)[0];
+    EXPECT_EQ(button.Description, std::string(50, 'z'));
+    EXPECT_EQ(button.IconSource, std::string(255, 'z'));
+    EXPECT_EQ(button.ExecFile, "");
+    EXPECT_TRUE(button.Active);
+}
+
+TEST(ButtonsFile, LivesInTheLauncherDirectory) {
+    kr::test::TempHome home;
+    EXPECT_EQ(kr::ButtonsFilePath(), (home.Root() / "config" / "Kestrune" / "KR.CFG").string());
+    // An existing file in another case is the one used.
+    WriteAll(home.Root() / "config" / "Kestrune" / "kr.cfg", std::string(kr::ButtonsFileSize, '\0'));
+    EXPECT_EQ(kr::ButtonsFilePath(), (home.Root() / "config" / "Kestrune" / "kr.cfg").string());
+    kr::SaveButtonsFile(Sample());
+    EXPECT_FALSE(fs::exists(home.Root() / "config" / "Kestrune" / "KR.CFG"));
+    EXPECT_EQ(ReadAll(home.Root() / "config" / "Kestrune" / "kr.cfg"), kr::EncodeButtons(Sample()));
+}
+
+TEST(ButtonsFile, SaveOfEmptyRecordsCreatesAZeroFileAndLoadReadsItBack) {
+    kr::test::TempHome home;
+    ASSERT_FALSE(fs::exists(home.Root() / "config"));
+    kr::SaveButtonsFile(ProgramButtons{});
+    EXPECT_EQ(ReadAll(kr::ButtonsFilePath()), std::string(kr::ButtonsFileSize, '\0'));
+
+    kr::SaveButtonsFile(Sample());
+    ProgramButtons loaded;
+    kr::LoadButtonsFile(loaded);
+    ExpectSame(loaded, Sample());
+}
+
+TEST(ButtonsFile, MissingFileClearsActiveOnly) {
+    kr::test::TempHome home;
+    ProgramButtons buttons = Sample();
+    kr::LoadButtonsFile(buttons);
+    ProgramButtons expected = Sample();
+    for (ProgramButton& button : expected) button.Active = false;
+    ExpectSame(buttons, expected);
+}
+
+TEST(ButtonsFile, ShortFileThrowsNamingItAndChangesNothing) {
+    kr::test::TempHome home;
+    WriteAll(kr::ButtonsFilePath(), kr::EncodeButtons(ProgramButtons{}).substr(0, kr::ButtonsFileSize - 1));
+    ProgramButtons buttons = Sample();
+    try {
+        kr::LoadButtonsFile(buttons);
+        ADD_FAILURE() << "a short file was accepted";
+    } catch (const kr::Error& e) {
+        EXPECT_NE(std::string(e.what()).find(kr::ButtonsFilePath()), std::string::npos) << e.what();
+    }
+    ExpectSame(buttons, Sample());
+}
+
+TEST(ButtonsFile, LongerFileCountsItsFirst2840Bytes) {
+    kr::test::TempHome home;
+    WriteAll(kr::ButtonsFilePath(), kr::EncodeButtons(Sample()) + std::string(100, '\x7F'));
+    ProgramButtons buttons;
+    kr::LoadButtonsFile(buttons);
+    ExpectSame(buttons, Sample());
+}
+
+TEST(ButtonsFile, ReadOnlyFileLoadsButIsNotWritten) {
+    if (::geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
+    kr::test::TempHome home;
+    WriteAll(kr::ButtonsFilePath(), kr::EncodeButtons(Sample()));
+    fs::permissions(kr::ButtonsFilePath(), fs::perms::owner_read);
+    ProgramButtons buttons;
+    kr::LoadButtonsFile(buttons);
+    ExpectSame(buttons, Sample());
+    EXPECT_THROW(kr::SaveButtonsFile(ProgramButtons{}), kr::Error);
+    EXPECT_EQ(ReadAll(kr::ButtonsFilePath()), kr::EncodeButtons(Sample()));
+
+    fs::permissions(kr::ButtonsFilePath(), fs::perms::none);
+    EXPECT_THROW(kr::LoadButtonsFile(buttons), kr::Error);
+}
+
+TEST(ButtonsFile, SaveThrowsWhenTheFolderCannotBeMade) {
+    kr::test::TempHome home;
+    WriteAll(home.Root() / "config", "a file where the folder should be");
+    EXPECT_THROW(kr::SaveButtonsFile(Sample()), kr::Error);
+}
