@@ -1,0 +1,303 @@
+#include "DesktopPrograms.h"
+#include "TempHome.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace kr::platform;
+
+namespace {
+
+void MakeFile(const fs::path& path, bool executable = false, const std::string& text = "x") {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+    fs::permissions(path, executable ? fs::perms::owner_all : (fs::perms::owner_read | fs::perms::owner_write));
+}
+
+// A game directory in mixed case: id1 data, an executable, a link to it,
+// documents, and entries that look like matches but are not regular files.
+struct GameTree {
+    kr::test::TempHome home;
+    fs::path game = home.Dir("Quake");
+    GameTree() {
+        MakeFile(game / "ID1" / "PAK0.PAK");
+        MakeFile(game / "ID1" / "maps" / "E1M1.bsp");
+        MakeFile(game / "quake.x86", true);
+        fs::create_symlink("quake.x86", game / "glquake");
+        MakeFile(game / "QUAKE.EXE");  // no execute bit
+        MakeFile(game / "README.TXT");
+        MakeFile(game / "notes.Diz");
+        MakeFile(game / "alpha.txt");
+        MakeFile(game / "manual.doc.bak");
+        fs::create_symlink("missing.txt", game / "dead.txt");
+        fs::create_directories(game / "dir.txt");
+        fs::create_directories(game / "bin");  // a directory carries the execute bit too
+    }
+    std::string G(const std::string& rest = "") const { return rest.empty() ? game.string() : (game / rest).string(); }
+};
+
+// Restores the current directory and PATH at the end of a test.
+struct ProcessState {
+    fs::path cwd = fs::current_path();
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ~ProcessState() {
+        fs::current_path(cwd);
+        setenv("PATH", path.c_str(), 1);
+        unsetenv("KR_RECORD");
+    }
+};
+
+// The lines of a file that another process writes, once it has at least count of them.
+std::vector<std::string> WaitForLines(const fs::path& file, std::size_t count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 500; ++i) {
+        lines.clear();
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        if (lines.size() >= count) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return lines;
+}
+
+void Script(const fs::path& path, const std::string& body) { MakeFile(path, true, "#!/bin/sh\n" + body + "\n"); }
+
+}  // namespace
+
+TEST(Files, JoinPath) {
+    EXPECT_EQ(JoinPath("/games/quake", "ID1\\KR.CFG"), "/games/quake/ID1/KR.CFG");
+    EXPECT_EQ(JoinPath("/games/quake", "id1/maps"), "/games/quake/id1/maps");
+    EXPECT_EQ(JoinPath("/", "QUAKE.EXE"), "/QUAKE.EXE");
+    EXPECT_EQ(JoinPath("", "*.exe"), "/*.exe");
+    EXPECT_EQ(JoinPath("/games/quake/", "\\x"), "/games/quake/x");
+    EXPECT_EQ(JoinPath("/games/quake", ""), "/games/quake");
+}
+
+TEST(Files, FindPathMatchesComponentsWithoutCase) {
+    GameTree t;
+    EXPECT_EQ(FindPath(t.G("id1/pak0.pak")), t.G("ID1/PAK0.PAK"));
+    EXPECT_EQ(FindPath(t.G("Id1/MAPS/e1m1.BSP")), t.G("ID1/maps/E1M1.bsp"));
+    EXPECT_EQ(FindPath(t.G("ID1")), t.G("ID1"));
+    EXPECT_EQ(FindPath(t.G("id1/pak1.pak")), std::nullopt);
+    EXPECT_EQ(FindPath(t.G("quake.x86/id1")), std::nullopt);  // a file is no folder
+
+    MakeFile(t.game / "Same");
+    MakeFile(t.game / "same");
+    EXPECT_EQ(FindPath(t.G("same")), t.G("same"));  // the exact name wins
+    EXPECT_EQ(FindPath(t.G("Same")), t.G("Same"));
+}
+
+TEST(Files, FileTestAndMasks) {
+    GameTree t;
+    EXPECT_TRUE(FileTest(t.G("id1/pak0.pak")));
+    EXPECT_TRUE(FileTest(t.G("quake.exe")));
+    EXPECT_FALSE(FileTest(t.G("ID1")));        // a directory is not a file
+    EXPECT_FALSE(FileTest(t.G("dead.txt")));   // nor a broken link
+    EXPECT_FALSE(FileTest(t.G("nothing")));
+
+    EXPECT_TRUE(FileTest(t.G("*.exe")));
+    EXPECT_TRUE(FileTest(t.G("*.TXT;*.diz")));
+    EXPECT_TRUE(FileTest(t.G("id1/*.pak")));
+    EXPECT_FALSE(FileTest(t.G("id1/*.exe")));  // no executables there
+    EXPECT_FALSE(FileTest(t.G("*.wad")));
+    EXPECT_FALSE(FileTest(t.G("nowhere/*.exe")));
+}
+
+TEST(Files, ListFilesMatchesRegularFilesSortedWithoutCase) {
+    GameTree t;
+    EXPECT_EQ(ListFiles(t.G(), "*.exe"), (std::vector<std::string>{"glquake", "quake.x86"}));
+    EXPECT_EQ(ListFiles(t.G(), "*.txt;*.diz;*.doc"), (std::vector<std::string>{"alpha.txt", "notes.Diz", "README.TXT"}));
+    EXPECT_EQ(ListFiles(t.G("id1/Maps"), "*.bsp"), (std::vector<std::string>{"E1M1.bsp"}));
+    EXPECT_EQ(ListFiles(t.G("ID1/maps"), "e?m1.*"), (std::vector<std::string>{"E1M1.bsp"}));
+    EXPECT_TRUE(ListFiles(t.G("nowhere"), "*.exe").empty());
+}
+
+TEST(Files, IsGameDirWantsId1AndAnExecutable) {
+    GameTree t;
+    EXPECT_TRUE(IsGameDir(t.G()));
+
+    const fs::path noExe = t.home.Dir("data-only");
+    fs::create_directories(noExe / "id1");
+    MakeFile(noExe / "QUAKE.EXE");  // a Windows name alone does not run here
+    EXPECT_FALSE(IsGameDir(noExe.string()));
+
+    const fs::path noId1 = t.home.Dir("tools");
+    MakeFile(noId1 / "quake", true);
+    MakeFile(noId1 / "id1.txt");
+    EXPECT_FALSE(IsGameDir(noId1.string()));
+    MakeFile(noId1 / "ID1");  // a file named id1 is not the data folder
+    EXPECT_FALSE(IsGameDir(noId1.string()));
+    EXPECT_FALSE(IsGameDir(""));
+}
+
+TEST(Files, PathForFileKeepsWhatExistsAndLowersTheRest) {
+    GameTree t;
+    const fs::path empty = t.home.Dir("empty");
+    EXPECT_EQ(PathForFile(empty.string(), "ID1\\KR.CFG"), (empty / "id1" / "kr.cfg").string());
+    EXPECT_EQ(PathForFile(t.G(), "ID1\\KR.CFG"), t.G("ID1/kr.cfg"));
+    MakeFile(t.game / "ID1" / "KR.cfg");
+    EXPECT_EQ(PathForFile(t.G(), "id1\\kr.cfg"), t.G("ID1/KR.cfg"));
+    EXPECT_EQ(PathForFile(t.G(), "Mod\\AUTOEXEC.CFG"), t.G("mod/autoexec.cfg"));
+}
+
+TEST(Files, LauncherDirectoryIsTheFolderOfTheStore) {
+    kr::test::TempHome home;
+    EXPECT_EQ(LauncherDirectory(), (home.Root() / "config" / "Kestrune").string());
+}
+
+TEST(Process, SplitCommandLine) {
+    using Words = std::vector<std::string>;
+    const std::pair<const char*, Words> cases[] = {
+        {"QUAKE.EXE -width 320", {"QUAKE.EXE", "-width", "320"}},
+        {"  a   b  ", {"a", "b"}},
+        {"quake -game \"my mod\" +map e1m1", {"quake", "-game", "my mod", "+map", "e1m1"}},
+        {"\"/opt/My Games/q\" x", {"/opt/My Games/q", "x"}},
+        {"a\"b c\"d", {"ab cd"}},
+        {"a \"\" b", {"a", "", "b"}},
+        {"a \"open to the end", {"a", "open to the end"}},
+        {"", {}},
+        {"   ", {}},
+    };
+    for (const auto& [line, words] : cases) EXPECT_EQ(SplitCommandLine(line), words) << line;
+}
+
+TEST(Process, StartDetachedRunsTheProgramOfTheCurrentDirectoryFirst) {
+    GameTree t;
+    ProcessState restore;
+    const fs::path record = t.home.Root() / "record.txt";
+    setenv("KR_RECORD", record.c_str(), 1);
+    fs::copy_file(KR_RECORDER, t.game / "krgame");
+    // A program of the same name on PATH must lose against the one in the game directory.
+    const fs::path bin = t.home.Dir("bin");
+    Script(bin / "krgame", "echo from-path >> \"$KR_RECORD\"");
+    setenv("PATH", (bin.string() + ":" + restore.path).c_str(), 1);
+
+    ASSERT_TRUE(ChangeDirectory(t.G()));
+    ASSERT_TRUE(StartDetached("krgame -game \"my mod\" ; $HOME +map e1m1"));
+    const auto lines = WaitForLines(record, 8);
+    EXPECT_EQ(lines, (std::vector<std::string>{t.G(), "krgame", "-game", "my mod", ";", "$HOME", "+map", "e1m1"}));
+
+    // Nothing of ours is left to reap: no zombie, nothing waited for.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(Process, StartDetachedGivesTheProgramItsOwnSessionAndNoInput) {
+    kr::test::TempHome home;
+    ProcessState restore;
+    const fs::path record = home.Root() / "record.txt";
+    setenv("KR_RECORD", record.c_str(), 1);
+    const fs::path dir = home.Dir("game");
+    Script(dir / "probe", "readlink /proc/$$/fd/0 >> \"$KR_RECORD\"\n"
+                          "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = \"$$\" ] && echo leader >> \"$KR_RECORD\"");
+    ASSERT_TRUE(ChangeDirectory(dir.string()));
+    ASSERT_TRUE(StartDetached("probe"));
+    EXPECT_EQ(WaitForLines(record, 2), (std::vector<std::string>{"/dev/null", "leader"}));
+}
+
+TEST(Process, StartDetachedRefusesWhatCannotStart) {
+    GameTree t;
+    ProcessState restore;
+    ASSERT_TRUE(ChangeDirectory(t.G()));
+    EXPECT_FALSE(StartDetached(""));
+    EXPECT_FALSE(StartDetached("no-such-program-here -x"));
+    EXPECT_FALSE(StartDetached("QUAKE.EXE"));  // not executable
+    EXPECT_FALSE(StartDetached("bin"));        // a directory
+    EXPECT_FALSE(ChangeDirectory(t.G("vanished")));
+    EXPECT_EQ(fs::current_path(), t.game);
+}
+
+TEST(Process, StartChildIsWatchedUntilItEnds) {
+    kr::test::TempHome home;
+    ProcessState restore;
+    const long long pid = StartChild("sleep 30");
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(StillRunning(pid));
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    bool ended = false;
+    for (int i = 0; i < 250 && !ended; ++i) {
+        ended = !StillRunning(pid);
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(StillRunning(pid));
+    errno = 0;
+    EXPECT_EQ(::waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG), -1);  // already reaped
+    EXPECT_FALSE(StillRunning(0));
+    EXPECT_FALSE(StillRunning(-1));
+}
+
+TEST(Process, StartChildTakesPathsAsGivenAndNamesFromPathOnly) {
+    kr::test::TempHome home;
+    ProcessState restore;
+    const fs::path record = home.Root() / "record.txt";
+    setenv("KR_RECORD", record.c_str(), 1);
+    const long long pid = StartChild(std::string(KR_RECORDER) + " \"two words\" x");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForLines(record, 4), (std::vector<std::string>{fs::current_path().string(), KR_RECORDER, "two words", "x"}));
+
+    const fs::path dir = home.Dir("here");
+    fs::copy_file(KR_RECORDER, dir / "krlocal");
+    ASSERT_TRUE(ChangeDirectory(dir.string()));
+    EXPECT_EQ(StartChild("krlocal"), -1);  // the current directory is not searched
+    EXPECT_EQ(StartChild(""), -1);
+}
+
+TEST(Process, OpenWithDesktopPassesTheTargetAsOneWord) {
+    kr::test::TempHome home;
+    ProcessState restore;
+    const fs::path record = home.Root() / "record.txt";
+    setenv("KR_RECORD", record.c_str(), 1);
+    const fs::path bin = home.Dir("bin");
+    Script(bin / "xdg-open", "for a in \"$@\"; do echo \"[$a]\" >> \"$KR_RECORD\"; done");
+    setenv("PATH", bin.c_str(), 1);
+    // An opener in the current directory is never the one used.
+    const fs::path here = home.Dir("here");
+    Script(here / "xdg-open", "echo wrong >> \"$KR_RECORD\"");
+    ASSERT_TRUE(ChangeDirectory(here.string()));
+
+    OpenWithDesktop("/games/My Mod/readme.txt; rm -rf $HOME");
+    EXPECT_EQ(WaitForLines(record, 1), (std::vector<std::string>{"[/games/My Mod/readme.txt; rm -rf $HOME]"}));
+    OpenWithDesktop("-notes.txt");
+    EXPECT_EQ(WaitForLines(record, 2).back(), "[./-notes.txt]");
+}
+
+TEST(DesktopPrograms, TextsReachTheSystemCutTo254Bytes) {
+    kr::test::TempHome home;
+    ProcessState restore;
+    const fs::path record = home.Root() / "record.txt";
+    setenv("KR_RECORD", record.c_str(), 1);
+    const fs::path dir = home.Dir("game");
+    fs::copy_file(KR_RECORDER, dir / "krgame");
+    ASSERT_TRUE(ChangeDirectory(dir.string()));
+
+    kr::DesktopPrograms programs;
+    programs.WinExec("krgame " + std::string(300, 'a'));
+    const auto lines = WaitForLines(record, 3);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], std::string(254 - 7, 'a'));
+
+    long long handle = 42;
+    EXPECT_FALSE(programs.StartProgram("no-such-program-here", handle));
+    EXPECT_EQ(handle, 42);
+    ASSERT_TRUE(programs.StartProgram("sleep 30", handle));
+    EXPECT_TRUE(programs.StillRunning(handle));
+    ::kill(static_cast<pid_t>(handle), SIGKILL);
+    for (int i = 0; i < 250 && programs.StillRunning(handle); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(programs.StillRunning(handle));
+}
