@@ -1,12 +1,57 @@
+// Kestrune: the windows are created in their order, the main window shows,
+// and the message loop runs until Quit or the main window closes.
+#include "Application.h"
+#include "Controls.h"
+#include "DesktopPrograms.h"
+#include "Globals.h"
+#include "MainFormular.h"
+#include "Prompts.h"
+#include "regunit.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QFontDatabase>
+#include <exception>
+
+namespace {
+
+// An error that escapes every handler still ends only the event that raised
+// it and is shown by the general error report; the program goes on.
+class KestruneApplication : public QApplication {
+public:
+    KestruneApplication(int& argc, char** argv, kr::Prompts& prompts) : QApplication(argc, argv), prompts_(prompts) {}
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            prompts_.ErrorReport(kr::AppTitle, kr::ErrorReportText(e.what()));
+            return false;
+        }
+    }
+
+private:
+    kr::Prompts& prompts_;
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    kr::QtPrompts prompts;
+    KestruneApplication app(argc, argv, prompts);
     QApplication::setApplicationName("Kestrune");
-    QWidget window;
-    window.setWindowTitle("Kestrune, Version 1.5");
-    window.setFixedSize(512, 338);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationDisplayName("Kestrune");
+
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+
+    kr::SetStoreFailureHook(
+        [&prompts](const std::string& message) { prompts.ErrorReport(kr::AppTitle, kr::ErrorReportText(message)); });
+
+    kr::DesktopPrograms outside;
+    kr::CreateForms(prompts, outside);
+    kr::Forms().MainForm->show();
+    const int result = app.exec();
+    kr::DestroyForms();
+    return result;
 }

@@ -1,0 +1,27 @@
+// The folder browser that picks the game directory.
+#pragma once
+
+#include "Prompts.h"
+
+#include <string>
+
+// Create it, give it a prompt, run it, read the chosen folder.
+class TBrowseForFolderDialog {
+public:
+    explicit TBrowseForFolderDialog(kr::Prompts& prompts);
+
+    void SetTitle(const std::string& title);
+    // Shows the browser; true when a folder was chosen.
+    bool Execute();
+    // The chosen folder's full path (valid after Execute returned true).
+    std::string GetPath() const;
+
+private:
+    kr::Prompts& prompts_;
+    std::string title_;
+    std::string path_;
+};
+
+// Shows the browser with "Please select your Quake directory:" and returns the
+// chosen folder, or "" when the user cancelled.
+std::string BrowseGameDir(kr::Prompts& prompts);

@@ -1,0 +1,15 @@
+// The map chooser "Select Maps:".
+#pragma once
+
+#include "Controls.h"
+#include "Outside.h"
+
+class TMapChoose : public kr::KDialog {
+    Q_OBJECT
+public:
+    TMapChoose(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent = nullptr);
+
+private:
+    kr::Prompts& prompts_;
+    kr::OutsidePrograms& outside_;
+};

@@ -1,0 +1,137 @@
+// The main window "Kestrune, Version 1.5": the controls hold the selected
+// configuration; start-up, the settings sequences, the command line and the
+// launch of the game live here.
+#pragma once
+
+#include "Outside.h"
+#include "Prompts.h"
+
+#include <QWidget>
+#include <array>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class QAbstractButton;
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent = nullptr);
+
+    QGroupBox* GroupBox1;
+    QComboBox* ResSelect;
+    QComboBox* BPPSelect;
+    QGroupBox* GroupBox2;
+    QGroupBox* GroupBox3;
+    QLineEdit* PatchPath;
+    QPushButton* Launch;
+    QPushButton* CancelBtn;
+    QPushButton* Config;
+    QLabel* Label3;
+    QLabel* Label4;
+    QGroupBox* GroupBox4;
+    QLineEdit* LevelEdit;
+    QPushButton* Properties;
+    QComboBox* GameType;
+    QPushButton* Button4;
+    QLabel* ViewImage;
+    QFrame* Bevel1;
+    QTimer* FrameTimer;
+    QGroupBox* GroupBox5;
+    QLineEdit* Parameters;
+    QToolButton* SpeedButton5;
+    QToolButton* SpeedButton6;
+    QToolButton* SpeedButton7;
+    QToolButton* SpeedButton8;
+    QToolButton* SpeedButton9;
+    QToolButton* SpeedButton10;
+    QLabel* Exec;  // the status bar: one simple text
+    QGroupBox* GroupBox6;
+    QToolButton* Prg1;
+    QToolButton* Prg2;
+    QToolButton* Prg3;
+    QToolButton* Prg4;
+    QPushButton* Button5;
+    QGroupBox* GroupBox7;
+    QComboBox* ConfigSelect;
+    QGroupBox* GroupBox8;
+    QCheckBox* NoCD;
+    QCheckBox* NOJoy;
+    QCheckBox* NOSound;
+    QFrame* Bevel2;
+    QLabel* Label5;
+    QComboBox* SndQuality;
+    QPushButton* Button6;
+    QToolButton* Prg5;
+    QToolButton* SpeedButton1;
+    QToolButton* SpeedButton2;
+    QToolButton* SpeedButton3;
+    QLabel* Label1;
+    QLabel* Label2;
+
+    // Start-up, once: the first activation of the window runs FormActivate
+    // through the error guard.
+    void FirstActivation();
+
+    // Handlers.
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void CancelBtnClick();
+    void Button4Click();
+    void ConfigClick();
+    void Button6Click();
+    void LaunchClick();
+    void NOSoundClick();
+    void PatchPathChange();
+    void GameTypeChange();
+    void ResSelectChange();
+    void PropertiesClick();
+
+    // The checks that keep GameDir and GameExeName valid.
+    void CheckGameDir();
+    void CheckGameExe();
+    void EnablePatchButtons(bool enabled);
+
+    // Settings sequences.
+    void LoadConfiguration();
+    void SaveMainSettings();
+    void SaveAllSettings();
+    void SetDefaultSettings();
+    void UpdateProgramButtons();
+
+    void ComposeCommandLine();
+
+    // Prg1..Prg5 by button index.
+    std::array<QToolButton*, 5> ProgramButtonsOnForm() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+    // Connects a user-only signal of a control to a handler through the error guard.
+    void OnClick(QAbstractButton* button, void (TMainForm::*handler)());
+    void OnSelect(QComboBox* box, void (TMainForm::*handler)());
+    void OnEdit(QLineEdit* edit, void (TMainForm::*handler)());
+    void RunGuarded(void (TMainForm::*handler)());
+
+    kr::Prompts& prompts_;
+    kr::OutsidePrograms& outside_;
+
+private:
+    void Inform(const std::string& text);
+    void ScheduleStartup();
+
+    bool startupScheduled_ = false;
+    bool startupDone_ = false;
+    bool centred_ = false;
+};

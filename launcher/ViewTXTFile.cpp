@@ -1,0 +1,108 @@
+#include "ViewTXTFile.h"
+
+#include "platform/files.h"
+#include "platform/process.h"
+
+#include <QEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+
+struct ModeTexts {
+    const char* caption;
+    const char* button2;
+    const char* button1;
+    const char* mask;
+};
+
+ModeTexts TextsFor(bool viewMode) {
+    if (viewMode) return {"View a Patch file", "View", "Exit", "*.txt;*.diz;*.doc"};
+    return {"Select Quake EXE", "Ok", "Cancel", "*.exe"};
+}
+
+}  // namespace
+
+TTXTView::TTXTView(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent)
+    : KDialog("View a Patch file ...", 212, 188, parent), prompts_(prompts), outside_(outside) {
+    setObjectName("TXTView");
+
+    FileList = kr::Place(new QListWidget(this), 4, 4, 205, 153);
+    FileList->setObjectName("FileList");
+    FileList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FileList->setUniformItemSizes(true);
+    FileList->viewport()->installEventFilter(this);
+
+    Button2 = kr::Place(new QPushButton("Ok", this), 4, 160, 100, 25);
+    Button2->setObjectName("Button2");
+    Button1 = kr::Place(new QPushButton("Cancel", this), 108, 160, 100, 25);
+    Button1->setObjectName("Button1");
+    for (QPushButton* button : {Button1, Button2}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    connect(FileList, &QListWidget::itemSelectionChanged, this,
+            [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { FileListClick(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button2Click(); }); });
+}
+
+void TTXTView::ApplyFilePath(const std::string& dir) {
+    directory_ = dir;
+    kr::platform::ChangeDirectory(dir);
+    ReadDirectory();
+}
+
+void TTXTView::ReadDirectory() {
+    QSignalBlocker block(FileList);
+    FileList->clear();
+    if (directory_.empty()) return;
+    for (const std::string& name : kr::platform::ListFiles(directory_, mask_)) FileList->addItem(kr::FromLocal(name));
+}
+
+std::string TTXTView::GetSelectedName() const {
+    const QList<QListWidgetItem*> selected = FileList->selectedItems();
+    return selected.isEmpty() ? std::string() : kr::ToLocal(selected.front()->text());
+}
+
+void TTXTView::FormActivate() {
+    const ModeTexts texts = TextsFor(ViewMode);
+    setWindowTitle(texts.caption);
+    Button2->setText(texts.button2);
+    Button1->setText(texts.button1);
+    mask_ = texts.mask;
+    ReadDirectory();
+    Button2->setEnabled(false);
+}
+
+void TTXTView::FileListClick() { Button2->setEnabled(true); }
+
+void TTXTView::Button1Click() { done(kr::mrCancel); }
+
+void TTXTView::Button2Click() {
+    if (Button2->text() == "View") {
+        // Without a selection the editor is asked for no file at all.
+        const std::string name = GetSelectedName();
+        outside_.OpenInEditor(name.empty() ? std::string() : kr::platform::JoinPath(directory_, name));
+        return;  // the dialog stays open
+    }
+    done(kr::mrOk);
+}
+
+void TTXTView::showEvent(QShowEvent* event) {
+    KDialog::showEvent(event);
+    kr::Guarded(prompts_, kr::AppTitle, [this] { FormActivate(); });
+}
+
+bool TTXTView::eventFilter(QObject* watched, QEvent* event) {
+    // A double-click anywhere in the list, on an entry or not, enabled or not.
+    if (watched == FileList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        kr::Guarded(prompts_, kr::AppTitle, [this] { Button2Click(); });
+        return true;
+    }
+    return KDialog::eventFilter(watched, event);
+}

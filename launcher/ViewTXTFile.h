@@ -1,0 +1,45 @@
+// The file-list dialog: picks the game executable (ViewMode false) or opens
+// the documents of a patch directory in the editor (ViewMode true).
+#pragma once
+
+#include "Controls.h"
+#include "Outside.h"
+
+#include <string>
+
+class QListWidget;
+class QPushButton;
+
+class TTXTView : public kr::KDialog {
+    Q_OBJECT
+public:
+    TTXTView(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent = nullptr);
+
+    QListWidget* FileList;
+    QPushButton* Button1;  // right: "Cancel" / "Exit"
+    QPushButton* Button2;  // left: "Ok" / "View"
+
+    bool ViewMode = false;  // false: pick the game executable; true: view patch documents
+
+    // Points the list at a directory, which becomes the current directory, and reads it.
+    void ApplyFilePath(const std::string& dir);
+    // The selected entry's text, "" when none is selected.
+    std::string GetSelectedName() const;
+
+    void FormActivate();   // on every showing
+    void FileListClick();
+    void Button1Click();
+    void Button2Click();   // also a double-click anywhere in the list
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ReadDirectory();
+
+    kr::Prompts& prompts_;
+    kr::OutsidePrograms& outside_;
+    std::string directory_;
+    std::string mask_ = "*.exe";
+};
