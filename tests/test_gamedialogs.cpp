@@ -1,0 +1,590 @@
+// The four game-mode dialogs, the "configure gametype" step and the game's
+// start-up script id1/kr.cfg.
+#include "ClientConfig.h"
+#include "Composer.h"
+#include "GameExecFile.h"
+#include "GameTypeDialogs.h"
+#include "Globals.h"
+#include "NormalGameConfig.h"
+#include "PlayerSetup.h"
+#include "ServerDialog.h"
+#include "regunit.h"
+#include "text.h"
+
+#include "RecordingOutside.h"
+#include "ScriptedPrompts.h"
+#include "TempHome.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+using kr::test::ScriptedPrompts;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::size_t OpenFileCount() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Clicks a button of a dialog shown through the prompts and returns the result.
+std::function<int(QDialog&)> Press(const char* button) {
+    return [button](QDialog& dialog) {
+        dialog.findChild<QPushButton*>(button)->click();
+        return dialog.result();
+    };
+}
+
+int CloseBox(QDialog& dialog) {
+    dialog.reject();
+    return dialog.result();
+}
+
+class GameDialogs : public ::testing::Test {
+protected:
+    kr::test::TempHome home;
+    ScriptedPrompts prompts;
+    kr::test::RecordingOutside outside;
+    TPlayer player{prompts, outside};
+    TServerConfig server{prompts, outside};
+    TClientForm client{prompts, outside};
+    TNormalGame normal{prompts, outside};
+    fs::path game;
+    std::string key = kr::RootKeyPath + "\\Default settings";
+
+    void SetUp() override {
+        kr::State() = kr::LauncherState{};
+        game = home.Dir("Quake");
+        fs::create_directories(game / "id1");
+        kr::State().GameDir = game.string();
+        kr::State().ConfigKeyPath = key;
+        kr::Forms() = kr::LauncherForms{};
+        kr::Forms().Player = &player;
+        kr::Forms().ServerConfig = &server;
+        kr::Forms().ClientForm = &client;
+        kr::Forms().NormalGame = &normal;
+    }
+    void TearDown() override {
+        EXPECT_TRUE(prompts.Done()) << prompts.Pending() << " expected prompts did not come";
+        kr::Forms() = kr::LauncherForms{};
+    }
+
+    fs::path ScriptPath() const { return game / "id1" / "kr.cfg"; }
+    std::string Script() const { return ReadBytes(ScriptPath()); }
+    std::string Stored(const std::string& value) const { return ReadRegString(HKEY_LOCAL_MACHINE, key, value); }
+
+    void SetPlayer(const std::string& name, int color1, int color2, bool mlook) {
+        player.Playername->setText(QString::fromStdString(name));
+        player.PlayerColor1->setCurrentIndex(color1);
+        player.PlayerColor2->setCurrentIndex(color2);
+        player.MLook->setChecked(mlook);
+    }
+    void StorePlayer(const std::string& name, const std::string& c1, const std::string& c2, const std::string& mlook) {
+        WriteRegString(HKEY_LOCAL_MACHINE, key, "PlayerName", name);
+        WriteRegString(HKEY_LOCAL_MACHINE, key, "PlayerColor1", c1);
+        WriteRegString(HKEY_LOCAL_MACHINE, key, "PlayerColor2", c2);
+        WriteRegString(HKEY_LOCAL_MACHINE, key, "MLook", mlook);
+    }
+};
+
+}  // namespace
+
+// ---- the lines of the script ----------------------------------------------
+
+TEST(GameExecLines, PlayerAndServerLines) {
+    struct Case {
+        std::string name;
+        int color1, color2;
+        bool mlook;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"Quaker", 4, 13, false, {"name Quaker", "color 4 13"}},
+        {"Quaker", 0, 0, true, {"name Quaker", "color 0 0", "+MLook"}},
+        {"Ranger  the Brave ", 1, 2, false, {"name Ranger  the Brave ", "color 1 2"}},
+        {"", -1, 5, false, {"name ", "color -1 5"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kr::PlayerLines(c.name, c.color1, c.color2, c.mlook), c.lines) << c.name;
+    EXPECT_EQ(kr::ServerLine(""), "hostname ");
+    EXPECT_EQ(kr::ServerLine("Frag Hall"), "hostname Frag Hall");
+    EXPECT_EQ(kr::LinesToBytes({"a", "", "b c"}), "a\r\n\r\nb c\r\n");
+}
+
+TEST(GameExecLines, SplitLinesDropsOnlyTheLineEnds) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"bind x jump\r\nfov 110\r\n", {"bind x jump", "fov 110"}},
+        {"bind x jump\nfov 110", {"bind x jump", "fov 110"}},   // last line without a line end
+        {"\r\n\r\n", {"", ""}},                                 // blank lines stay
+        {"a\rb\r\n  c\t\n", {"a\rb", "  c\t"}},                 // a lone CR and blanks are text
+        {"last", {"last"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kr::SplitLines(c.bytes), c.lines);
+}
+
+// The swatch is always painted; the background only when the item is neither
+// exactly selected alone nor exactly focused alone.
+TEST(ColourItems, BackgroundDecisionAndSwatch) {
+    EXPECT_TRUE(kr::PaintsItemBackground(false, false));
+    EXPECT_FALSE(kr::PaintsItemBackground(true, false));
+    EXPECT_FALSE(kr::PaintsItemBackground(false, true));
+    EXPECT_TRUE(kr::PaintsItemBackground(true, true));
+
+    ScriptedPrompts prompts;
+    kr::test::RecordingOutside outside;
+    TPlayer player(prompts, outside);
+    const QColor untouched(1, 2, 3);
+    struct Case {
+        bool selected, focused, background;
+    };
+    for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false},
+                         Case{true, true, true}}) {
+        QImage image(120, 13, QImage::Format_RGB32);
+        image.fill(untouched);
+        {
+            QPainter painter(&image);
+            player.PlayerColor1DrawItem(painter, player.PlayerColor1, 4, QRect(0, 0, 120, 13), c.selected, c.focused);
+        }
+        EXPECT_EQ(image.pixelColor(15, 6), QColor(112, 0, 0)) << "swatch of \"Red\"";
+        EXPECT_EQ(image.pixelColor(1, 1), QColor(112, 0, 0)) << "swatch starts at Left + 1, Top + 1";
+        EXPECT_EQ(image.pixelColor(29, 11), QColor(112, 0, 0)) << "swatch ends before Left + 30, Bottom - 1";
+        EXPECT_NE(image.pixelColor(30, 6), QColor(112, 0, 0));
+        EXPECT_NE(image.pixelColor(15, 12), QColor(112, 0, 0));
+        const QColor corner = image.pixelColor(0, 0);
+        EXPECT_EQ(corner != untouched, c.background) << c.selected << c.focused;
+        EXPECT_EQ(image.pixelColor(110, 6) != untouched, c.background) << c.selected << c.focused;
+    }
+}
+
+// ---- the windows as built -------------------------------------------------
+
+TEST_F(GameDialogs, WindowsCaptionsSizesAndTabOrder) {
+    struct Case {
+        QDialog* dialog;
+        const char* name;
+        const char* caption;
+        QSize size;
+        std::vector<const char*> tabs;
+    };
+    const Case cases[] = {
+        {&player, "Player", "Player Properities", {298, 185},
+         {"Playername", "PlayerColor1", "PlayerColor2", "MLook", "Button1", "Button2", "Button3"}},
+        {&server, "ServerConfig", "Server Setup", {153, 179},
+         {"ServerType", "NumOfPlayers", "Button1", "Button2", "Servername", "Button3"}},
+        {&client, "ClientForm", "Setup Client Game", {264, 126}, {"Button1", "Button2", "IpEdit", "Button3"}},
+        {&normal, "NormalGame", "Setup Normal game", {184, 104}, {"Button1", "Button2", "Button3"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.dialog->objectName(), c.name);
+        EXPECT_EQ(c.dialog->windowTitle(), c.caption);
+        EXPECT_EQ(c.dialog->size(), c.size);
+        std::vector<std::string> chain;
+        QWidget* first = c.dialog->findChild<QWidget*>(c.tabs.front());
+        ASSERT_NE(first, nullptr) << c.name;
+        QWidget* w = first;
+        do {
+            if (w->focusPolicy() & Qt::TabFocus) chain.push_back(w->objectName().toStdString());
+            w = w->nextInFocusChain();
+        } while (w != first && chain.size() < 20);
+        EXPECT_EQ(chain, std::vector<std::string>(c.tabs.begin(), c.tabs.end())) << c.name;
+        for (QPushButton* button : c.dialog->findChildren<QPushButton*>()) {
+            EXPECT_FALSE(button->autoDefault()) << c.name << " " << button->objectName().toStdString();
+            EXPECT_FALSE(button->isDefault());
+            QRect inside(QPoint(0, 0), c.size);
+            EXPECT_TRUE(inside.contains(button->geometry())) << c.name << " " << button->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(player.PlayerColor1->count(), 14);
+    EXPECT_EQ(player.PlayerColor2->itemText(8), "Light Purple");
+    EXPECT_EQ(server.NumOfPlayers->count(), 15);
+    EXPECT_EQ(server.NumOfPlayers->itemText(14), "16");
+    EXPECT_EQ(server.ServerType->itemText(1), "listen");
+    EXPECT_EQ(player.Button3->text(), "Extra .CFG settings");
+    EXPECT_EQ(server.Button3->text(), "PlayerProperities");
+    EXPECT_EQ(normal.Button1->text(), "Player Properities");
+}
+
+// ---- player, server and client values in the registry ---------------------
+
+TEST_F(GameDialogs, SettingsRoundTripThroughTheRegistry) {
+    SetPlayer("Ranger", 4, -1, true);
+    server.Servername->setText("Frag Hall");
+    server.ServerType->setCurrentIndex(0);
+    server.NumOfPlayers->setCurrentIndex(14);
+    client.IpEdit->setText("quake.example.org:26001");
+    player.SavePlayerSettings();
+    SaveServerSettings();
+    SaveClientSettings();
+    EXPECT_EQ(Stored("PlayerName"), "Ranger");
+    EXPECT_EQ(Stored("PlayerColor1"), "4");
+    EXPECT_EQ(Stored("PlayerColor2"), "-1");
+    EXPECT_EQ(Stored("MLook"), "True");
+    EXPECT_EQ(Stored("ServerType"), "0");
+    EXPECT_EQ(Stored("NumOfPlayers"), "14");
+    EXPECT_EQ(Stored("ServerName"), "Frag Hall");
+    EXPECT_EQ(Stored("ServerIPAdress"), "quake.example.org:26001");
+
+    SetPlayer("", 0, 0, false);
+    server.Servername->clear();
+    server.ServerType->setCurrentIndex(1);
+    server.NumOfPlayers->setCurrentIndex(0);
+    client.IpEdit->clear();
+    player.LoadPlayerSettings();
+    LoadServerSettings();
+    LoadClientSettings();
+    EXPECT_EQ(player.Playername->text(), "Ranger");
+    EXPECT_EQ(player.PlayerColor1->currentIndex(), 4);
+    EXPECT_EQ(player.PlayerColor2->currentIndex(), -1);
+    EXPECT_TRUE(player.MLook->isChecked());
+    EXPECT_EQ(server.ServerType->currentIndex(), 0);
+    EXPECT_EQ(server.NumOfPlayers->currentText(), "16");
+    EXPECT_EQ(server.Servername->text(), "Frag Hall");
+    EXPECT_EQ(client.IpEdit->text(), "quake.example.org:26001");
+}
+
+TEST_F(GameDialogs, LoadingStopsAtAnIndexThatIsNoNumber) {
+    // out of range: no selection, and the load goes on
+    StorePlayer("Ranger", "99", "3", "true");
+    SetPlayer("", 0, 0, true);
+    player.LoadPlayerSettings();
+    EXPECT_EQ(player.PlayerColor1->currentIndex(), -1);
+    EXPECT_EQ(player.PlayerColor1->currentText(), "");
+    EXPECT_EQ(player.PlayerColor2->currentIndex(), 3);
+    EXPECT_FALSE(player.MLook->isChecked()) << "only \"True\" checks the box";
+
+    // missing or not a number: the load stops there
+    WriteRegString(HKEY_LOCAL_MACHINE, key, "PlayerColor2", "");
+    WriteRegString(HKEY_LOCAL_MACHINE, key, "MLook", "True");
+    EXPECT_THROW(player.LoadPlayerSettings(), kr::Error);
+    EXPECT_FALSE(player.MLook->isChecked());
+
+    WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerType", "x1");
+    WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerName", "Frag Hall");
+    EXPECT_THROW(LoadServerSettings(), kr::Error);
+    EXPECT_EQ(server.Servername->text(), "");
+}
+
+// ---- the player dialog ----------------------------------------------------
+
+TEST_F(GameDialogs, PlayerOkWritesTheScriptThenStoresAndCloses) {
+    struct Case {
+        std::string name;
+        int color1, color2;
+        bool mlook;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"Ranger the Brave", 4, 13, true, "name Ranger the Brave\r\ncolor 4 13\r\n+MLook\r\n"},
+        {"", -1, 0, false, "name \r\ncolor -1 0\r\n"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(ScriptPath(), "old line\r\nand another one that is longer\r\n");
+        player.show();
+        SetPlayer(c.name, c.color1, c.color2, c.mlook);
+        player.Button1->click();
+        EXPECT_EQ(Script(), c.script);
+        EXPECT_FALSE(player.isVisible());
+        EXPECT_EQ(player.result(), kr::mrOk);
+        EXPECT_EQ(Stored("PlayerName"), c.name);
+        EXPECT_EQ(Stored("PlayerColor1"), kr::IntToStr(c.color1));
+        EXPECT_EQ(Stored("MLook"), c.mlook ? "True" : "False");
+    }
+}
+
+TEST_F(GameDialogs, PlayerOkWithoutId1ReportsAndStoresNothing) {
+    fs::remove_all(game / "id1");
+    SetPlayer("Ranger", 1, 2, false);
+    player.show();
+    prompts.ExpectError("kr.cfg");
+    player.Button1->click();
+    EXPECT_TRUE(player.isVisible()) << "the dialog stays open";
+    EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, key, "PlayerName"));
+    EXPECT_FALSE(fs::exists(game / "id1"));
+    player.reject();  // the close box still closes it
+    EXPECT_FALSE(player.isVisible());
+}
+
+TEST_F(GameDialogs, PlayerOkWhenAWriteFailsKeepsNoFileOpen) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    fs::create_symlink("/dev/full", ScriptPath());
+    SetPlayer("Ranger", 1, 2, false);
+    player.show();
+    const std::size_t open = OpenFileCount();
+    prompts.ExpectError("kr.cfg");
+    player.Button1->click();
+    EXPECT_EQ(OpenFileCount(), open);
+    EXPECT_TRUE(player.isVisible());
+    EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, key, "PlayerName"));
+    player.reject();
+}
+
+TEST_F(GameDialogs, PlayerCancelBringsBackTheStoredValuesAndCloseBoxKeepsTheEdits) {
+    StorePlayer("Stored Name", "6", "11", "True");
+    SetPlayer("Edited", 1, 2, false);
+    player.show();
+    player.Button2->click();
+    EXPECT_FALSE(player.isVisible());
+    EXPECT_EQ(player.result(), kr::mrCancel);
+    EXPECT_EQ(player.Playername->text(), "Stored Name");
+    EXPECT_EQ(player.PlayerColor1->currentIndex(), 6);
+    EXPECT_EQ(player.PlayerColor2->currentIndex(), 11);
+    EXPECT_TRUE(player.MLook->isChecked());
+
+    SetPlayer("Edited", 1, 2, false);
+    player.show();
+    player.reject();  // the close box
+    EXPECT_EQ(player.result(), kr::mrCancel);
+    EXPECT_EQ(player.Playername->text(), "Edited");
+    EXPECT_EQ(Stored("PlayerName"), "Stored Name");
+    EXPECT_FALSE(fs::exists(ScriptPath()));
+}
+
+TEST_F(GameDialogs, ExtraCfgButtonOpensTheEditorOnTheGameDirsFile) {
+    player.Button3->click();
+    ASSERT_EQ(outside.starts.size(), 1u);
+    EXPECT_EQ(outside.starts[0].what, "editor");
+    EXPECT_EQ(outside.starts[0].text, (game / "extra.cfg").string());
+
+    WriteBytes(game / "Extra.Cfg", "fov 100\n");
+    player.Button3->click();
+    ASSERT_EQ(outside.starts.size(), 2u);
+    EXPECT_EQ(outside.starts[1].text, (game / "Extra.Cfg").string());
+    EXPECT_FALSE(fs::exists(ScriptPath()));
+}
+
+// ---- the server dialog ----------------------------------------------------
+
+TEST_F(GameDialogs, ServerOkWritesPlayerLinesAndHostname) {
+    struct Case {
+        bool mlook;
+        std::string servername, script;
+    };
+    const Case cases[] = {
+        {false, "", "name Quaker\r\ncolor 0 0\r\nhostname \r\n"},
+        {true, "Frag Hall", "name Quaker\r\ncolor 0 0\r\n+MLook\r\nhostname Frag Hall\r\n"},
+    };
+    for (const auto& c : cases) {
+        SetPlayer("Quaker", 0, 0, c.mlook);
+        server.Servername->setText(QString::fromStdString(c.servername));
+        server.show();
+        server.Button1->click();
+        EXPECT_EQ(Script(), c.script);
+        EXPECT_FALSE(server.isVisible());
+        EXPECT_EQ(server.result(), kr::mrOk);
+    }
+    EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, key, "PlayerName")) << "the server's OK stores no player values";
+}
+
+TEST_F(GameDialogs, ServerOkAfterAnErrorStillClosesWithOkAndSaves) {
+    fs::remove_all(game / "id1");
+    server.ServerType->setCurrentIndex(0);
+    server.NumOfPlayers->setCurrentIndex(6);
+    server.Servername->setText("Frag Hall");
+    prompts
+        .ExpectModal("ServerConfig",
+                     [](QDialog& d) {
+                         d.show();
+                         const int result = Press("Button1")(d);
+                         EXPECT_FALSE(d.isVisible());
+                         return result;
+                     })
+        .ExpectError("kr.cfg");
+    RunGameTypeDialog(prompts, 2);
+    EXPECT_EQ(Stored("ServerType"), "0");
+    EXPECT_EQ(Stored("NumOfPlayers"), "6");
+    EXPECT_EQ(Stored("ServerName"), "Frag Hall");
+    EXPECT_FALSE(fs::exists(game / "id1"));
+}
+
+// Cancel and the close box bring the stored count back, and the command line
+// composed afterwards shows the stored count.
+TEST_F(GameDialogs, ServerCancelRestoresTheStoredValues) {
+    for (auto act : {Press("Button2"), std::function<int(QDialog&)>(CloseBox)}) {
+        WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerType", "1");
+        WriteRegString(HKEY_LOCAL_MACHINE, key, "NumOfPlayers", "6");
+        WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerName", "Frag Hall");
+        LoadServerSettings();
+        prompts.ExpectModal("ServerConfig", [&](QDialog& d) {
+            server.NumOfPlayers->setCurrentIndex(14);
+            server.ServerType->setCurrentIndex(0);
+            server.Servername->setText("Other");
+            return act(d);
+        });
+        RunGameTypeDialog(prompts, 2);
+        EXPECT_EQ(server.NumOfPlayers->currentText(), "8");
+        EXPECT_EQ(server.ServerType->currentText(), "listen");
+        EXPECT_EQ(server.Servername->text(), "Frag Hall");
+        EXPECT_EQ(Stored("NumOfPlayers"), "6");
+
+        kr::CommandInputs in;
+        in.GameExeName = "QUAKE.EXE";
+        in.SndQuality = "11025";
+        in.ResSelect = "0640 x 480";
+        in.BPPSelect = "08 bpp";
+        in.GameType = 2;
+        in.ServerType = kr::Text(server.ServerType);
+        in.NumOfPlayers = kr::Text(server.NumOfPlayers);
+        std::string line;
+        kr::BuildCommandLine(in, line);
+        EXPECT_NE(line.find(" -listen 8 +exec kr.cfg"), std::string::npos) << line;
+    }
+    EXPECT_FALSE(fs::exists(ScriptPath()));
+}
+
+// ---- the client dialog ----------------------------------------------------
+
+TEST_F(GameDialogs, ClientOkStoresTheAddressOtherResultsRestoreIt) {
+    struct Case {
+        std::function<int(QDialog&)> act;
+        std::string address;  // in the edit and the registry afterwards
+    };
+    const Case cases[] = {
+        {Press("Button2"), "192.168.0.1:26000"},
+        {CloseBox, "192.168.0.1:26000"},
+        {Press("Button1"), "10.0.0.7:27000"},
+    };
+    for (const auto& c : cases) {
+        WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerIPAdress", "192.168.0.1:26000");
+        LoadClientSettings();
+        prompts.ExpectModal("ClientForm", [&](QDialog& d) {
+            client.IpEdit->setText("10.0.0.7:27000");
+            return c.act(d);
+        });
+        RunGameTypeDialog(prompts, 1);
+        EXPECT_EQ(kr::Text(client.IpEdit), c.address);
+        EXPECT_EQ(Stored("ServerIPAdress"), c.address);
+        EXPECT_EQ(kr::ClientOptions(kr::Text(client.IpEdit)),
+                  " +connect " + c.address.substr(0, c.address.find(':')) + " -udpport " +
+                      c.address.substr(c.address.find(':') + 1));
+    }
+    EXPECT_FALSE(fs::exists(ScriptPath()));
+}
+
+// ---- the normal-game dialog -----------------------------------------------
+
+TEST_F(GameDialogs, NormalOkAppendsExtraCfgEachTime) {
+    const std::string before = "name Quaker\r\ncolor 0 0\r\n";
+    WriteBytes(ScriptPath(), before);
+
+    normal.show();
+    normal.Button2->click();  // no EXTRA.CFG: untouched, closed
+    EXPECT_EQ(Script(), before);
+    EXPECT_FALSE(normal.isVisible());
+    EXPECT_EQ(normal.result(), kr::mrOk);
+
+    WriteBytes(game / "extra.CFG", "bind q +jump\r\n\r\nsensitivity 5\nfov 110");
+    const std::string copy = "bind q +jump\r\n\r\nsensitivity 5\r\nfov 110\r\n";
+    normal.Button2->click();
+    normal.Button2->click();
+    EXPECT_EQ(Script(), before + copy + copy);
+
+    WriteBytes(game / "extra.CFG", "");
+    normal.Button2->click();
+    EXPECT_EQ(Script(), before + copy + copy) << "an empty EXTRA.CFG appends nothing";
+
+    normal.Button3->click();
+    EXPECT_EQ(normal.result(), kr::mrCancel);
+    EXPECT_EQ(ReadBytes(game / "extra.CFG"), "") << "EXTRA.CFG is only read";
+}
+
+TEST_F(GameDialogs, NormalOkWithoutScriptReportsAndCreatesNothing) {
+    WriteBytes(game / "EXTRA.CFG", "fov 110\r\n");
+    normal.show();
+    const std::size_t open = OpenFileCount();
+    prompts.ExpectError("kr.cfg");
+    normal.Button2->click();
+    EXPECT_FALSE(fs::exists(ScriptPath()));
+    EXPECT_TRUE(normal.isVisible()) << "the dialog stays open";
+    EXPECT_EQ(OpenFileCount(), open);
+    normal.Button3->click();
+    EXPECT_FALSE(normal.isVisible());
+}
+
+TEST_F(GameDialogs, NormalOkWhenAppendingFailsKeepsNoFileOpen) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    fs::create_symlink("/dev/full", ScriptPath());
+    WriteBytes(game / "EXTRA.CFG", "fov 110\r\n");
+    const std::size_t open = OpenFileCount();
+    prompts.ExpectError("kr.cfg");
+    normal.Button2->click();
+    EXPECT_EQ(OpenFileCount(), open);
+}
+
+// ---- opening dialogs ------------------------------------------------------
+
+TEST_F(GameDialogs, PlayerButtonsOpenThePlayerDialog) {
+    for (QPushButton* button : {server.Button3, client.Button3, normal.Button1}) {
+        prompts.ExpectModal("Player", [&](QDialog& d) {
+            player.Playername->setText("Edited");
+            return CloseBox(d);
+        });
+        button->click();
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(player.Playername->text(), "Edited");
+    }
+    EXPECT_FALSE(fs::exists(ScriptPath()));
+    EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, key, "PlayerName"));
+}
+
+TEST_F(GameDialogs, GameTypeIndexChoosesTheDialog) {
+    for (int none : {-1, 3}) RunGameTypeDialog(prompts, none);  // no prompt may come
+    EXPECT_TRUE(prompts.Done());
+
+    // Normal game: the result is not used, nothing is stored or reloaded
+    prompts.ExpectModal("NormalGame", Press("Button3"));
+    RunGameTypeDialog(prompts, 0);
+    EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, key, "ServerIPAdress"));
+    EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, key, "ServerType"));
+
+    // Server OK stores the server values (and writes the script)
+    server.ServerType->setCurrentIndex(1);
+    server.NumOfPlayers->setCurrentIndex(3);
+    prompts.ExpectModal("ServerConfig", Press("Button1"));
+    RunGameTypeDialog(prompts, 2);
+    EXPECT_EQ(Stored("ServerType"), "1");
+    EXPECT_EQ(Stored("NumOfPlayers"), "3");
+    EXPECT_EQ(Stored("ServerName"), "");
+    EXPECT_EQ(Script(), "name \r\ncolor -1 -1\r\nhostname \r\n");
+}
+
+// ---- file names on Linux --------------------------------------------------
+
+// A Quake port on Linux runs "+exec kr.cfg" as id1/kr.cfg: the script is
+// created in lowercase, and an existing one is found in any letter case.
+TEST_F(GameDialogs, ScriptIsFoundAndCreatedByTheGamesNameRules) {
+    SetPlayer("Quaker", 0, 0, false);
+    player.Button1->click();
+    EXPECT_EQ(ReadBytes(game / "id1" / "kr.cfg"), "name Quaker\r\ncolor 0 0\r\n");
+
+    fs::remove_all(game / "id1");
+    fs::create_directories(game / "ID1");
+    WriteBytes(game / "ID1" / "KR.CFG", "old\r\n");
+    player.Button1->click();
+    EXPECT_EQ(ReadBytes(game / "ID1" / "KR.CFG"), "name Quaker\r\ncolor 0 0\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(game / "ID1"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(game), fs::directory_iterator()), 1);
+}
