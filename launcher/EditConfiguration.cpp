@@ -63,6 +63,13 @@ void TEditConfig::reject() {
     kr::KDialog::reject();
 }
 
+// The name field has the focus, its text selected, so typing replaces it.
+void TEditConfig::showEvent(QShowEvent* event) {
+    kr::KDialog::showEvent(event);
+    ConfigName->setFocus();
+    ConfigName->selectAll();
+}
+
 bool TEditConfig::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ConfigName && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

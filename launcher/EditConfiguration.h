@@ -29,6 +29,7 @@ public:
     void reject() override;  // the close box: closes with Accepted false
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -37,4 +37,8 @@ int EnumerationPosition(const std::string& name) {
 
 bool NameExists(const std::string& name) { return EnumerationPosition(name) >= 0; }
 
+std::string SelectedConfigValue(int itemIndex, const std::string& selectedName) {
+    return IntToStr(itemIndex < 0 ? -1 : EnumerationPosition(selectedName));
+}
+
 }  // namespace kr

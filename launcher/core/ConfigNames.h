@@ -26,4 +26,9 @@ bool NameExists(const std::string& name);
 // to store as "SelectedConfig".
 int EnumerationPosition(const std::string& name);
 
+// The text to store as "SelectedConfig" for a list whose selected entry is at
+// itemIndex and reads selectedName: the name's enumeration position, so that
+// the next start selects the same configuration; "-1" without a selection.
+std::string SelectedConfigValue(int itemIndex, const std::string& selectedName);
+
 }  // namespace kr
