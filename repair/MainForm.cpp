@@ -30,11 +30,11 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height) 
 
 }  // namespace
 
-// A settings cabinet of three drawers with a wrench across it, in the 16
+// A settings cabinet of three drawers under a magnifying glass, in the 16
 // colours of the classic palette, without smoothing.
 QPixmap DrawTamblorIcon() {
     const QColor black(0, 0, 0), grey(128, 128, 128), silver(192, 192, 192), white(255, 255, 255);
-    const QColor navy(0, 0, 128), maroon(128, 0, 0), red(255, 0, 0), yellow(255, 255, 0);
+    const QColor navy(0, 0, 128), maroon(128, 0, 0), teal(0, 128, 128), cyan(0, 255, 255), yellow(255, 255, 0);
 
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
@@ -46,7 +46,7 @@ QPixmap DrawTamblorIcon() {
     p.fillRect(4, 2, 20, 26, silver);
     p.setPen(black);
     p.drawRect(4, 2, 19, 25);
-    // Three drawers, each with a light top edge and a handle.
+    // Three drawers, each with a handle.
     for (int i = 0; i < 3; ++i) {
         const int top = 4 + i * 8;
         p.fillRect(6, top, 16, 6, white);
@@ -55,23 +55,27 @@ QPixmap DrawTamblorIcon() {
         p.fillRect(11, top + 2, 6, 2, navy);
     }
 
-    // The wrench: a handle from the lower right to a jaw at the upper middle.
+    // The glass: a handle from the lower right up to a rimmed lens.
     QPainterPath handle;
-    handle.moveTo(29, 27);
-    handle.lineTo(26, 30);
-    handle.lineTo(14, 18);
-    handle.lineTo(17, 15);
+    handle.moveTo(30, 27);
+    handle.lineTo(27, 30);
+    handle.lineTo(19, 22);
+    handle.lineTo(22, 19);
     handle.closeSubpath();
     p.setPen(black);
     p.setBrush(maroon);
     p.drawPath(handle);
-    p.setBrush(red);
-    p.drawEllipse(9, 8, 10, 10);
-    p.setBrush(silver);
-    p.setPen(Qt::NoPen);
-    p.drawRect(11, 8, 4, 5);  // the jaw's opening
     p.setPen(yellow);
-    p.drawLine(27, 28, 17, 18);
+    p.drawLine(28, 28, 21, 21);
+    p.setPen(black);
+    p.setBrush(navy);
+    p.drawEllipse(8, 7, 15, 15);
+    p.setPen(Qt::NoPen);
+    p.setBrush(teal);
+    p.drawEllipse(10, 9, 11, 11);
+    p.setBrush(cyan);
+    p.drawEllipse(11, 10, 8, 8);
+    p.fillRect(12, 11, 3, 2, white);  // a glint
     return pixmap;
 }
 
