@@ -315,7 +315,7 @@ TEST(TamblorTree, MoreThan256ConfigurationsAreEachVisitedAndBothLoopsEnd) {
            "INSERT INTO key (parent, name) SELECT (SELECT id FROM key WHERE name = 'Kestrune'), "
            "printf('cfg %03d', i) FROM n;"
            "WITH names(n) AS (VALUES " + names + ") "
-           "INSERT INTO value (key, name, type, data) SELECT key.id, names.n, 1, CAST('kept' AS BLOB) || zeroblob(251) "
+           "INSERT INTO value (key, name, type, data) SELECT key.id, names.n, 1, CAST(CAST('kept' AS BLOB) || zeroblob(251) AS BLOB) "
            "FROM key, names WHERE key.parent = (SELECT id FROM key WHERE name = 'Kestrune');"
            "COMMIT;");
     ASSERT_EQ(GetSubKeyName(HKLM, RootKeyPath, 299), "cfg 299");
