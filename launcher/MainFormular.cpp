@@ -230,6 +230,13 @@ void SetGlyph(QToolButton* button, Glyph glyph) {
     button->setIconSize(QSize(16, 16));
 }
 
+// The test of a game directory at later starts. A cancelled folder browser
+// gives the empty text, which never passes (it would otherwise test the root
+// directory).
+bool HoldsExecutables(const std::string& dir) {
+    return !dir.empty() && kr::platform::FileTest(kr::platform::JoinPath(dir, "*.exe"));
+}
+
 int ReadIndex(const std::string& key, const std::string& value) {
     return kr::StrToInt(ReadRegString(HKLM, key, value));
 }
@@ -340,8 +347,9 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     Exec->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Exec->setIndent(2);
     Exec->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont fixed("monospace");
     fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
     fixed.setPixelSize(11);
     Exec->setFont(fixed);
     QPalette black = Exec->palette();
@@ -460,7 +468,7 @@ void TMainForm::FormActivate() {
         do {
             Inform("You must spezify your Quake directory now.");
             state.GameDir = BrowseGameDir(prompts_);
-        } while (!kr::platform::IsGameDir(state.GameDir));
+        } while (state.GameDir.empty() || !kr::platform::IsGameDir(state.GameDir));
         TTXTView& list = *kr::Forms().TXTView;
         list.ViewMode = false;
         list.ApplyFilePath(state.GameDir);
@@ -486,11 +494,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormClose() {
     FrameTimer->stop();
-    SaveMainSettings();
+    SaveMainSettingsIfLoaded();
 }
 
 void TMainForm::CancelBtnClick() {
-    SaveMainSettings();
+    SaveMainSettingsIfLoaded();
     // Ends the message loop without closing the window, so FormClose does not run.
     QCoreApplication::exit(0);
 }
@@ -502,12 +510,12 @@ void TMainForm::Button4Click() { prompts_.ShowModal(*kr::Forms().AboutForm); }
 
 void TMainForm::CheckGameDir() {
     kr::LauncherState& state = kr::State();
-    if (kr::platform::FileTest(kr::platform::JoinPath(state.GameDir, "*.exe"))) return;
+    if (HoldsExecutables(state.GameDir)) return;
     do {
         Inform("Your Quake directory does not exist or does not include .EXE files. Please choose a different "
                "directory.");
         state.GameDir = BrowseGameDir(prompts_);
-    } while (!kr::platform::FileTest(kr::platform::JoinPath(state.GameDir, "*.exe")));
+    } while (!HoldsExecutables(state.GameDir));
 }
 
 void TMainForm::CheckGameExe() {
@@ -544,10 +552,11 @@ void TMainForm::Button6Click() {
 // Launch
 
 void TMainForm::LaunchClick() {
-    SaveMainSettings();
+    SaveMainSettingsIfLoaded();
     ComposeCommandLine();
     if (isVisible()) showMinimized();  // the tray takes over the hiding later
     const kr::LauncherState& state = kr::State();
+    if (state.CommandLine.empty()) return;  // start-up never finished: nothing to start
     // A directory name longer than the system's buffer would name another
     // directory when cut, so such a GameDir starts nothing, as a missing one.
     if (state.GameDir.size() > kr::MaxSystemText) return;
@@ -666,6 +675,14 @@ void TMainForm::SaveMainSettings() {
     WriteRegBool(HKLM, key, "NOCDAudio", NoCD->isChecked());
     WriteRegBool(HKLM, key, "NOJoystick", NOJoy->isChecked());
     WriteIndex(key, "SoundQuality", SndQuality);
+}
+
+// Quit, close and launch write the controls back only when start-up has
+// loaded them: after a start-up that stopped at an unreadable value the
+// controls hold no configuration, and writing them would overwrite the
+// stored one that the repair tool can still mend.
+void TMainForm::SaveMainSettingsIfLoaded() {
+    if (kr::State().SettingsReady) SaveMainSettings();
 }
 
 void TMainForm::SaveAllSettings() {

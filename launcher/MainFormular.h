@@ -104,6 +104,7 @@ public:
     // Settings sequences.
     void LoadConfiguration();
     void SaveMainSettings();
+    void SaveMainSettingsIfLoaded();  // quit, close, launch
     void SaveAllSettings();
     void SetDefaultSettings();
     void UpdateProgramButtons();
