@@ -1,0 +1,96 @@
+// A real launch: Kestrune's first start picks a recorder standing in for the
+// game, and "Launch Quake!!!" starts it in the game directory with the
+// composed command line.
+#include "Application.h"
+#include "DesktopPrograms.h"
+#include "Globals.h"
+#include "MainFormular.h"
+#include "ScriptedPrompts.h"
+#include "TempHome.h"
+#include "ViewTXTFile.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> WaitForLines(const fs::path& file, std::size_t count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100 && lines.size() < count; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        lines.clear();
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
+    kr::test::TempHome home;
+    kr::State() = {};
+    const fs::path savedCwd = fs::current_path();
+    const fs::path game = home.Dir("My Games/Quake");
+    fs::create_directories(game / "ID1");
+    fs::copy_file(KR_RECORDER, game / "quake");
+    const fs::path record = home.Root() / "record.txt";
+    setenv("KR_RECORD", record.c_str(), 1);
+
+    kr::test::ScriptedPrompts prompts;
+    kr::DesktopPrograms outside;
+    kr::CreateForms(prompts, outside);
+    TMainForm& main = *kr::Forms().MainForm;
+    prompts.ExpectMessage("No Settings found in registry. Default settings will be set.")
+        .ExpectMessage("You must spezify your Quake directory now.")
+        .ExpectBrowse(game.string())
+        .ExpectMessage("Now you must spezify your Quake executable file.")
+        .ExpectModal("TXTView", [](QDialog& dialog) {
+            auto& view = dynamic_cast<TTXTView&>(dialog);
+            view.show();
+            view.FileList->setCurrentRow(0);
+            view.Button2->click();
+            return view.result();
+        });
+    main.show();
+    main.FirstActivation();
+    ASSERT_TRUE(prompts.Done());
+    fs::current_path(savedCwd);
+
+    // Extra parameters as typed: the blank separates words, quotes group them,
+    // and nothing is handed to a shell.
+    const QString typed = "+name \"Ranger One\" ;$HOME";
+    for (QChar c : typed) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(main.Parameters, &press);
+    }
+    main.Launch->click();
+    EXPECT_TRUE(main.isMinimized());
+
+    const auto lines = WaitForLines(record, 17);
+    const std::vector<std::string> expected = {
+        fs::canonical(game).string(), "quake", "-sspeed", "11025", "-width", "320", "-height", "200", "-bpp", "8",
+        "+exec", "kr.cfg", "+map", "start", "+name", "Ranger One", ";$HOME"};
+    EXPECT_EQ(lines, expected);
+
+    // Never waited for, and no zombie left behind.
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+
+    kr::DestroyForms();
+    fs::current_path(savedCwd);
+    unsetenv("KR_RECORD");
+}
+
+}  // namespace

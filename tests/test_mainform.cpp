@@ -1,0 +1,843 @@
+// The main window end to end: first start, restart, the checks of the game
+// directory and executable, the command line in the status bar, the launch
+// (recorded), and the file-list dialog, all through the prompts script.
+#include "About.h"
+#include "Application.h"
+#include "ChooseMaps.h"
+#include "DirChoose.h"
+#include "EditConfiguration.h"
+#include "NormalGameConfig.h"
+#include "SetupButtons.h"
+#include "ButtonsFile.h"
+#include "ClientConfig.h"
+#include "Controls.h"
+#include "Globals.h"
+#include "MainFormular.h"
+#include "PlayerSetup.h"
+#include "RecordingOutside.h"
+#include "ScriptedPrompts.h"
+#include "ServerDialog.h"
+#include "TempHome.h"
+#include "ViewTXTFile.h"
+#include "platform/files.h"
+#include "regunit.h"
+#include "text.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace fs = std::filesystem;
+using kr::test::ScriptedPrompts;
+
+namespace {
+
+const RegRoot HKLM = HKEY_LOCAL_MACHINE;
+const std::string Root = kr::RootKeyPath;
+const std::string DefaultKey = Root + "\\Default settings";
+
+const char* const NoSettings = "No Settings found in registry. Default settings will be set.";
+const char* const AskDir = "You must spezify your Quake directory now.";
+const char* const AskExe = "Now you must spezify your Quake executable file.";
+const char* const BadDir =
+    "Your Quake directory does not exist or does not include .EXE files. Please choose a different directory.";
+const char* const BadExe =
+    "Your Quake executable file could not be found in your Quake directory. Please select a different Quake EXE file.";
+
+void MakeFile(const fs::path& path, bool executable) {
+    std::ofstream(path) << "#!/bin/sh\n";
+    if (executable) fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
+}
+
+// The person at the keyboard: key presses into an edit (textEdited fires),
+// a pick from a drop-down list (activated fires).
+void Type(QLineEdit* edit, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+}
+void ClearByHand(QLineEdit* edit) {
+    edit->selectAll();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(edit, &press);
+}
+void Backspace(QLineEdit* edit) {
+    edit->end(false);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(edit, &press);
+}
+void Pick(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+QStringList Items(const QListWidget* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+    return items;
+}
+
+void DoubleClickBelowItems(QListWidget* list) {
+    const QPointF at(10, list->viewport()->height() - 3);
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &click);
+}
+
+// Works the executable list as a person would: it shows (activation), the
+// person clicks the entry and then Ok.
+std::function<int(QDialog&)> PickExe(const std::string& name) {
+    return [name](QDialog& dialog) {
+        auto& view = dynamic_cast<TTXTView&>(dialog);
+        view.show();
+        EXPECT_EQ(view.windowTitle(), "Select Quake EXE");
+        EXPECT_FALSE(view.Button2->isEnabled());
+        const auto found = view.FileList->findItems(QString::fromStdString(name), Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1) << name;
+        if (!found.isEmpty()) view.FileList->setCurrentItem(found.front());
+        view.Button2->click();
+        return view.result();
+    };
+}
+std::function<int(QDialog&)> CancelList() {
+    return [](QDialog& dialog) {
+        auto& view = dynamic_cast<TTXTView&>(dialog);
+        view.show();
+        view.Button1->click();
+        return view.result();
+    };
+}
+
+// Values of one key as stored, read straight from the store file.
+std::map<std::string, std::string> StoredValues(const fs::path& file, const std::string& keyName) {
+    std::map<std::string, std::string> values;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return values;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT v.name, v.data FROM value v JOIN key k ON v.key = k.id WHERE k.name = ?", -1, &st,
+                       nullptr);
+    sqlite3_bind_text(st, 1, keyName.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(st, 1));
+        std::string bytes(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
+        EXPECT_EQ(bytes.size(), 255u) << reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        values[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = bytes.substr(0, bytes.find('\0'));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return values;
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+    kr::test::TempHome home;
+    ScriptedPrompts prompts;
+    kr::test::RecordingOutside outside;
+    fs::path savedCwd = fs::current_path();
+    fs::path gameDir;
+
+    void SetUp() override {
+        kr::State() = {};
+        gameDir = home.Dir("games/Quake");
+        fs::create_directories(gameDir / "id1");
+        MakeFile(gameDir / "quake", true);
+        MakeFile(gameDir / "glquake", true);
+        MakeFile(gameDir / "readme.txt", false);
+        kr::CreateForms(prompts, outside);
+    }
+    void TearDown() override {
+        kr::DestroyForms();
+        fs::current_path(savedCwd);
+        EXPECT_TRUE(prompts.Done()) << prompts.Pending() << " expected prompts did not come";
+    }
+
+    TMainForm& Main() { return *kr::Forms().MainForm; }
+    const kr::LauncherState& S() { return kr::State(); }
+
+    // The whole first-start dialogue with the game directory and "quake".
+    void FirstStart() {
+        prompts.ExpectMessage(NoSettings)
+            .ExpectMessage(AskDir)
+            .ExpectBrowse(gameDir.string())
+            .ExpectMessage(AskExe)
+            .ExpectModal("TXTView", PickExe("quake"));
+        Main().FirstActivation();
+        ASSERT_TRUE(prompts.Done());
+    }
+
+    // The program ends and starts again on the same store.
+    void Restart() {
+        kr::DestroyForms();
+        kr::State() = {};
+        kr::CreateForms(prompts, outside);
+        Main().FirstActivation();
+    }
+};
+
+TEST_F(MainFormTest, FirstStartOnAnEmptyStoreWritesTheDefaults) {
+    FirstStart();
+
+    EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), gameDir.string());
+    EXPECT_EQ(ReadRegString(HKLM, Root, "SelectedConfig"), "0");
+    const std::map<std::string, std::string> expected = {
+        {"ServerType", "1"}, {"NumOfPlayers", "3"}, {"ServerName", ""}, {"ServerIPAdress", "192.168.0.1:26000"},
+        {"PlayerName", "Quaker"}, {"PlayerColor1", "0"}, {"PlayerColor2", "0"}, {"MLook", "False"},
+        {"QuakeEXEFile", "quake"}, {"Resolution", "0"}, {"BitsPerPixel", "0"}, {"GameType", "0"},
+        {"PatchSubPath", ""}, {"AdditionalParameters", ""}, {"MapsToInclude", "start"}, {"NOSound", "False"},
+        {"NOCDAudio", "False"}, {"NOJoystick", "False"}, {"SoundQuality", "1"}};
+    EXPECT_EQ(StoredValues(home.StoreFile(), "Default settings"), expected);
+    const std::map<std::string, std::string> root = {{"QuakeDir", gameDir.string()}, {"SelectedConfig", "0"}};
+    EXPECT_EQ(StoredValues(home.StoreFile(), "Kestrune"), root);
+
+    // The buttons file: five empty records.
+    std::ifstream file(kr::ButtonsFilePath(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, std::string(2840, '\0'));
+
+    // Start-up finished: the first command line (73 characters) goes to the marquee.
+    EXPECT_TRUE(S().SettingsReady);
+    EXPECT_EQ(S().GameDir, gameDir.string());
+    EXPECT_EQ(S().ConfigKeyPath, DefaultKey);
+    EXPECT_EQ(S().CommandLine, "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start");
+    EXPECT_TRUE(S().MarqueeActive);
+    EXPECT_EQ(Main().Exec->text(), "");
+    EXPECT_EQ(Main().ConfigSelect->count(), 1);
+    EXPECT_EQ(kr::Text(Main().ConfigSelect), "Default settings");
+    EXPECT_EQ(kr::Text(Main().SndQuality), "11025");
+    EXPECT_FALSE(Main().SpeedButton7->isEnabled());  // no patch path
+}
+
+TEST_F(MainFormTest, FirstStartRefusesDirectoriesWithoutTheGameMark) {
+    const fs::path noId1 = home.Dir("no-id1");
+    MakeFile(noId1 / "quake", true);
+    const fs::path noExe = home.Dir("no-exe");
+    fs::create_directories(noExe / "ID1");
+    MakeFile(noExe / "quake", false);
+    prompts.ExpectMessage(NoSettings)
+        .ExpectMessage(AskDir)
+        .ExpectBrowse("")  // cancelled
+        .ExpectMessage(AskDir)
+        .ExpectBrowse(noId1.string())
+        .ExpectMessage(AskDir)
+        .ExpectBrowse(noExe.string())
+        .ExpectMessage(AskDir)
+        .ExpectBrowse(gameDir.string() + "/")
+        .ExpectMessage(AskExe)
+        .ExpectModal("TXTView", PickExe("glquake"));
+    Main().FirstActivation();
+
+    EXPECT_EQ(S().GameDir, gameDir.string());  // no trailing '/'
+    EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "QuakeEXEFile"), "glquake");
+}
+
+TEST_F(MainFormTest, CancelInTheExecutableListAsksAgain) {
+    prompts.ExpectMessage(NoSettings)
+        .ExpectMessage(AskDir)
+        .ExpectBrowse(gameDir.string())
+        .ExpectMessage(AskExe)
+        .ExpectModal("TXTView",
+                     [](QDialog& dialog) {
+                         auto& view = dynamic_cast<TTXTView&>(dialog);
+                         view.show();
+                         // Only executables are listed.
+                         EXPECT_EQ(Items(view.FileList), QStringList({"glquake", "quake"}));
+                         view.reject();  // the close box
+                         return view.result();
+                     })
+        .ExpectMessage(AskExe)
+        .ExpectModal("TXTView", CancelList())
+        .ExpectMessage(AskExe)
+        .ExpectModal("TXTView", PickExe("quake"));
+    Main().FirstActivation();
+    EXPECT_EQ(S().GameExeName, "quake");
+    EXPECT_TRUE(S().SettingsReady);
+}
+
+TEST_F(MainFormTest, RestartLoadsWhatWasSaved) {
+    FirstStart();
+    Main().NOSound->click();
+    Type(Main().PatchPath, "ctf");
+    Pick(Main().ResSelect, 5);
+    Pick(Main().BPPSelect, 1);
+    Pick(Main().GameType, 2);
+    ClearByHand(Main().LevelEdit);
+    Type(Main().LevelEdit, "e1m1");
+    Main().CancelBtn->click();  // Quit saves
+
+    Restart();  // no prompt expected: the settings are found
+    EXPECT_TRUE(S().SettingsReady);
+    EXPECT_EQ(S().GameDir, gameDir.string());
+    EXPECT_EQ(S().GameExeName, "quake");
+    EXPECT_EQ(kr::Text(Main().ConfigSelect), "Default settings");
+    EXPECT_EQ(kr::Text(Main().PatchPath), "ctf");
+    EXPECT_EQ(kr::Text(Main().ResSelect), "0640 x 480");
+    EXPECT_EQ(kr::Text(Main().BPPSelect), "16 bpp");
+    EXPECT_EQ(Main().GameType->currentIndex(), 2);
+    EXPECT_TRUE(Main().NOSound->isChecked());
+    EXPECT_FALSE(Main().SndQuality->isEnabled());  // the loaded check box brought it into line
+    EXPECT_EQ(kr::Text(Main().SndQuality), "11025");
+    EXPECT_EQ(kr::Text(kr::Forms().Player->Playername), "Quaker");
+    EXPECT_EQ(kr::Text(kr::Forms().ClientForm->IpEdit), "192.168.0.1:26000");
+    EXPECT_TRUE(Main().SpeedButton7->isEnabled());
+    for (QToolButton* button : Main().ProgramButtonsOnForm()) EXPECT_TRUE(button->isHidden());  // inactive records
+    EXPECT_EQ(S().CommandLine, "quake -nosound -game ctf -width 640 -height 480 -bpp 16 -listen 5 +exec kr.cfg +map e1m1");
+    // The executable list was pointed at the game directory, which became current.
+    EXPECT_EQ(fs::current_path(), gameDir);
+}
+
+TEST_F(MainFormTest, LaterStartsCheckTheDirectoryAndTheExecutable) {
+    FirstStart();
+    Main().CancelBtn->click();
+    fs::remove(gameDir / "quake");
+    fs::remove(gameDir / "glquake");
+    const fs::path other = home.Dir("other");
+    MakeFile(other / "QuakeSpasm", true);  // no id1 needed once set up
+
+    // A cancelled browser gives the empty text, which never passes, even
+    // where the root directory holds executables.
+    prompts.ExpectMessage(BadDir)
+        .ExpectBrowse("")
+        .ExpectMessage(BadDir)
+        .ExpectBrowse(other.string())
+        .ExpectMessage(BadExe)
+        .ExpectModal("TXTView", CancelList())  // the name stays, so the message comes again
+        .ExpectMessage(BadExe)
+        .ExpectModal("TXTView", PickExe("QuakeSpasm"));
+    Restart();
+    EXPECT_EQ(S().GameDir, other.string());
+    EXPECT_EQ(S().GameExeName, "QuakeSpasm");
+    // The new executable is not composed until the next change: start-up's
+    // last step composes it.
+    EXPECT_EQ(S().CommandLine.rfind("QuakeSpasm ", 0), 0u);
+}
+
+TEST_F(MainFormTest, UnreadableIndexStopsStartUp) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"bad SelectedConfig", [] { WriteRegString(HKLM, Root, "SelectedConfig", "x"); }},
+        {"missing SelectedConfig", [] { DeleteRegValue(HKLM, Root, "SelectedConfig"); }},
+        {"missing Resolution", [] { DeleteRegValue(HKLM, DefaultKey, "Resolution"); }},
+    };
+    FirstStart();
+    Main().CancelBtn->click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRegString(HKLM, Root, "SelectedConfig", "0");
+        WriteRegString(HKLM, DefaultKey, "Resolution", "0");
+        c.spoil();
+        const auto before = StoredValues(home.StoreFile(), "Default settings");
+
+        prompts.ExpectError();
+        Restart();
+        EXPECT_FALSE(S().SettingsReady);
+        EXPECT_EQ(S().CommandLine, "");
+
+        // The window stays usable, but a launch starts nothing, and neither
+        // it nor Quit writes the unloaded controls over the stored configuration.
+        Main().Launch->click();
+        EXPECT_TRUE(outside.starts.empty());
+        Main().CancelBtn->click();
+        EXPECT_EQ(StoredValues(home.StoreFile(), "Default settings"), before);
+    }
+}
+
+TEST_F(MainFormTest, StatusBarShowsLinesBelow64AndTheMarqueeTakesLongerOnes) {
+    FirstStart();
+    ASSERT_TRUE(S().MarqueeActive);  // 73 characters
+    kr::State().MarqueePos = 5;
+
+    ClearByHand(Main().LevelEdit);
+    EXPECT_EQ(S().CommandLine, "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg");
+    EXPECT_FALSE(S().MarqueeActive);
+    EXPECT_EQ(S().MarqueePos, 1);
+    EXPECT_EQ(Main().Exec->text().toStdString(), S().CommandLine);
+
+    Main().NOSound->click();
+    Type(Main().Parameters, "abcde");
+    ASSERT_EQ(S().CommandLine.size(), 63u);
+    EXPECT_FALSE(S().MarqueeActive);
+    EXPECT_EQ(Main().Exec->text().toStdString(), S().CommandLine);
+
+    kr::State().MarqueePos = 9;  // a marquee that has been running
+    Type(Main().Parameters, "f");
+    ASSERT_EQ(S().CommandLine.size(), 64u);
+    EXPECT_TRUE(S().MarqueeActive);
+    EXPECT_EQ(S().MarqueePos, 9);  // kept
+    EXPECT_EQ(Main().Exec->text().toStdString(), "quake -nosound -width 320 -height 200 -bpp 8 +exec kr.cfg abcde");
+
+    Backspace(Main().Parameters);
+    EXPECT_FALSE(S().MarqueeActive);
+    EXPECT_EQ(S().MarqueePos, 1);
+    EXPECT_EQ(Main().Exec->text().toStdString(), S().CommandLine);
+
+    // Every control of the table recomposes.
+    Main().NoCD->click();
+    EXPECT_NE(S().CommandLine.find(" -nocdaudio"), std::string::npos);
+    Main().NOJoy->click();
+    EXPECT_NE(S().CommandLine.find(" -nojoy"), std::string::npos);
+    Main().NOSound->click();
+    Pick(Main().SndQuality, 3);
+    EXPECT_NE(S().CommandLine.find(" -sspeed 44100"), std::string::npos);
+    Pick(Main().ResSelect, 7);
+    Pick(Main().BPPSelect, 2);
+    EXPECT_NE(S().CommandLine.find(" -width 1024 -height 768 -bpp 24"), std::string::npos);
+    Type(Main().PatchPath, "rogue");
+    EXPECT_NE(S().CommandLine.find(" -game rogue"), std::string::npos);
+    Pick(Main().GameType, 1);
+    EXPECT_NE(S().CommandLine.find(" +connect 192.168.0.1 -udpport 26000 +exec kr.cfg"), std::string::npos);
+    Type(Main().LevelEdit, "dm3");
+    EXPECT_NE(S().CommandLine.find(" +map dm3"), std::string::npos);
+}
+
+TEST_F(MainFormTest, ComboWithoutSelectionReportsTheErrorAndStopsTheCaller) {
+    FirstStart();
+    Main().CancelBtn->click();
+    WriteRegString(HKLM, DefaultKey, "SoundQuality", "7");  // a number outside the items
+
+    // Loading leaves SndQuality without selection; start-up's last step composes and fails there.
+    prompts.ExpectError();
+    Restart();
+    EXPECT_TRUE(S().SettingsReady);
+    EXPECT_EQ(Main().SndQuality->currentIndex(), -1);
+    EXPECT_EQ(S().CommandLine, "quake");        // what was appended before the failing step
+    EXPECT_EQ(Main().Exec->text(), "");         // status bar untouched
+
+    // A launch saves, then fails in the composer: nothing starts.
+    prompts.ExpectError();
+    Main().Launch->click();
+    EXPECT_TRUE(outside.starts.empty());
+    EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "SoundQuality"), "-1");
+
+    // "NO Sound" needs no sound quality: the line composes again.
+    Main().NOSound->click();
+    EXPECT_EQ(S().CommandLine.rfind("quake -nosound -width 320", 0), 0u);
+}
+
+TEST_F(MainFormTest, LaunchStartsTheCommandLineInTheGameDirectory) {
+    FirstStart();
+    fs::current_path(savedCwd);
+    Type(Main().Parameters, "+skill 3");
+    Main().show();
+    Main().Launch->click();
+    ASSERT_EQ(outside.starts.size(), 1u);
+    EXPECT_EQ(outside.starts[0].what, "exec");
+    EXPECT_EQ(outside.starts[0].text,
+              "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start +skill 3");
+    EXPECT_EQ(outside.starts[0].cwd, gameDir.string());
+    EXPECT_TRUE(Main().isMinimized());
+    EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "AdditionalParameters"), "+skill 3");  // saved first
+}
+
+TEST_F(MainFormTest, LaunchWhenTheGameDirectoryHasVanishedStartsAndShowsNothing) {
+    FirstStart();
+    fs::current_path(savedCwd);
+    fs::remove_all(gameDir);
+    Main().Launch->click();  // any prompt would fail the script
+    EXPECT_TRUE(outside.starts.empty());
+}
+
+TEST_F(MainFormTest, LaunchPassesAtMost254BytesAndRefusesALongerDirectory) {
+    FirstStart();
+    // A line of more than 254 bytes is cut, never inside a character.
+    Type(Main().Parameters, QString(200, QChar(0x00E4)));  // 'ä', two bytes each
+    Main().Launch->click();
+    ASSERT_EQ(outside.starts.size(), 1u);
+    const std::string sent = outside.starts[0].text;
+    EXPECT_GT(S().CommandLine.size(), 254u);
+    EXPECT_LE(sent.size(), 254u);
+    EXPECT_GE(sent.size(), 253u);
+    EXPECT_EQ(S().CommandLine.rfind(sent, 0), 0u);
+    EXPECT_EQ(QString::fromUtf8(sent.c_str()).toUtf8().toStdString(), sent);
+
+    // A game directory longer than 254 bytes would name another one when cut: nothing starts.
+    fs::path deep = gameDir;
+    while (deep.string().size() <= 254) deep /= std::string(40, 'd');
+    fs::create_directories(deep);
+    kr::State().GameDir = deep.string();
+    Main().Launch->click();
+    EXPECT_EQ(outside.starts.size(), 1u);
+}
+
+TEST_F(MainFormTest, SetQuakeExeAndSetQuakePath) {
+    FirstStart();
+    prompts.ExpectModal("TXTView", PickExe("glquake"));
+    Main().Config->click();
+    EXPECT_EQ(S().GameExeName, "glquake");
+    EXPECT_EQ(S().CommandLine.rfind("glquake -sspeed", 0), 0u);
+    EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "QuakeEXEFile"), "quake");  // nothing saved here
+
+    // A cancelled browser changes nothing and runs neither check.
+    prompts.ExpectBrowse("");
+    Main().Button6->click();
+    EXPECT_EQ(S().GameDir, gameDir.string());
+
+    // Another directory: it passes the directory check, then the executable is asked for.
+    const fs::path empty = home.Dir("empty");
+    const fs::path other = home.Dir("other");
+    MakeFile(other / "darkplaces", true);
+    prompts.ExpectBrowse(empty.string())
+        .ExpectMessage(BadDir)
+        .ExpectBrowse(other.string())
+        .ExpectMessage(BadExe)
+        .ExpectModal("TXTView", PickExe("darkplaces"));
+    Main().Button6->click();
+    EXPECT_EQ(S().GameDir, other.string());
+    EXPECT_EQ(S().GameExeName, "darkplaces");
+    EXPECT_EQ(S().CommandLine.rfind("glquake", 0), 0u);  // not recomposed here
+}
+
+TEST_F(MainFormTest, NoSoundAndPatchPathSetTheirDependentControls) {
+    FirstStart();
+    const QPalette standard = QApplication::palette();
+    Main().NOSound->click();
+    EXPECT_FALSE(Main().SndQuality->isEnabled());
+    EXPECT_EQ(Main().SndQuality->palette().color(QPalette::Base), standard.color(QPalette::Button));
+    Main().NOSound->click();
+    EXPECT_TRUE(Main().SndQuality->isEnabled());
+    EXPECT_EQ(Main().SndQuality->palette().color(QPalette::Base), standard.color(QPalette::Base));
+
+    Type(Main().PatchPath, "x");
+    for (QToolButton* b : {Main().SpeedButton7, Main().SpeedButton8, Main().SpeedButton9, Main().SpeedButton10})
+        EXPECT_TRUE(b->isEnabled());
+    ClearByHand(Main().PatchPath);
+    for (QToolButton* b : {Main().SpeedButton7, Main().SpeedButton8, Main().SpeedButton9, Main().SpeedButton10})
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(Main().SpeedButton6->isEnabled());
+}
+
+TEST_F(MainFormTest, PropertiesOpensTheDialogOfTheGameTypeAndRecomposes) {
+    FirstStart();
+    Pick(Main().GameType, 1);
+    prompts.ExpectModal("ClientForm", [](QDialog& dialog) {
+        kr::SetText(kr::Forms().ClientForm->IpEdit, "10.0.0.7:27500");
+        dialog.done(kr::mrOk);
+        return dialog.result();
+    });
+    Main().Properties->click();
+    EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "ServerIPAdress"), "10.0.0.7:27500");
+    EXPECT_NE(S().CommandLine.find(" +connect 10.0.0.7 -udpport 27500 +exec"), std::string::npos);
+
+    Pick(Main().GameType, 2);
+    prompts.ExpectModal("ServerConfig", [](QDialog&) {
+        kr::SetItemIndex(kr::Forms().ServerConfig->ServerType, 0);
+        return int(kr::mrCancel);  // Cancel brings the stored values back
+    });
+    Main().Properties->click();
+    EXPECT_NE(S().CommandLine.find(" -listen 5 +exec"), std::string::npos);
+}
+
+TEST_F(MainFormTest, QuitSavesWithoutClosingAndClosingSavesAndStopsTheTimer) {
+    FirstStart();
+    EXPECT_TRUE(Main().FrameTimer->isActive());
+    EXPECT_EQ(Main().FrameTimer->interval(), 60);
+
+    Type(Main().Parameters, "-quit");
+    Main().CancelBtn->click();
+    EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "AdditionalParameters"), "-quit");
+    EXPECT_TRUE(Main().FrameTimer->isActive());  // FormClose did not run
+
+    Type(Main().Parameters, " -close");
+    Main().show();
+    Main().close();
+    EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "AdditionalParameters"), "-quit -close");
+    EXPECT_FALSE(Main().FrameTimer->isActive());
+}
+
+TEST_F(MainFormTest, AboutShowsTheAboutBoxModally) {
+    FirstStart();
+    prompts.ExpectModal("AboutForm", [](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "About Kestrune ...");
+        return int(kr::mrCancel);
+    });
+    Main().Button4->click();
+}
+
+TEST_F(MainFormTest, StartUpRunsOnceOnTheFirstShowing) {
+    prompts.ExpectMessage(NoSettings)
+        .ExpectMessage(AskDir)
+        .ExpectBrowse(gameDir.string())
+        .ExpectMessage(AskExe)
+        .ExpectModal("TXTView", PickExe("quake"));
+    Main().show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_TRUE(S().SettingsReady);
+    Main().hide();
+    Main().show();
+    Main().activateWindow();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();  // no second start-up
+}
+
+// ---------------------------------------------------------------------------
+// The windows and the control table
+
+TEST_F(MainFormTest, WindowsAreCreatedInOrderWithTheirNamesCaptionsAndSizes) {
+    const kr::LauncherForms& f = kr::Forms();
+    struct Window {
+        QWidget* widget;
+        const char* name;
+        const char* caption;
+        QSize client;
+    };
+    const std::vector<Window> windows = {
+        {f.MainForm, "MainForm", "Kestrune, Version 1.5", {512, 338}},
+        {f.ChooseDir, "ChooseDir", "", {199, 255}},
+        {f.AboutForm, "AboutForm", "About Kestrune ...", {378, 298}},
+        {f.ServerConfig, "ServerConfig", "Server Setup", {153, 179}},
+        {f.ClientForm, "ClientForm", "Setup Client Game", {264, 126}},
+        {f.MapChoose, "MapChoose", "Select Maps:", {193, 224}},
+        {f.TXTView, "TXTView", "View a Patch file ...", {212, 188}},
+        {f.EditButtons, "EditButtons", "Setup Buttons ...", {367, 288}},
+        {f.Player, "Player", "Player Properities", {298, 185}},
+        {f.EditConfig, "EditConfig", nullptr, {248, 76}},
+        {f.NormalGame, "NormalGame", "Setup Normal game", {184, 104}},
+    };
+    QObject* previous = nullptr;
+    for (const Window& w : windows) {
+        ASSERT_NE(w.widget, nullptr) << w.name;
+        EXPECT_EQ(w.widget->objectName(), w.name);
+        if (w.caption) {
+            EXPECT_EQ(w.widget->windowTitle(), w.caption) << w.name;
+        }
+        EXPECT_EQ(w.widget->size(), w.client) << w.name;
+        EXPECT_TRUE(w.widget->isWindow()) << w.name;
+        // Created in this order: each dialog comes after the one before among the main window's children.
+        if (previous && w.widget != f.MainForm) {
+            const QObjectList& kids = f.MainForm->children();
+            EXPECT_LT(kids.indexOf(previous), kids.indexOf(w.widget)) << w.name;
+        }
+        if (w.widget != f.MainForm) previous = w.widget;
+    }
+    EXPECT_EQ(f.MainForm->minimumSize(), f.MainForm->maximumSize());
+    EXPECT_TRUE(f.MainForm->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(f.MainForm->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(MainFormTest, EveryControlOfTheTableIsInItsPlace) {
+    struct Control {
+        const char* name;
+        const char* parent;  // "" for the window itself
+        QRect place;         // width or height 0: not fixed by the table
+        const char* text;    // caption, hint or nullptr
+    };
+    const std::vector<Control> table = {
+        {"ViewImage", "", {432, 4, 72, 80}, nullptr},
+        {"Bevel1", "", {431, 3, 74, 82}, nullptr},
+        {"GroupBox1", "", {2, 4, 257, 81}, "Maps to include"},
+        {"LevelEdit", "GroupBox1", {4, 20, 245, 21}, nullptr},
+        {"Label1", "GroupBox1", {4, 44, 196, 26},
+         "Type in the Map(s) you want to use (e.g.: DM1 for Deathmatch Arena 1)"},
+        {"SpeedButton5", "GroupBox1", {224, 48, 25, 25}, "Select maps to include"},
+        {"GroupBox2", "", {2, 88, 257, 69}, "Directory of Patch to include"},
+        {"PatchPath", "GroupBox2", {4, 16, 245, 21}, nullptr},
+        {"SpeedButton8", "GroupBox2", {4, 40, 0, 0}, "Edit/Create autoexec.cfg file of Patch"},
+        {"SpeedButton9", "GroupBox2", {28, 40, 0, 0}, "Edit/Create config.cfg file of Patch"},
+        {"SpeedButton10", "GroupBox2", {52, 40, 0, 0}, "Launch Windows Explorer for this Path"},
+        {"SpeedButton7", "GroupBox2", {76, 40, 0, 0}, "View Documents of Patch Path"},
+        {"SpeedButton6", "GroupBox2", {224, 40, 0, 0}, "Choose Path of Patch to include"},
+        {"GroupBox3", "", {264, 4, 161, 81}, "Type of Game"},
+        {"GameType", "GroupBox3", {8, 20, 145, 0}, nullptr},
+        {"Properties", "GroupBox3", {8, 44, 145, 25}, "configure gametype"},
+        {"GroupBox4", "", {2, 160, 257, 61}, "Additional Parameters"},
+        {"Label2", "GroupBox4", {8, 16, 0, 0}, "Use this space to tell Quake extra parameters:"},
+        {"Parameters", "GroupBox4", {4, 32, 245, 21}, nullptr},
+        {"GroupBox5", "", {264, 160, 245, 61}, "Display Properities"},
+        {"Label3", "GroupBox5", {8, 16, 0, 0}, "Resolution:"},
+        {"Label4", "GroupBox5", {152, 16, 0, 0}, "Bits per Pixel:"},
+        {"ResSelect", "GroupBox5", {8, 32, 133, 0}, nullptr},
+        {"BPPSelect", "GroupBox5", {152, 32, 77, 0}, nullptr},
+        {"GroupBox6", "", {264, 88, 245, 69}, "Additional programs"},
+        {"Prg1", "GroupBox6", {8, 26, 25, 25}, nullptr},
+        {"Prg2", "GroupBox6", {32, 26, 25, 25}, nullptr},
+        {"Prg3", "GroupBox6", {56, 26, 25, 25}, nullptr},
+        {"Prg4", "GroupBox6", {80, 26, 25, 25}, nullptr},
+        {"Prg5", "GroupBox6", {104, 26, 25, 25}, nullptr},
+        {"Button5", "GroupBox6", {136, 26, 101, 25}, "Setup Buttons"},
+        {"GroupBox7", "", {2, 224, 257, 65}, "Configuration"},
+        {"ConfigSelect", "GroupBox7", {8, 14, 245, 0}, nullptr},
+        {"SpeedButton3", "GroupBox7", {180, 36, 0, 0}, "New"},
+        {"SpeedButton2", "GroupBox7", {204, 36, 0, 0}, "Rename"},
+        {"SpeedButton1", "GroupBox7", {228, 36, 0, 0}, "Delete"},
+        {"GroupBox8", "", {264, 224, 245, 65}, "Special"},
+        {"NoCD", "GroupBox8", {8, 20, 0, 0}, "NO CD Audio"},
+        {"NOJoy", "GroupBox8", {8, 40, 0, 0}, "NO Joystick"},
+        {"NOSound", "GroupBox8", {104, 20, 0, 0}, "NO Sound"},
+        {"Bevel2", "GroupBox8", {96, 8, 9, 53}, nullptr},
+        {"Label5", "GroupBox8", {104, 40, 0, 0}, "Sound Quality:"},
+        {"SndQuality", "GroupBox8", {176, 36, 65, 0}, nullptr},
+        {"CancelBtn", "", {2, 292, 98, 25}, "Quit"},
+        {"Button4", "", {104, 292, 98, 25}, "About"},
+        {"Config", "", {206, 292, 98, 25}, "Set Quake Exe"},
+        {"Button6", "", {308, 292, 98, 25}, "Set Quake Path"},
+        {"Launch", "", {410, 292, 98, 25}, "Launch Quake!!!"},
+        {"Exec", "", {0, 319, 512, 19}, nullptr},
+    };
+    for (const Control& c : table) {
+        SCOPED_TRACE(c.name);
+        auto* w = Main().findChild<QWidget*>(c.name);
+        ASSERT_NE(w, nullptr);
+        const QString parent = c.parent[0] ? QString(c.parent) : QString("MainForm");
+        EXPECT_EQ(w->parentWidget()->objectName(), parent);
+        EXPECT_EQ(w->pos(), c.place.topLeft());
+        if (c.place.width()) {
+            EXPECT_EQ(w->width(), c.place.width());
+        }
+        if (c.place.height()) {
+            EXPECT_EQ(w->height(), c.place.height());
+        }
+        if (!c.text) continue;
+        QString shown;
+        if (auto* b = qobject_cast<QToolButton*>(w)) shown = b->toolTip();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) shown = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w)) shown = g->title();
+        else if (auto* l = qobject_cast<QLabel*>(w)) shown = l->text();
+        EXPECT_EQ(shown, c.text);
+    }
+    const std::vector<std::pair<QComboBox*, QStringList>> lists = {
+        {Main().GameType, {"Normal Game", "Client in a Network", "Server in a Network"}},
+        {Main().ResSelect,
+         {"0320 x 200", "0320 x 400", "0360 x 400", "0512 x 384", "0640 x 400", "0640 x 480", "0800 x 600",
+          "1024 x 768"}},
+        {Main().BPPSelect, {"08 bpp", "16 bpp", "24 bpp"}},
+        {Main().SndQuality, {"08000", "11025", "22050", "44100"}},
+        {Main().ConfigSelect, {}},
+    };
+    for (const auto& [box, items] : lists) {
+        QStringList shown;
+        for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
+        EXPECT_EQ(shown, items) << box->objectName().toStdString();
+        EXPECT_FALSE(box->isEditable());
+    }
+    for (QToolButton* b : Main().findChildren<QToolButton*>()) EXPECT_TRUE(b->autoRaise()) << b->objectName().toStdString();
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(Main().ProgramButtonsOnForm()[k]->property("Tag").toInt(), k);
+    EXPECT_FALSE(Main().Bevel1->toolTip().isEmpty());
+    const QFontMetrics metrics(Main().Exec->font());  // a fixed-pitch font
+    EXPECT_EQ(metrics.horizontalAdvance("i"), metrics.horizontalAdvance("W")) << QFontInfo(Main().Exec->font()).family().toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// The file-list dialog
+
+TEST_F(MainFormTest, DocumentListOpensTheEditorAndStaysOpen) {
+    const fs::path patch = home.Dir("games/Quake/ctf");
+    for (const char* name : {"readme.TXT", "file_id.diz", "notes.doc", "ctf.cfg"}) MakeFile(patch / name, false);
+    TTXTView& view = *kr::Forms().TXTView;
+    view.ViewMode = true;
+    view.ApplyFilePath(patch.string());
+    EXPECT_EQ(fs::current_path(), patch);  // the listed directory becomes current
+    view.show();
+    EXPECT_EQ(view.windowTitle(), "View a Patch file");
+    EXPECT_EQ(view.Button2->text(), "View");
+    EXPECT_EQ(view.Button1->text(), "Exit");
+    EXPECT_EQ(Items(view.FileList), QStringList({"file_id.diz", "notes.doc", "readme.TXT"}));
+    EXPECT_FALSE(view.Button2->isEnabled());
+
+    view.FileList->setCurrentRow(2);  // a click on an entry
+    EXPECT_TRUE(view.Button2->isEnabled());
+    view.Button2->click();
+    ASSERT_EQ(outside.starts.size(), 1u);
+    EXPECT_EQ(outside.starts[0].what, "editor");
+    EXPECT_EQ(outside.starts[0].text, (patch / "readme.TXT").string());
+    EXPECT_TRUE(view.isVisible());
+
+    // A double-click on no entry asks the editor for no file; the dialog stays.
+    view.FileList->clearSelection();
+    DoubleClickBelowItems(view.FileList);
+    ASSERT_EQ(outside.starts.size(), 2u);
+    EXPECT_EQ(outside.starts[1].text, "");
+    EXPECT_TRUE(view.isVisible());
+
+    view.Button1->click();
+    EXPECT_EQ(view.result(), kr::mrCancel);
+    EXPECT_FALSE(view.isVisible());
+
+    // An empty list: "View" stays disabled.
+    view.ApplyFilePath(home.Dir("nothing").string());
+    view.show();
+    EXPECT_EQ(view.FileList->count(), 0);
+    EXPECT_FALSE(view.Button2->isEnabled());
+    view.reject();
+    EXPECT_EQ(view.result(), kr::mrCancel);
+}
+
+TEST_F(MainFormTest, ExecutableListClosesWithOkOnADoubleClickEvenWithoutSelection) {
+    TTXTView& view = *kr::Forms().TXTView;
+    view.ViewMode = true;  // the mode is read at every showing
+    view.show();
+    view.hide();
+    view.ViewMode = false;
+    view.ApplyFilePath(gameDir.string());
+    view.show();
+    EXPECT_EQ(view.windowTitle(), "Select Quake EXE");
+    EXPECT_EQ(Items(view.FileList), QStringList({"glquake", "quake"}));
+    DoubleClickBelowItems(view.FileList);
+    EXPECT_EQ(view.result(), kr::mrOk);
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(view.GetSelectedName(), "");
+    EXPECT_TRUE(outside.starts.empty());
+}
+
+// ---------------------------------------------------------------------------
+// The control rules that the sequences rely on
+
+TEST(ControlRules, CodeChangesRunHandlersOnlyAsTheRulesSay) {
+    QLineEdit edit;
+    QCheckBox check;
+    QComboBox box;
+    box.addItems({"a", "b", "c"});
+    int userSignals = 0;
+    QObject::connect(&edit, &QLineEdit::textEdited, [&] { ++userSignals; });
+    QObject::connect(&check, &QCheckBox::clicked, [&] { ++userSignals; });
+    QObject::connect(&box, &QComboBox::activated, [&] { ++userSignals; });
+    int handler = 0;
+    const auto count = [&] { ++handler; };
+
+    // An edit: the change handler only for a real change.
+    kr::SetText(&edit, "abc", count);
+    kr::SetText(&edit, "abc", count);
+    EXPECT_EQ(handler, 1);
+    EXPECT_EQ(edit.text(), "abc");
+
+    // A check box: the click handler only when the state changes.
+    handler = 0;
+    kr::SetChecked(&check, false, count);
+    EXPECT_EQ(handler, 0);
+    kr::SetChecked(&check, true, count);
+    kr::SetChecked(&check, true, count);
+    EXPECT_EQ(handler, 1);
+    EXPECT_TRUE(check.isChecked());
+
+    // A combo box: nothing runs; outside the items no selection and no text.
+    kr::SetItemIndex(&box, 1);
+    EXPECT_EQ(kr::Text(&box), "b");
+    for (int outside : {3, -1, -7}) {
+        kr::SetItemIndex(&box, 1);
+        kr::SetItemIndex(&box, outside);
+        EXPECT_EQ(box.currentIndex(), -1) << outside;
+        EXPECT_EQ(kr::Text(&box), "") << outside;
+    }
+    EXPECT_EQ(userSignals, 0);  // no user-only signal fired for code changes
+}
+
+}  // namespace
