@@ -209,7 +209,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 }
 
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption, int left, int top) {
-    auto* box = kr::Place(new QCheckBox(caption, parent), left, top, 85, 17);
+    // As wide as its caption needs in the font at hand, so no caption is cut.
+    auto* box = new QCheckBox(caption, parent);
+    kr::Place(box, left, top, box->sizeHint().width(), 17);
     box->setObjectName(name);
     return box;
 }

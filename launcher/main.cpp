@@ -38,8 +38,7 @@ private:
 int main(int argc, char* argv[]) {
     kr::QtPrompts prompts;
     KestruneApplication app(argc, argv, prompts);
-    QApplication::setApplicationName("Kestrune");
-    QApplication::setApplicationDisplayName("Kestrune");
+    QApplication::setApplicationName("Kestrune");  // the title; window captions stay as given
 
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(11);
