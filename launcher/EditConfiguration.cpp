@@ -11,18 +11,21 @@ TEditConfig::TEditConfig(kr::Prompts& prompts, QWidget* parent)
     : kr::KDialog(QString(), 248, 76, parent), prompts_(prompts) {
     setObjectName("EditConfig");
 
-    Label1 = kr::Place(new QLabel("Please type in the name of the configuration:", this), 8, 6, 232, 15);
+    // Two lines where the desktop's font is wider than the sentence's line.
+    Label1 = kr::Place(new QLabel("Please type in the name of the configuration:", this), 6, 2, 236, 26);
     Label1->setObjectName("Label1");
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    ConfigName = kr::Place(new QLineEdit(this), 8, 22, 232, 21);
+    ConfigName = kr::Place(new QLineEdit(this), 6, 29, 236, 21);
     ConfigName->setObjectName("ConfigName");
     ConfigName->installEventFilter(this);
 
-    Button1 = kr::Place(new QPushButton("Ok", this), 44, 48, 75, 25);
+    Button1 = kr::Place(new QPushButton("Ok", this), 44, 52, 75, 23);
     Button1->setObjectName("Button1");
     Button1->setAutoDefault(false);
 
-    Button2 = kr::Place(new QPushButton("Cancel", this), 129, 48, 75, 25);
+    Button2 = kr::Place(new QPushButton("Cancel", this), 129, 52, 75, 23);
     Button2->setObjectName("Button2");
     Button2->setAutoDefault(false);
 

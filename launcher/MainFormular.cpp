@@ -4,7 +4,9 @@
 #include "BrowseFolder.h"
 #include "ClientConfig.h"
 #include "Composer.h"
+#include "ConfigNames.h"
 #include "Controls.h"
+#include "EditConfiguration.h"
 #include "GameTypeDialogs.h"
 #include "Globals.h"
 #include "PlayerSetup.h"
@@ -29,6 +31,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 
@@ -379,6 +382,10 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     OnClick(Config, &TMainForm::ConfigClick);
     OnClick(Button6, &TMainForm::Button6Click);
     OnClick(Launch, &TMainForm::LaunchClick);
+    OnSelect(ConfigSelect, &TMainForm::ConfigSelectChange);
+    OnClick(SpeedButton3, &TMainForm::Button3Click);
+    OnClick(SpeedButton2, &TMainForm::Button2Click);
+    OnClick(SpeedButton1, &TMainForm::Button1Click);
 
     RunGuarded(&TMainForm::FormCreate);
 }
@@ -665,7 +672,8 @@ void TMainForm::SaveMainSettings() {
     const kr::LauncherState& state = kr::State();
     const std::string& key = state.ConfigKeyPath;
     WriteRegString(HKLM, kr::RootKeyPath, "QuakeDir", state.GameDir);
-    WriteIndex(kr::RootKeyPath, "SelectedConfig", ConfigSelect);
+    WriteRegString(HKLM, kr::RootKeyPath, "SelectedConfig",
+                   kr::SelectedConfigValue(ConfigSelect->currentIndex(), kr::Text(ConfigSelect)));
     WriteRegString(HKLM, key, "QuakeEXEFile", state.GameExeName);
     WriteIndex(key, "Resolution", ResSelect);
     WriteIndex(key, "BitsPerPixel", BPPSelect);
@@ -725,4 +733,96 @@ void TMainForm::UpdateProgramButtons() {
         buttons[k]->setVisible(records[k].Active);
         buttons[k]->setToolTip(kr::FromLocal(records[k].Description));
     }
+}
+
+// ---------------------------------------------------------------------------
+// Configurations
+
+namespace {
+// "SelectedConfig" for the entry now selected, as SaveMainSettings writes it.
+void StoreSelectedConfig(const QComboBox* list) {
+    WriteRegString(HKLM, kr::RootKeyPath, "SelectedConfig",
+                   kr::SelectedConfigValue(list->currentIndex(), kr::Text(list)));
+}
+}  // namespace
+
+void TMainForm::ConfigSelectChange() {
+    // The shown configuration's main values go back first (not after a
+    // start-up that loaded nothing: see SaveMainSettingsIfLoaded).
+    SaveMainSettingsIfLoaded();
+    kr::State().ConfigKeyPath = kr::RootKeyPath + "\\" + kr::Text(ConfigSelect);
+    LoadConfiguration();
+}
+
+// New: the defaults under a new key, the shown texts and check boxes taken over.
+void TMainForm::Button3Click() {
+    TEditConfig& dialog = *kr::Forms().EditConfig;
+    dialog.setWindowTitle("Create new configuration");
+    kr::SetText(dialog.ConfigName, "new configuration");
+    dialog.Accepted = false;
+    prompts_.ShowModal(dialog);
+    if (!dialog.Accepted) return;
+    const std::string name = kr::Text(dialog.ConfigName);
+    kr::State().ConfigKeyPath = kr::RootKeyPath + "\\" + name;
+    SetDefaultSettings();
+    SaveMainSettings();
+    ConfigSelect->addItem(kr::FromLocal(name));
+    kr::SetItemIndex(ConfigSelect, ConfigSelect->count() - 1);
+    // Now the new one is selected: the next start must find it.
+    StoreSelectedConfig(ConfigSelect);
+}
+
+// Rename: everything the controls hold goes under the new name, then the old
+// key goes. In this order an end in between leaves the configuration under
+// its old name (and a copy), never under none.
+void TMainForm::Button2Click() {
+    const int position = ConfigSelect->currentIndex();
+    if (position < 0) return;
+    TEditConfig& dialog = *kr::Forms().EditConfig;
+    dialog.setWindowTitle("Rename configuration");
+    kr::SetText(dialog.ConfigName, kr::Text(ConfigSelect));
+    dialog.Accepted = false;
+    prompts_.ShowModal(dialog);
+    if (!dialog.Accepted) return;
+    const std::string name = kr::Text(dialog.ConfigName);
+    kr::LauncherState& state = kr::State();
+    const std::string oldKey = state.ConfigKeyPath;
+    state.ConfigKeyPath = kr::RootKeyPath + "\\" + name;
+    try {
+        SaveAllSettings();
+    } catch (...) {
+        // The old configuration stays as it was; the half-written copy goes.
+        DeleteRegKey(HKLM, state.ConfigKeyPath);
+        state.ConfigKeyPath = oldKey;
+        throw;
+    }
+    DeleteRegKey(HKLM, oldKey);
+    ConfigSelect->setItemText(position, kr::FromLocal(name));
+    kr::SetItemIndex(ConfigSelect, position);
+    StoreSelectedConfig(ConfigSelect);
+}
+
+// Delete: the selected configuration goes, and the first one is loaded.
+void TMainForm::Button1Click() {
+    if (ConfigSelect->count() < 2) {
+        Inform("You cannot delete this configuration. It is the only one you have.");
+        return;
+    }
+    const int position = ConfigSelect->currentIndex();
+    if (position < 0) return;
+    const std::string question = "Do you really want to delete configuration \"" + kr::Text(ConfigSelect) + "\" ?";
+    if (prompts_.MessageDlg(question, kr::MsgKind::Confirmation, kr::MsgButtons::YesNo) != kr::mrYes) return;
+    kr::LauncherState& state = kr::State();
+    DeleteRegKey(HKLM, state.ConfigKeyPath);
+    {
+        QSignalBlocker block(ConfigSelect);
+        ConfigSelect->removeItem(position);
+    }
+    kr::SetItemIndex(ConfigSelect, 0);
+    // The values shown belong to the deleted configuration: only the root
+    // values are written, then the first entry is read.
+    WriteRegString(HKLM, kr::RootKeyPath, "QuakeDir", state.GameDir);
+    StoreSelectedConfig(ConfigSelect);
+    state.ConfigKeyPath = kr::RootKeyPath + "\\" + kr::Text(ConfigSelect);
+    LoadConfiguration();
 }

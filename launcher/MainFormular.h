@@ -96,6 +96,12 @@ public:
     void ResSelectChange();
     void PropertiesClick();
 
+    // Configurations: switch, new, rename, delete.
+    void ConfigSelectChange();
+    void Button3Click();
+    void Button2Click();
+    void Button1Click();
+
     // The checks that keep GameDir and GameExeName valid.
     void CheckGameDir();
     void CheckGameExe();

@@ -1,19 +1,32 @@
-// Named configurations: the name dialog and its checks.
+// Named configurations: the name dialog and its checks; switching, new,
+// rename and delete in the main window; the selection across a restart.
+#include "Application.h"
+#include "ClientConfig.h"
 #include "ConfigNames.h"
 #include "EditConfiguration.h"
 #include "Globals.h"
+#include "MainFormular.h"
+#include "PlayerSetup.h"
+#include "ServerDialog.h"
 #include "regunit.h"
 
+#include "RecordingOutside.h"
 #include "ScriptedPrompts.h"
 #include "TempHome.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -217,4 +230,450 @@ TEST_F(EditConfigDialog, CancelAndTheCloseBoxLeaveAcceptedFalse) {
     EXPECT_TRUE(dialog.isVisible());
     dialog.close();
     EXPECT_EQ(SubKeys().size(), 2u);
+}
+
+// ---- the main window's configurations ---------------------------------------
+
+namespace {
+
+using Values = std::map<std::string, std::string>;
+
+const char* const kValueNames[] = {
+    "ServerType", "NumOfPlayers", "ServerName", "ServerIPAdress", "PlayerName", "PlayerColor1", "PlayerColor2",
+    "MLook", "QuakeEXEFile", "Resolution", "BitsPerPixel", "GameType", "PatchSubPath", "AdditionalParameters",
+    "MapsToInclude", "NOSound", "NOCDAudio", "NOJoystick", "SoundQuality"};
+
+std::string Key(const std::string& name) { return RootKeyPath + "\\" + name; }
+
+// A complete configuration whose every text carries its name.
+Values Config(const std::string& name, int n) {
+    const std::string i = std::to_string(n);
+    return {{"ServerType", "0"},          {"NumOfPlayers", i},
+            {"ServerName", name + " host"}, {"ServerIPAdress", "10.0.0." + i + ":2600" + i},
+            {"PlayerName", name + " player"}, {"PlayerColor1", i},
+            {"PlayerColor2", "1"},        {"MLook", n % 2 ? "True" : "False"},
+            {"QuakeEXEFile", "quake"},    {"Resolution", i},
+            {"BitsPerPixel", "1"},        {"GameType", "0"},
+            {"PatchSubPath", name + "-patch"}, {"AdditionalParameters", "-" + name},
+            {"MapsToInclude", "e1m" + i}, {"NOSound", "False"},
+            {"NOCDAudio", n % 2 ? "True" : "False"}, {"NOJoystick", "False"},
+            {"SoundQuality", "2"}};
+}
+
+void WriteConfig(const std::string& name, const Values& values) {
+    for (const auto& [value, text] : values) WriteRegString(HKEY_LOCAL_MACHINE, Key(name), value, text);
+}
+
+Values ReadConfig(const std::string& name) {
+    Values values;
+    for (const char* value : kValueNames)
+        if (RegValueExists(HKEY_LOCAL_MACHINE, Key(name), value))
+            values[value] = ReadRegString(HKEY_LOCAL_MACHINE, Key(name), value);
+    return values;
+}
+
+// Every configuration in the store with its values.
+std::map<std::string, Values> Tree() {
+    std::map<std::string, Values> tree;
+    for (const auto& name : SubKeys()) tree[name] = ReadConfig(name);
+    return tree;
+}
+
+std::string Root(const std::string& value) { return ReadRegString(HKEY_LOCAL_MACHINE, RootKeyPath, value); }
+
+std::vector<std::string> Items(const QComboBox* box) {
+    std::vector<std::string> items;
+    for (int i = 0; i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
+    return items;
+}
+
+// The user picks an entry of a drop-down list.
+void Pick(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+// Works the name dialog: checks what the caller set, types a name and presses a key or button.
+enum class Press { Ok, Enter, Cancel, CloseBox };
+std::function<int(QDialog&)> NameDialog(const std::string& caption, const std::string& proposed,
+                                        const std::string& typed, Press press) {
+    return [=](QDialog& d) {
+        auto& dialog = static_cast<TEditConfig&>(d);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), caption);
+        EXPECT_EQ(dialog.ConfigName->text().toStdString(), proposed);
+        EXPECT_FALSE(dialog.Accepted);
+        dialog.show();
+        dialog.ConfigName->setText(QString::fromStdString(typed));
+        switch (press) {
+        case Press::Ok: dialog.Button1->click(); break;
+        case Press::Enter: PressKey(dialog.ConfigName, Qt::Key_Return); break;
+        case Press::Cancel: dialog.Button2->click(); break;
+        case Press::CloseBox: dialog.close(); break;
+        }
+        dialog.hide();  // a refused name keeps it open; the next test step closes it
+        return dialog.result();
+    };
+}
+
+// Works the name dialog through a refusal: the name is refused, then Cancel.
+std::function<int(QDialog&)> RefusedName(const std::string& typed) {
+    return [=](QDialog& d) {
+        auto& dialog = static_cast<TEditConfig&>(d);
+        dialog.show();
+        dialog.ConfigName->setText(QString::fromStdString(typed));
+        dialog.Button1->click();
+        EXPECT_TRUE(dialog.isVisible()) << typed;
+        EXPECT_FALSE(dialog.Accepted) << typed;
+        dialog.Button2->click();
+        return dialog.result();
+    };
+}
+
+}  // namespace
+
+class Configurations : public ::testing::Test {
+protected:
+    TempHome home;
+    ScriptedPrompts prompts;
+    kr::test::RecordingOutside outside;
+    std::string gameDir;
+
+    // A game directory and a stored tree: the named configurations, the given one selected.
+    void Seed(const std::vector<std::string>& names, int selected) {
+        gameDir = home.Dir("quake").string();
+        home.Dir("quake/id1");
+        const std::string exe = gameDir + "/quake";
+        std::ofstream(exe) << "#!/bin/sh\n";
+        std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+        WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath, "QuakeDir", gameDir);
+        WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath, "SelectedConfig", std::to_string(selected));
+        int n = 1;
+        for (const auto& name : names) WriteConfig(name, Config(name, n++));
+    }
+
+    // Program start: the windows and then start-up, which must not ask anything.
+    TMainForm& Start() {
+        State() = LauncherState{};
+        CreateForms(prompts, outside);
+        Form().FirstActivation();
+        EXPECT_TRUE(State().SettingsReady);
+        EXPECT_TRUE(prompts.errors.empty());
+        return Form();
+    }
+    // A restart: the program ends through the close box and starts again.
+    TMainForm& Restart() {
+        Form().close();
+        DestroyForms();
+        return Start();
+    }
+    void TearDown() override { DestroyForms(); }
+
+    TMainForm& Form() { return *Forms().MainForm; }
+    std::string Selected() { return Text(Form().ConfigSelect); }
+
+    // What the controls show, in the stored form.
+    Values Shown() {
+        TMainForm& f = Form();
+        TPlayer& player = *Forms().Player;
+        TServerConfig& server = *Forms().ServerConfig;
+        auto index = [](const QComboBox* box) { return std::to_string(box->currentIndex()); };
+        auto flag = [](const QCheckBox* box) { return std::string(box->isChecked() ? "True" : "False"); };
+        return {{"ServerType", index(server.ServerType)},
+                {"NumOfPlayers", index(server.NumOfPlayers)},
+                {"ServerName", Text(server.Servername)},
+                {"ServerIPAdress", Text(Forms().ClientForm->IpEdit)},
+                {"PlayerName", Text(player.Playername)},
+                {"PlayerColor1", index(player.PlayerColor1)},
+                {"PlayerColor2", index(player.PlayerColor2)},
+                {"MLook", flag(player.MLook)},
+                {"QuakeEXEFile", State().GameExeName},
+                {"Resolution", index(f.ResSelect)},
+                {"BitsPerPixel", index(f.BPPSelect)},
+                {"GameType", index(f.GameType)},
+                {"PatchSubPath", Text(f.PatchPath)},
+                {"AdditionalParameters", Text(f.Parameters)},
+                {"MapsToInclude", Text(f.LevelEdit)},
+                {"NOSound", flag(f.NOSound)},
+                {"NOCDAudio", flag(f.NoCD)},
+                {"NOJoystick", flag(f.NOJoy)},
+                {"SoundQuality", index(f.SndQuality)}};
+    }
+
+    // Edits made in the windows and not saved anywhere yet.
+    void EditEverything() {
+        TMainForm& f = Form();
+        f.PatchPath->setText("edited-patch");
+        f.Parameters->setText("-edited");
+        f.LevelEdit->setText("dm6");
+        SetItemIndex(f.ResSelect, 7);
+        f.NOJoy->setChecked(true);
+        Forms().Player->Playername->setText("edited player");
+        Forms().ServerConfig->Servername->setText("edited host");
+    }
+};
+
+TEST_F(Configurations, SwitchingSavesTheMainValuesAndLoadsTheOtherConfiguration) {
+    Seed({"Alpha", "Beta"}, 0);
+    TMainForm& form = Start();
+    ASSERT_EQ(Selected(), "Alpha");
+    EXPECT_EQ(Shown(), Config("Alpha", 1));
+    EditEverything();
+
+    Pick(form.ConfigSelect, 1);
+
+    EXPECT_EQ(State().ConfigKeyPath, Key("Beta"));
+    EXPECT_EQ(Shown(), Config("Beta", 2));  // the dialogs' values came with the load
+    Values alpha = Config("Alpha", 1);
+    alpha["PatchSubPath"] = "edited-patch";
+    alpha["AdditionalParameters"] = "-edited";
+    alpha["MapsToInclude"] = "dm6";
+    alpha["Resolution"] = "7";
+    alpha["NOJoystick"] = "True";  // main values saved; the dialogs' edits are not
+    EXPECT_EQ(ReadConfig("Alpha"), alpha);
+    EXPECT_EQ(ReadConfig("Beta"), Config("Beta", 2));
+    EXPECT_EQ(Root("SelectedConfig"), "1");
+    EXPECT_EQ(Root("QuakeDir"), gameDir);
+
+    Pick(form.ConfigSelect, 0);
+    EXPECT_EQ(Shown(), alpha);
+}
+
+TEST_F(Configurations, NewTakesOverWhatTheDefaultsLeaveAndAppendsTheEntrySelected) {
+    Seed({"Beta", "Gamma"}, 1);
+    TMainForm& form = Start();
+    ASSERT_EQ(Selected(), "Gamma");
+    EditEverything();
+    form.NoCD->setChecked(true);
+    const auto before = Tree();
+
+    prompts.ExpectModal("EditConfig", NameDialog("Create new configuration", "new configuration", "Alpha", Press::Ok));
+    form.SpeedButton3->click();
+    ASSERT_TRUE(prompts.Done());
+
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Beta", "Gamma", "Alpha"}));
+    EXPECT_EQ(form.ConfigSelect->currentIndex(), 2);
+    EXPECT_EQ(State().ConfigKeyPath, Key("Alpha"));
+    const Values expected = {{"ServerType", "1"},           {"NumOfPlayers", "3"},
+                             {"ServerName", "edited host"}, {"ServerIPAdress", "192.168.0.1:26000"},
+                             {"PlayerName", "Quaker"},      {"PlayerColor1", "0"},
+                             {"PlayerColor2", "0"},         {"MLook", "False"},
+                             {"QuakeEXEFile", "quake"},     {"Resolution", "0"},
+                             {"BitsPerPixel", "0"},         {"GameType", "0"},
+                             {"PatchSubPath", "edited-patch"}, {"AdditionalParameters", "-edited"},
+                             {"MapsToInclude", "start"},    {"NOSound", "False"},
+                             {"NOCDAudio", "True"},         {"NOJoystick", "True"},
+                             {"SoundQuality", "1"}};
+    EXPECT_EQ(ReadConfig("Alpha"), expected);
+    EXPECT_EQ(Shown(), expected);  // the controls were not reloaded from anywhere
+    // The configuration shown before was not saved: its edits went into the new one.
+    EXPECT_EQ(ReadConfig("Gamma"), before.at("Gamma"));
+    EXPECT_EQ(ReadConfig("Beta"), before.at("Beta"));
+    // Alpha comes first in the registry's order though it is last in the list.
+    EXPECT_EQ(Root("SelectedConfig"), "0");
+}
+
+TEST_F(Configurations, RenameStoresTheControlsUnderTheNewNameInPlace) {
+    Seed({"Alpha", "Beta", "Gamma"}, 1);
+    TMainForm& form = Start();
+    EditEverything();
+    const Values shown = Shown();
+
+    prompts.ExpectModal("EditConfig", NameDialog("Rename configuration", "Beta", "Zeta", Press::Ok));
+    form.SpeedButton2->click();
+    ASSERT_TRUE(prompts.Done());
+
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "Zeta", "Gamma"}));
+    EXPECT_EQ(form.ConfigSelect->currentIndex(), 1);
+    EXPECT_EQ(State().ConfigKeyPath, Key("Zeta"));
+    EXPECT_EQ(SubKeys(), (std::vector<std::string>{"Alpha", "Gamma", "Zeta"}));
+    EXPECT_EQ(ReadConfig("Zeta"), shown);  // unsaved edits included, the dialogs' too
+    EXPECT_EQ(ReadConfig("Alpha"), Config("Alpha", 1));
+    EXPECT_EQ(ReadConfig("Gamma"), Config("Gamma", 3));
+    EXPECT_EQ(Root("SelectedConfig"), "2");  // Zeta's place in the registry's order
+}
+
+TEST_F(Configurations, RenameThatFailsHalfwayKeepsTheOldConfiguration) {
+    Seed({"Alpha", "Beta"}, 1);
+    TMainForm& form = Start();
+    // The buttons file cannot be written: a directory stands in its place.
+    std::filesystem::create_directories(std::filesystem::path(kr::DefaultRegistryFile()).parent_path() / "KR.CFG");
+    EditEverything();
+    const auto before = Tree();
+
+    prompts.ExpectModal("EditConfig", NameDialog("Rename configuration", "Beta", "Zeta", Press::Ok)).ExpectError();
+    form.SpeedButton2->click();
+    ASSERT_TRUE(prompts.Done());
+
+    EXPECT_EQ(Tree(), before);  // no half-written copy, the old one whole
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(State().ConfigKeyPath, Key("Beta"));
+}
+
+TEST_F(Configurations, DeleteWithTheOnlyConfigurationOnlyInforms) {
+    Seed({"Alpha"}, 0);
+    TMainForm& form = Start();
+    const auto before = Tree();
+    prompts.ExpectMessage("You cannot delete this configuration. It is the only one you have.");
+    form.SpeedButton1->click();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(Tree(), before);
+    EXPECT_EQ(Items(form.ConfigSelect), std::vector<std::string>{"Alpha"});
+}
+
+TEST_F(Configurations, DeletingTheFirstEntrySelectsAndLoadsTheFormerSecond) {
+    Seed({"Alpha", "Beta", "Gamma"}, 0);
+    TMainForm& form = Start();
+    EditEverything();  // the deleted configuration's values go nowhere
+
+    // No keeps everything.
+    prompts.ExpectMessage("Do you really want to delete configuration \"Alpha\" ?", mrNo);
+    form.SpeedButton1->click();
+    EXPECT_EQ(SubKeys().size(), 3u);
+    EXPECT_EQ(Selected(), "Alpha");
+
+    prompts.ExpectMessage("Do you really want to delete configuration \"Alpha\" ?", mrYes);
+    form.SpeedButton1->click();
+    ASSERT_TRUE(prompts.Done());
+
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Beta", "Gamma"}));
+    EXPECT_EQ(form.ConfigSelect->currentIndex(), 0);
+    EXPECT_EQ(State().ConfigKeyPath, Key("Beta"));
+    EXPECT_EQ(Shown(), Config("Beta", 2));
+    const std::map<std::string, Values> rest = {{"Beta", Config("Beta", 2)}, {"Gamma", Config("Gamma", 3)}};
+    EXPECT_EQ(Tree(), rest);
+    EXPECT_EQ(Root("SelectedConfig"), "0");
+    EXPECT_EQ(Root("QuakeDir"), gameDir);
+}
+
+TEST_F(Configurations, DeletingAnotherEntryStoresWhereTheFirstEntryStandsInTheRegistry) {
+    Seed({"Beta", "Gamma"}, 1);
+    TMainForm& form = Start();
+    prompts.ExpectModal("EditConfig", NameDialog("Create new configuration", "new configuration", "Alpha", Press::Ok));
+    form.SpeedButton3->click();  // list: Beta, Gamma, Alpha; the registry: Alpha, Beta, Gamma
+    Pick(form.ConfigSelect, 1);
+    prompts.ExpectMessage("Do you really want to delete configuration \"Gamma\" ?", mrYes);
+    form.SpeedButton1->click();
+    ASSERT_TRUE(prompts.Done());
+
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Beta", "Alpha"}));
+    EXPECT_EQ(Selected(), "Beta");
+    EXPECT_EQ(Root("SelectedConfig"), "1");  // Beta, after Alpha in the registry's order
+    Restart();
+    EXPECT_EQ(Selected(), "Beta");
+    EXPECT_EQ(Shown(), Config("Beta", 1));
+}
+
+TEST_F(Configurations, ExistingNamesAreRefusedForNewAndRenameInAnyLetterCase) {
+    Seed({"Alpha", "new configuration"}, 0);
+    TMainForm& form = Start();
+    const auto before = Tree();
+    const std::string exists = kExists;
+    // New with the proposed name, which exists; with another letter case; and
+    // Rename with the name unchanged and in another case.
+    prompts.ExpectModal("EditConfig", RefusedName("new configuration")).ExpectMessage(exists);
+    form.SpeedButton3->click();
+    prompts.ExpectModal("EditConfig", RefusedName("aLPHA")).ExpectMessage(exists);
+    form.SpeedButton3->click();
+    prompts.ExpectModal("EditConfig", RefusedName("Alpha")).ExpectMessage(exists);
+    form.SpeedButton2->click();
+    prompts.ExpectModal("EditConfig", RefusedName("NEW CONFIGURATION")).ExpectMessage(exists);
+    form.SpeedButton2->click();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(Tree(), before);
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "new configuration"}));
+}
+
+TEST_F(Configurations, EnterActsAsOkAndCancelOrTheCloseBoxCreateNothing) {
+    Seed({"Alpha"}, 0);
+    TMainForm& form = Start();
+
+    prompts.ExpectModal("EditConfig", NameDialog("Create new configuration", "new configuration", "Beta", Press::Enter));
+    form.SpeedButton3->click();
+    ASSERT_TRUE(prompts.Done());
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "Beta"}));
+    const auto before = Tree();
+
+    // After that successful OK: Cancel and the close box, for New and Rename.
+    const std::pair<QToolButton*, std::string> buttons[] = {{form.SpeedButton3, "Create new configuration"},
+                                                            {form.SpeedButton2, "Rename configuration"}};
+    for (const auto& [button, caption] : buttons) {
+        const std::string proposed = button == form.SpeedButton3 ? "new configuration" : "Beta";
+        for (Press press : {Press::Cancel, Press::CloseBox}) {
+            prompts.ExpectModal("EditConfig", NameDialog(caption, proposed, "Gamma", press));
+            button->click();
+            ASSERT_TRUE(prompts.Done()) << caption;
+            EXPECT_FALSE(Forms().EditConfig->Accepted);
+        }
+    }
+    EXPECT_EQ(Tree(), before);
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(State().ConfigKeyPath, Key("Beta"));
+}
+
+TEST_F(Configurations, NamesThatBreakTheTreeCreateNothing) {
+    Seed({"Alpha"}, 0);
+    TMainForm& form = Start();
+    const auto before = Tree();
+    const std::string tooLong(254 - RootKeyPath.size(), 'x');
+    for (const std::string& name : {std::string(), std::string("Alpha\\Sub"), tooLong}) {
+        prompts.ExpectModal("EditConfig", RefusedName(name)).ExpectMessage(NameProblem(name));
+        form.SpeedButton3->click();
+        prompts.ExpectModal("EditConfig", RefusedName(name)).ExpectMessage(NameProblem(name));
+        form.SpeedButton2->click();
+    }
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(Tree(), before);
+    EXPECT_TRUE(GetSubKeyName(HKEY_LOCAL_MACHINE, Key("Alpha"), 0).empty());  // no nested key
+
+    // Blanks are a name like any other.
+    prompts.ExpectModal("EditConfig", NameDialog("Create new configuration", "new configuration", " ", Press::Ok));
+    form.SpeedButton3->click();
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", " "}));
+    EXPECT_EQ(ReadConfig(" ").size(), 19u);
+}
+
+// The selection is stored as a place in the registry's order, so a restart
+// selects the same configuration after New, Rename and switching.
+TEST_F(Configurations, TheSelectionAndTheValuesSurviveARestart) {
+    Seed({"Default settings"}, 0);
+    TMainForm& form = Start();
+
+    // New "Alpha": last in the list, first in the registry.
+    prompts.ExpectModal("EditConfig", NameDialog("Create new configuration", "new configuration", "Alpha", Press::Ok));
+    form.SpeedButton3->click();
+    form.PatchPath->setText("alpha-patch");
+    Values alpha = Shown();
+    {
+        TMainForm& again = Restart();
+        EXPECT_EQ(Items(again.ConfigSelect), (std::vector<std::string>{"Alpha", "Default settings"}));
+        EXPECT_EQ(Selected(), "Alpha");
+        EXPECT_EQ(Shown(), alpha);
+    }
+
+    // New "Beta", then rename it to "0 first": its place in the list stays, in
+    // the registry it moves to the front.
+    prompts.ExpectModal("EditConfig", NameDialog("Create new configuration", "new configuration", "Beta", Press::Ok));
+    Form().SpeedButton3->click();
+    Forms().Player->Playername->setText("beta player");
+    prompts.ExpectModal("EditConfig", NameDialog("Rename configuration", "Beta", "0 first", Press::Ok));
+    Form().SpeedButton2->click();
+    EXPECT_EQ(Items(Form().ConfigSelect), (std::vector<std::string>{"Alpha", "Default settings", "0 first"}));
+    const Values renamed = Shown();
+    EXPECT_EQ(renamed.at("PlayerName"), "beta player");
+    {
+        TMainForm& again = Restart();
+        EXPECT_EQ(Items(again.ConfigSelect), (std::vector<std::string>{"0 first", "Alpha", "Default settings"}));
+        EXPECT_EQ(Selected(), "0 first");
+        EXPECT_EQ(Shown(), renamed);
+        EXPECT_EQ(SubKeys().size(), 3u);  // Beta is gone
+    }
+
+    // Switch to the last one and quit.
+    Pick(Form().ConfigSelect, 2);
+    Form().NOSound->setChecked(true);
+    const Values defaults = Shown();
+    Restart();
+    EXPECT_EQ(Selected(), "Default settings");
+    EXPECT_EQ(Shown(), defaults);
+    EXPECT_TRUE(prompts.Done());
 }
