@@ -677,3 +677,21 @@ TEST_F(Configurations, TheSelectionAndTheValuesSurviveARestart) {
     EXPECT_EQ(Shown(), defaults);
     EXPECT_TRUE(prompts.Done());
 }
+
+// A start-up that stopped at an unreadable value loaded only part of the
+// configuration; switching away must not write that part over it.
+TEST_F(Configurations, SwitchingAfterAFailedStartUpKeepsTheUnreadableConfiguration) {
+    Seed({"Alpha", "Beta"}, 0);
+    WriteRegString(HKEY_LOCAL_MACHINE, Key("Alpha"), "Resolution", "high");
+    const Values alpha = ReadConfig("Alpha");
+    State() = LauncherState{};
+    CreateForms(prompts, outside);
+    prompts.ExpectError("high");
+    Form().FirstActivation();
+    ASSERT_TRUE(prompts.Done());
+    ASSERT_FALSE(State().SettingsReady);
+
+    Pick(Form().ConfigSelect, 1);
+    EXPECT_EQ(ReadConfig("Alpha"), alpha);
+    EXPECT_EQ(Shown(), Config("Beta", 2));
+}
