@@ -39,6 +39,13 @@ namespace {
 
 const RegRoot HKLM = HKEY_LOCAL_MACHINE;
 
+// "SelectedConfig" for the entry now selected: where its name stands in the
+// registry's enumeration order, which is how start-up reads it back.
+void StoreSelectedConfig(const QComboBox* list) {
+    WriteRegString(HKLM, kr::RootKeyPath, "SelectedConfig",
+                   kr::SelectedConfigValue(list->currentIndex(), kr::Text(list)));
+}
+
 // A bevel that shows only its left line (a vertical divider), lowered.
 class LeftLineBevel : public QFrame {
 public:
@@ -489,7 +496,7 @@ void TMainForm::FormActivate() {
         ConfigSelect->clear();
         ConfigSelect->addItem("Default settings");
         kr::SetItemIndex(ConfigSelect, 0);
-        WriteRegString(HKLM, kr::RootKeyPath, "SelectedConfig", kr::IntToStr(ConfigSelect->currentIndex()));
+        StoreSelectedConfig(ConfigSelect);
         ComposeCommandLine();  // does nothing yet: SettingsReady is still false
     }
     state.SettingsReady = true;
@@ -672,8 +679,7 @@ void TMainForm::SaveMainSettings() {
     const kr::LauncherState& state = kr::State();
     const std::string& key = state.ConfigKeyPath;
     WriteRegString(HKLM, kr::RootKeyPath, "QuakeDir", state.GameDir);
-    WriteRegString(HKLM, kr::RootKeyPath, "SelectedConfig",
-                   kr::SelectedConfigValue(ConfigSelect->currentIndex(), kr::Text(ConfigSelect)));
+    StoreSelectedConfig(ConfigSelect);
     WriteRegString(HKLM, key, "QuakeEXEFile", state.GameExeName);
     WriteIndex(key, "Resolution", ResSelect);
     WriteIndex(key, "BitsPerPixel", BPPSelect);
@@ -737,14 +743,6 @@ void TMainForm::UpdateProgramButtons() {
 
 // ---------------------------------------------------------------------------
 // Configurations
-
-namespace {
-// "SelectedConfig" for the entry now selected, as SaveMainSettings writes it.
-void StoreSelectedConfig(const QComboBox* list) {
-    WriteRegString(HKLM, kr::RootKeyPath, "SelectedConfig",
-                   kr::SelectedConfigValue(list->currentIndex(), kr::Text(list)));
-}
-}  // namespace
 
 void TMainForm::ConfigSelectChange() {
     // The shown configuration's main values go back first (not after a
