@@ -15,6 +15,25 @@ std::function<void(const std::string&)>& FailureHook() {
     return hook;
 }
 
+// A report made before any hook was set waits for the hook.
+std::string& PendingReport() {
+    static std::string message;
+    return message;
+}
+
+void Report(const std::string& message) {
+    const auto hook = FailureHook();  // the hook may replace itself
+    if (!hook) {
+        PendingReport() = message;
+        return;
+    }
+    try {
+        hook(message);
+    } catch (...) {
+        // The operations never throw into their callers.
+    }
+}
+
 std::unique_ptr<kr::store::RegistryStore>& CurrentStore() {
     static std::unique_ptr<kr::store::RegistryStore> store;
     return store;
@@ -29,11 +48,14 @@ kr::store::RegistryStore& Store() {
 // Texts pass through 255-byte buffers: at most 254 bytes reach the store.
 std::string Limit(const std::string& text) { return kr::CutBytes(text, kr::MaxSystemText); }
 
+// Key paths and value names reach the system as C strings: they end at the first NUL.
+std::string Name(const std::string& name) { return Limit(name.substr(0, name.find('\0'))); }
+
 // "SOFTWARE\Ondrevik\Kestrune" -> its components; empty components are skipped.
 KeyPath Components(const std::string& keyPath) {
     KeyPath parts;
     std::string part;
-    for (char c : Limit(keyPath)) {
+    for (char c : Name(keyPath)) {
         if (c == '\\') {
             if (!part.empty()) parts.push_back(part);
             part.clear();
@@ -49,7 +71,7 @@ constexpr std::size_t kValueSize = 255;
 
 // The text of a value as the fixed 255-byte read gives it; nullopt when the read fails.
 std::optional<std::string> ReadText(const std::string& keyPath, const std::string& valueName) {
-    auto data = Store().ValueData(Components(keyPath), Limit(valueName));
+    auto data = Store().ValueData(Components(keyPath), Name(valueName));
     if (!data || data->size() > kValueSize) return std::nullopt;
     const auto nul = data->find('\0');
     if (nul != std::string::npos) return data->substr(0, nul);
@@ -83,7 +105,7 @@ void WriteRegString(RegRoot, const std::string& keyPath, const std::string& valu
                     const std::string& text) {
     std::string block = Limit(text);
     block.resize(kValueSize, '\0');
-    Store().WriteValue(Components(keyPath), Limit(valueName), kr::store::REG_SZ_TYPE, block);
+    Store().WriteValue(Components(keyPath), Name(valueName), kr::store::REG_SZ_TYPE, block);
 }
 
 void WriteRegBool(RegRoot root, const std::string& keyPath, const std::string& valueName, bool flag) {
@@ -91,12 +113,18 @@ void WriteRegBool(RegRoot root, const std::string& keyPath, const std::string& v
 }
 
 void DeleteRegValue(RegRoot, const std::string& keyPath, const std::string& valueName) {
-    Store().DeleteValue(Components(keyPath), Limit(valueName));
+    Store().DeleteValue(Components(keyPath), Name(valueName));
 }
 
 namespace kr {
 
-void SetStoreFailureHook(std::function<void(const std::string&)> hook) { FailureHook() = std::move(hook); }
+void SetStoreFailureHook(std::function<void(const std::string&)> hook) {
+    FailureHook() = std::move(hook);
+    if (!FailureHook() || PendingReport().empty()) return;
+    const std::string message = std::move(PendingReport());
+    PendingReport().clear();
+    Report(message);
+}
 
 std::string DefaultRegistryFile() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -111,9 +139,9 @@ std::string DefaultRegistryFile() {
 }
 
 void UseRegistryFile(const std::string& path) {
-    CurrentStore() = std::make_unique<store::SqliteStore>(path, [](const std::string& message) {
-        if (FailureHook()) FailureHook()(message);
-    });
+    CurrentStore().reset();  // the old connection closes before the new store begins
+    PendingReport().clear();
+    CurrentStore() = std::make_unique<store::SqliteStore>(path, Report);
 }
 
 }  // namespace kr

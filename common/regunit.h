@@ -49,6 +49,9 @@ namespace kr {
 
 // Called at most once per run (per store file) with a sentence naming the store
 // file and why it cannot be used. The programs connect it to their error report.
+// It runs when the failed operation has finished, so it may show a window; what
+// it throws is swallowed. A failure met before any hook was set is handed to the
+// hook when it is set.
 void SetStoreFailureHook(std::function<void(const std::string& message)> hook);
 
 // The store file: $XDG_CONFIG_HOME/Kestrune/registry.db, or

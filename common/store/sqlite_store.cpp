@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -29,14 +27,16 @@ INSERT INTO key (parent, name) VALUES (NULL, 'HKEY_LOCAL_MACHINE');
 PRAGMA user_version = 1;
 )sql";
 
-// Cache key of a path: its components, lower-cased as NOCASE compares them.
-std::string Folded(const KeyPath& key) {
-    std::string out;
-    for (const auto& part : key) {
-        out += '\\';
-        for (char c : part) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
+constexpr int kBusyTimeoutMs = 5000;
+
+const char* const kDamaged = "it is damaged or not a database; it is left as it is";
+const char* const kOtherKind = "it holds data of another kind; it is left as it is";
+
+// One path component as the cache keys it: NOCASE folds the ASCII letters and
+// nothing else, whatever the locale, so the cache folds the same way.
+void AppendFolded(std::string& out, const std::string& part) {
+    out += '\\';
+    for (char c : part) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool Damaged(int code) {
@@ -67,6 +67,37 @@ struct Reset {
 
 }  // namespace
 
+// Ends every public operation: a pending report goes out only when the store
+// is back at rest, so the report may show a window (and run other operations
+// from its event loop) without meeting a half-done transaction.
+class SqliteStore::Operation {
+public:
+    explicit Operation(SqliteStore& store) : store_(store) { store_.failed_ = false; }
+    ~Operation() { store_.EndOperation(); }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+private:
+    SqliteStore& store_;
+};
+
+// One read transaction around a read: the freshness check and every query of
+// the operation see the same snapshot of the file.
+class SqliteStore::ReadSnapshot {
+public:
+    explicit ReadSnapshot(SqliteStore& store) : store_(store), ok_(store.Step("BEGIN")) {}
+    ~ReadSnapshot() {
+        if (ok_ && store_.db_ && !sqlite3_get_autocommit(store_.db_)) store_.Step("COMMIT");
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    SqliteStore& store_;
+    bool ok_;
+};
+
 SqliteStore::SqliteStore(std::string path, FailureReport report)
     : path_(std::move(path)), report_(std::move(report)) {}
 
@@ -79,24 +110,56 @@ void SqliteStore::Close() {
     db_ = nullptr;
     ready_ = false;
     dataVersion_ = -1;
+    ForgetCaches();
+}
+
+void SqliteStore::ForgetCaches() {
     keyIds_.clear();
     children_.clear();
 }
 
 void SqliteStore::Fail(const std::string& what) {
+    failed_ = true;
     if (reported_) return;
     reported_ = true;
-    if (report_) report_("The settings file " + path_ + " cannot be used: " + what);
+    pendingReport_ = "The settings file " + path_ + " cannot be used: " + what;
+}
+
+void SqliteStore::FailStep(int rc) {
+    if (db_ && (Damaged(rc) || Damaged(sqlite3_extended_errcode(db_)))) {
+        foreign_ = true;
+        Fail(kDamaged);
+        return;
+    }
+    Fail(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+}
+
+void SqliteStore::EndOperation() {
+    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (foreign_ && db_) {
+        // Let go of a file that is not ours without folding anything into it.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        Close();
+    }
+    if (pendingReport_.empty()) return;
+    const std::string message = std::move(pendingReport_);
+    pendingReport_.clear();
+    const FailureReport report = report_;  // the report may replace this store
+    if (!report) return;
+    try {
+        report(message);
+    } catch (...) {
+        // The operations never throw into their callers.
+    }
 }
 
 sqlite3_stmt* SqliteStore::Statement(const char* sql) {
     auto it = statements_.find(sql);
     if (it != statements_.end()) return it->second;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
-        const int code = sqlite3_extended_errcode(db_);
-        if (Damaged(code)) foreign_ = true;
-        Fail(sqlite3_errmsg(db_));
+    const int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        FailStep(rc);
         sqlite3_finalize(st);
         return nullptr;
     }
@@ -104,13 +167,22 @@ sqlite3_stmt* SqliteStore::Statement(const char* sql) {
     return st;
 }
 
+bool SqliteStore::Step(const char* sql) {
+    sqlite3_stmt* st = Statement(sql);
+    if (!st) return false;
+    Reset reset{st};
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        FailStep(rc);
+        return false;
+    }
+    return true;
+}
+
 bool SqliteStore::Exec(const char* sql) {
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        if (Damaged(sqlite3_extended_errcode(db_))) foreign_ = true;
-        Fail(message ? message : sqlite3_errstr(rc));
-        sqlite3_free(message);
+        FailStep(rc);
         return false;
     }
     return true;
@@ -133,144 +205,217 @@ bool SqliteStore::Open(Mode mode) {
         Close();
         return false;
     }
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     ready_ = PrepareSchema(mode == Mode::Write);
-    if (foreign_) Close();
     return ready_;
 }
 
 // Checks that the file is ours; an empty file gets the schema when it may be
 // created. Answers whether the tables are there.
 bool SqliteStore::PrepareSchema(bool mayCreate) {
-    sqlite3_stmt* st = nullptr;
-    int version = -1;
-    int tables = 0;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st, nullptr);
-    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) version = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    if (rc == SQLITE_ROW) {
-        rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
-        if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) tables = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-    }
-    if (rc != SQLITE_ROW) {
-        if (Damaged(sqlite3_extended_errcode(db_)) || Damaged(rc)) {
-            foreign_ = true;
-            Fail("it is damaged or not a database; it is left as it is");
-        } else {
-            Fail(sqlite3_errmsg(db_));
+    // Version and tables from one snapshot: another program may be creating
+    // the tables at this moment.
+    long long version = 0;
+    long long tables = 0;
+    auto readState = [&] {
+        sqlite3_stmt* st = Statement(
+            "SELECT (SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM sqlite_master)");
+        if (!st) return false;
+        Reset reset{st};
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) {
+            FailStep(rc);
+            return false;
         }
-        return false;
-    }
-    if (version == 1) {
-        Exec("PRAGMA foreign_keys = ON");
+        version = sqlite3_column_int64(st, 0);
+        tables = sqlite3_column_int64(st, 1);
         return true;
+    };
+    if (!readState()) return false;
+    if (version == 1) {
+        if (!SchemaIsOurs()) return false;
+        // In WAL mode NORMAL never corrupts the file and keeps every write that a
+        // crash of the program can lose; only a crash of the whole system may undo
+        // the last writes. It saves a disk flush per operation.
+        return Exec("PRAGMA foreign_keys = ON") && Exec("PRAGMA synchronous = NORMAL");
     }
     if (version != 0 || tables != 0) {
         foreign_ = true;
-        Fail("it holds data of another kind; it is left as it is");
+        Fail(kOtherKind);
         return false;
     }
     if (!mayCreate) return false;  // an empty file reads as an empty tree
-    if (!Exec("PRAGMA journal_mode = WAL")) return false;
-    if (!Exec("PRAGMA foreign_keys = ON")) return false;
-    if (!Exec("BEGIN IMMEDIATE")) return false;
-    // Another program may have created the tables while we waited for the lock.
-    sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st, nullptr);
-    const bool made = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
-    sqlite3_finalize(st);
-    if (!made && !Exec(kSchema)) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Changing the journal mode does not wait for another program that is
+    // making the file at the same moment: try again for a while.
+    int rc = SQLITE_BUSY;
+    for (int waited = 0; rc == SQLITE_BUSY && waited < kBusyTimeoutMs; waited += 10) {
+        rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_BUSY) sqlite3_sleep(10);
+    }
+    if (rc != SQLITE_OK) {
+        FailStep(rc);
         return false;
     }
-    return Exec("COMMIT");
+    if (!Exec("PRAGMA foreign_keys = ON") ||
+        !Exec("PRAGMA synchronous = NORMAL") || !Exec("BEGIN IMMEDIATE") || !readState())
+        return false;  // EndOperation rolls back
+    if (version == 0 && tables == 0) return Exec(kSchema) && Exec("COMMIT");
+    Exec("COMMIT");
+    // Another program was quicker: its tables are there now.
+    if (version == 1) return SchemaIsOurs();
+    foreign_ = true;
+    Fail(kOtherKind);
+    return false;
+}
+
+// A file with our version number must also have our tables and be sound;
+// otherwise it is left alone.
+bool SqliteStore::SchemaIsOurs() {
+    for (const char* sql : {"SELECT id, parent, name FROM key", "SELECT key, name, type, data FROM value"}) {
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+        sqlite3_finalize(st);
+        if (rc == SQLITE_ERROR) {  // no such table or column
+            foreign_ = true;
+            Fail(kOtherKind);
+            return false;
+        }
+        if (rc != SQLITE_OK) {
+            FailStep(rc);
+            return false;
+        }
+    }
+    // Damage in pages that a single read never reaches would otherwise only
+    // show later, perhaps after a write had been added to the file.
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &st, nullptr);
+    std::string answer;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) answer = ColumnBytes(st, 0);
+    if (rc != SQLITE_ROW) {
+        FailStep(rc);
+        sqlite3_finalize(st);
+        return false;
+    }
+    sqlite3_finalize(st);
+    if (answer != "ok") {
+        foreign_ = true;
+        Fail(kDamaged);
+        return false;
+    }
+    return true;
 }
 
 bool SqliteStore::Fresh() {
     sqlite3_stmt* st = Statement("PRAGMA data_version");
     if (!st) return false;
     Reset reset{st};
-    if (sqlite3_step(st) != SQLITE_ROW) {
-        Fail(sqlite3_errmsg(db_));
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        FailStep(rc);
         return false;
     }
     const long long version = sqlite3_column_int64(st, 0);
     if (version != dataVersion_) {
         dataVersion_ = version;
-        keyIds_.clear();
-        children_.clear();
+        ForgetCaches();
     }
     return true;
 }
 
+// The id of a key, through the cache; nullopt when the key is missing or the
+// file cannot be read.
 std::optional<long long> SqliteStore::FindKey(const KeyPath& key) {
-    const std::string folded = Folded(key);
-    if (auto it = keyIds_.find(folded); it != keyIds_.end()) return it->second;
-    sqlite3_stmt* root = Statement("SELECT id FROM key WHERE parent IS NULL AND name = 'HKEY_LOCAL_MACHINE'");
-    sqlite3_stmt* child = Statement("SELECT id FROM key WHERE parent = ? AND name = ?");
-    if (!root || !child) return std::nullopt;
+    std::string folded;
     long long id = 0;
-    {
+    if (auto it = keyIds_.find(folded); it != keyIds_.end()) {
+        id = it->second;
+    } else {
+        sqlite3_stmt* root = Statement("SELECT id FROM key WHERE parent IS NULL AND name = 'HKEY_LOCAL_MACHINE'");
+        if (!root) return std::nullopt;
         Reset reset{root};
-        if (sqlite3_step(root) != SQLITE_ROW) return std::nullopt;
+        const int rc = sqlite3_step(root);
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) FailStep(rc);
+            return std::nullopt;
+        }
         id = sqlite3_column_int64(root, 0);
+        keyIds_.emplace(folded, id);
     }
     for (const auto& part : key) {
+        AppendFolded(folded, part);
+        if (auto it = keyIds_.find(folded); it != keyIds_.end()) {
+            id = it->second;
+            continue;
+        }
+        sqlite3_stmt* child = Statement("SELECT id FROM key WHERE parent = ? AND name = ?");
+        if (!child) return std::nullopt;
         Reset reset{child};
         sqlite3_bind_int64(child, 1, id);
         BindText(child, 2, part);
-        if (sqlite3_step(child) != SQLITE_ROW) return std::nullopt;
+        const int rc = sqlite3_step(child);
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) FailStep(rc);
+            return std::nullopt;
+        }
         id = sqlite3_column_int64(child, 0);
+        keyIds_.emplace(folded, id);
     }
-    keyIds_.emplace(folded, id);
     return id;
 }
 
+// Inside a write transaction: the id of the key, created with every missing
+// key above it (the root row too, should a tool have removed it).
 std::optional<long long> SqliteStore::CreateKey(const KeyPath& key) {
-    auto id = FindKey({});
-    sqlite3_stmt* insert = Statement("INSERT OR IGNORE INTO key (parent, name) VALUES (?, ?)");
-    sqlite3_stmt* child = Statement("SELECT id FROM key WHERE parent = ? AND name = ?");
-    if (!id || !insert || !child) return std::nullopt;
+    KeyPath path;
+    std::optional<long long> id = FindKey(path);
+    if (!id && failed_) return std::nullopt;
+    if (!id) {
+        if (!Step("INSERT INTO key (parent, name) VALUES (NULL, 'HKEY_LOCAL_MACHINE')")) return std::nullopt;
+        id = sqlite3_last_insert_rowid(db_);
+        keyIds_[""] = *id;
+    }
+    sqlite3_stmt* insert = Statement("INSERT INTO key (parent, name) VALUES (?, ?)");
+    if (!insert) return std::nullopt;
     for (const auto& part : key) {
-        {
-            Reset reset{insert};
-            sqlite3_bind_int64(insert, 1, *id);
-            BindText(insert, 2, part);
-            if (sqlite3_step(insert) != SQLITE_DONE) return std::nullopt;
+        const long long parent = *id;
+        path.push_back(part);
+        id = FindKey(path);
+        if (id) continue;
+        if (failed_) return std::nullopt;  // the lookup failed, the key is not just missing
+        Reset reset{insert};
+        sqlite3_bind_int64(insert, 1, parent);
+        BindText(insert, 2, part);
+        const int rc = sqlite3_step(insert);
+        if (rc != SQLITE_DONE) {
+            FailStep(rc);
+            return std::nullopt;
         }
-        Reset reset{child};
-        sqlite3_bind_int64(child, 1, *id);
-        BindText(child, 2, part);
-        if (sqlite3_step(child) != SQLITE_ROW) return std::nullopt;
-        id = sqlite3_column_int64(child, 0);
+        id = sqlite3_last_insert_rowid(db_);
+        std::string folded;
+        for (const auto& p : path) AppendFolded(folded, p);
+        keyIds_[folded] = *id;
+        children_.erase(parent);
     }
     return id;
 }
 
 bool SqliteStore::WriteTransaction(const std::function<bool()>& body) {
     if (!Open(Mode::Write)) return false;
-    if (!Exec("BEGIN IMMEDIATE")) return false;
-    // Our own changes do not move the data version: forget the caches now.
-    keyIds_.clear();
-    children_.clear();
-    if (!body()) {
-        const int code = sqlite3_extended_errcode(db_);
-        if (Damaged(code)) foreign_ = true;
-        Fail(sqlite3_errmsg(db_));
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        keyIds_.clear();
-        children_.clear();
-        return false;
-    }
-    if (!Exec("COMMIT")) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
-    return true;
+    if (!Step("BEGIN IMMEDIATE")) return false;
+    // Holding the write lock, the data version tells whether another program
+    // wrote since the caches were filled.
+    if (Fresh() && body() && Step("COMMIT")) return true;
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    ForgetCaches();
+    dataVersion_ = -1;
+    return false;
 }
 
 std::optional<std::string> SqliteStore::SubKeyName(const KeyPath& key, int index) {
-    if (index < 0 || !Open(Mode::Read) || !Fresh()) return std::nullopt;
+    Operation operation(*this);
+    if (index < 0 || !Open(Mode::Read)) return std::nullopt;
+    ReadSnapshot snapshot(*this);
+    if (!snapshot.Ok() || !Fresh()) return std::nullopt;
     auto id = FindKey(key);
     if (!id) return std::nullopt;
     auto it = children_.find(*id);
@@ -283,8 +428,7 @@ std::optional<std::string> SqliteStore::SubKeyName(const KeyPath& key, int index
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) names.push_back(ColumnBytes(st, 0));
         if (rc != SQLITE_DONE) {
-            if (Damaged(rc)) foreign_ = true;
-            Fail(sqlite3_errmsg(db_));
+            FailStep(rc);
             return std::nullopt;
         }
         it = children_.emplace(*id, std::move(names)).first;
@@ -294,7 +438,10 @@ std::optional<std::string> SqliteStore::SubKeyName(const KeyPath& key, int index
 }
 
 std::optional<std::string> SqliteStore::ValueData(const KeyPath& key, const std::string& name) {
-    if (!Open(Mode::Read) || !Fresh()) return std::nullopt;
+    Operation operation(*this);
+    if (!Open(Mode::Read)) return std::nullopt;
+    ReadSnapshot snapshot(*this);
+    if (!snapshot.Ok() || !Fresh()) return std::nullopt;
     auto id = FindKey(key);
     if (!id) return std::nullopt;
     sqlite3_stmt* st = Statement("SELECT data FROM value WHERE key = ? AND name = ?");
@@ -304,53 +451,61 @@ std::optional<std::string> SqliteStore::ValueData(const KeyPath& key, const std:
     BindText(st, 2, name);
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) return ColumnBytes(st, 0);
-    if (rc != SQLITE_DONE) {
-        if (Damaged(rc)) foreign_ = true;
-        Fail(sqlite3_errmsg(db_));
-    }
+    if (rc != SQLITE_DONE) FailStep(rc);
     return std::nullopt;
 }
 
 void SqliteStore::WriteValue(const KeyPath& key, const std::string& name, int type, const std::string& data) {
+    Operation operation(*this);
     WriteTransaction([&] {
         auto id = CreateKey(key);
+        if (!id) return false;
         sqlite3_stmt* st = Statement(
             "INSERT INTO value (key, name, type, data) VALUES (?, ?, ?, ?) "
             "ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data");
-        if (!id || !st) return false;
+        if (!st) return false;
         Reset reset{st};
         sqlite3_bind_int64(st, 1, *id);
         BindText(st, 2, name);
         sqlite3_bind_int(st, 3, type);
         sqlite3_bind_blob(st, 4, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
-        return sqlite3_step(st) == SQLITE_DONE;
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) FailStep(rc);
+        return rc == SQLITE_DONE;
     });
 }
 
 void SqliteStore::DeleteKey(const KeyPath& key) {
+    Operation operation(*this);
     if (key.empty() || !Open(Mode::Read)) return;  // the root key itself cannot be deleted
     WriteTransaction([&] {
         auto id = FindKey(key);
-        if (!id) return true;
+        if (!id) return !failed_;  // a missing key: nothing to do
         sqlite3_stmt* st = Statement("DELETE FROM key WHERE id = ?");
         if (!st) return false;
         Reset reset{st};
         sqlite3_bind_int64(st, 1, *id);
-        return sqlite3_step(st) == SQLITE_DONE;
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) FailStep(rc);
+        ForgetCaches();  // the ids of the whole branch are gone
+        return rc == SQLITE_DONE;
     });
 }
 
 void SqliteStore::DeleteValue(const KeyPath& key, const std::string& name) {
+    Operation operation(*this);
     if (!Open(Mode::Read)) return;  // no file, nothing to delete
     WriteTransaction([&] {
         auto id = FindKey(key);
-        if (!id) return true;
+        if (!id) return !failed_;
         sqlite3_stmt* st = Statement("DELETE FROM value WHERE key = ? AND name = ?");
         if (!st) return false;
         Reset reset{st};
         sqlite3_bind_int64(st, 1, *id);
         BindText(st, 2, name);
-        return sqlite3_step(st) == SQLITE_DONE;
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) FailStep(rc);
+        return rc == SQLITE_DONE;
     });
 }
 

@@ -5,6 +5,11 @@
 // transaction; WAL and a busy timeout let two programs use the file at once.
 // A file that is not ours (damaged, not a database, another schema) is never
 // written: every operation then fails and the failure is reported once.
+//
+// Key ids and child lists are cached between operations. Each operation first
+// asks SQLite whether another connection has committed since (PRAGMA
+// data_version) and drops the caches when it has, so every operation sees the
+// tree as it is at that moment.
 #pragma once
 
 #include "store.h"
@@ -39,28 +44,39 @@ public:
 
 private:
     enum class Mode { Read, Write };
+    class Operation;
+    class ReadSnapshot;
+
     bool Open(Mode mode);
     bool PrepareSchema(bool mayCreate);
+    bool SchemaIsOurs();
     void Close();
     void Fail(const std::string& what);
-    bool Fresh();  // drops caches when another connection changed the file
+    void FailStep(int rc);  // a statement failed: remember why, mark damage
+    void EndOperation();    // closes a foreign file, delivers a pending report
+    bool Fresh();           // drops caches when another connection changed the file
+    void ForgetCaches();
     std::optional<long long> FindKey(const KeyPath& key);
     std::optional<long long> CreateKey(const KeyPath& key);
     bool Exec(const char* sql);
+    bool Step(const char* sql);  // runs a cached statement without result rows
     sqlite3_stmt* Statement(const char* sql);
     bool WriteTransaction(const std::function<bool()>& body);
 
     std::string path_;
     FailureReport report_;
     bool reported_ = false;
+    bool failed_ = false;  // something went wrong in the current operation
+    std::string pendingReport_;
     bool foreign_ = false;  // the file is not ours: never touch it
     bool ready_ = false;    // the file holds our tables
     sqlite3* db_ = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
 
-    // Caches, valid while the file's data version is unchanged.
+    // Caches, valid while the file's data version is unchanged. Our own
+    // writes keep them up to date; they do not move the data version.
     long long dataVersion_ = -1;
-    std::unordered_map<std::string, long long> keyIds_;
+    std::unordered_map<std::string, long long> keyIds_;  // folded path -> id
     std::unordered_map<long long, std::vector<std::string>> children_;
 };
 
