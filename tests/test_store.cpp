@@ -1,0 +1,417 @@
+// The store file under the registry operations: files that are not ours, a
+// folder that cannot be written, a full disk, two programs at once, and
+// changes made by another program between two operations.
+#include "regunit.h"
+#include "TempHome.h"
+#include "test_store_raw.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using kr::test::FileBytes;
+using kr::test::PutFileBytes;
+using kr::test::RawStore;
+using kr::test::TempHome;
+
+namespace {
+
+const std::string Root = "SOFTWARE\\Ondrevik\\Kestrune";
+const std::string Config = Root + "\\Default settings";
+constexpr RegRoot HKLM = HKEY_LOCAL_MACHINE;
+
+// Collects what the store reports through the failure hook.
+struct Reports {
+    std::vector<std::string> messages;
+    Reports() {
+        kr::SetStoreFailureHook([this](const std::string& m) { messages.push_back(m); });
+    }
+    ~Reports() { kr::SetStoreFailureHook({}); }
+};
+
+// A store of ours with a few pages of keys and values, closed (so the file
+// holds everything and no journal is left beside it).
+void WriteSomeTree() {
+    for (int i = 0; i < 40; ++i)
+        WriteRegString(HKLM, Root + "\\Configuration " + std::to_string(i), "PlayerName", "Quaker");
+    WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+    kr::UseRegistryFile(kr::DefaultRegistryFile());
+}
+
+// A process of its own running body: what body returns (the failed checks,
+// empty when none) comes back through Finish.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+// With a gate (a pipe), the body waits until the gate's write end is closed.
+Child Start(const std::function<std::string()>& body, const int* gate = nullptr) {
+    kr::UseRegistryFile(kr::DefaultRegistryFile());  // no open connection crosses the fork
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (gate) {
+            close(gate[1]);
+            char c;
+            while (read(gate[0], &c, 1) > 0) {
+            }
+        }
+        const std::string failures = body();
+        kr::UseRegistryFile(kr::DefaultRegistryFile());  // closes the store
+        if (!failures.empty() && write(fds[1], failures.data(), failures.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    return {pid, fds[0]};
+}
+
+std::string Finish(const Child& child) {
+    if (child.pid <= 0) return "could not start a process";
+    std::string failures;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(child.out, buffer, sizeof buffer)) > 0) failures.append(buffer, static_cast<std::size_t>(n));
+    close(child.out);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    if (WIFSIGNALED(status)) failures += "the process ended by signal " + std::to_string(WTERMSIG(status));
+    else if (WEXITSTATUS(status) != 0) failures += "the process ended with " + std::to_string(WEXITSTATUS(status));
+    return failures;
+}
+
+std::string InChild(const std::function<std::string()>& body) { return Finish(Start(body)); }
+
+// For checks inside a child process.
+void Check(std::string& failures, bool ok, const std::string& what) {
+    if (!ok) failures += what + "\n";
+}
+
+// Root passes every permission check: the child gives up root rights, so that
+// a read-only folder is read-only for it too.
+bool ActAsOrdinaryUser(std::string& failures) {
+    if (geteuid() != 0) return true;
+    if (setgid(65534) != 0 || setuid(65534) != 0) {
+        failures += "cannot leave root\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Files that are not a store of ours: every operation answers empty or false,
+// the failure is reported once naming the file, and the file is never changed.
+TEST(Store, FilesThatAreNotOursAreReportedOnceAndLeftAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    auto overwrite = [](const std::filesystem::path& file, std::size_t at, const std::string& bytes) {
+        std::string data = FileBytes(file);
+        ASSERT_GE(data.size(), at + bytes.size());
+        data.replace(at, bytes.size(), bytes);
+        PutFileBytes(file, data);
+    };
+    const Case cases[] = {
+        {"a damaged page",
+         [&](const std::filesystem::path& file) {
+             WriteSomeTree();
+             overwrite(file, 4096, std::string(64, '\xAA'));  // the page after the header page
+         }},
+        {"a cut-off file",
+         [&](const std::filesystem::path& file) {
+             WriteSomeTree();
+             std::string data = FileBytes(file);
+             PutFileBytes(file, data.substr(0, data.size() / 2));
+         }},
+        {"a damaged header",
+         [&](const std::filesystem::path& file) {
+             WriteSomeTree();
+             overwrite(file, 0, "not our header!!");
+         }},
+        {"a text file",
+         [](const std::filesystem::path& file) {
+             std::string text;
+             for (int i = 0; i < 200; ++i) text += "QuakeDir=/games/quake\n";
+             PutFileBytes(file, text);
+         }},
+        {"a database of another program",
+         [](const std::filesystem::path& file) {
+             std::filesystem::create_directories(file.parent_path());
+             RawStore raw(file.string());
+             raw.Exec("CREATE TABLE settings (k TEXT, v TEXT); INSERT INTO settings VALUES ('QuakeDir', 'x')");
+         }},
+        {"another schema with our version number",
+         [](const std::filesystem::path& file) {
+             std::filesystem::create_directories(file.parent_path());
+             RawStore raw(file.string());
+             raw.Exec("CREATE TABLE key (a, b); PRAGMA user_version = 1");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const auto file = home.StoreFile();
+        c.make(file);
+        const std::string before = FileBytes(file);
+        ASSERT_FALSE(before.empty());
+        {
+            Reports reports;
+            for (int round = 0; round < 2; ++round) {
+                EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "");
+                EXPECT_FALSE(RegValueExists(HKLM, Root, "QuakeDir"));
+                EXPECT_FALSE(ReadRegBool(HKLM, Root, "QuakeDir"));
+                EXPECT_EQ(GetSubKeyName(HKLM, Root, 0), "");
+                WriteRegString(HKLM, Config, "PlayerName", "Quaker");
+                WriteRegBool(HKLM, Config, "MLook", true);
+                DeleteRegValue(HKLM, Root, "QuakeDir");
+                DeleteRegKey(HKLM, Root);
+                EXPECT_EQ(ReadRegString(HKLM, Config, "PlayerName"), "");
+            }
+            ASSERT_EQ(reports.messages.size(), 1u);
+            EXPECT_NE(reports.messages[0].find(file.string()), std::string::npos) << reports.messages[0];
+            kr::UseRegistryFile(file.string());  // the next run reports again
+            EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "");
+            EXPECT_EQ(reports.messages.size(), 2u);
+            kr::UseRegistryFile(file.string());  // closes the file
+        }
+        EXPECT_TRUE(FileBytes(file) == before) << "the file was changed";
+    }
+}
+
+TEST(Store, AnEmptyFileIsAnEmptyTree) {
+    TempHome home;
+    PutFileBytes(home.StoreFile(), "");
+    Reports reports;
+    EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "");
+    WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+    EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "/games/quake");
+    EXPECT_TRUE(reports.messages.empty());
+}
+
+TEST(Store, AFailureBeforeTheHookIsSetReachesTheHookLater) {
+    TempHome home;
+    PutFileBytes(home.StoreFile(), std::string(5000, 'x'));
+    EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "");
+    Reports reports;
+    ASSERT_EQ(reports.messages.size(), 1u);
+    EXPECT_NE(reports.messages[0].find(home.StoreFile().string()), std::string::npos);
+}
+
+// The hook may show a window whose event loop runs other operations, and
+// whatever it throws stays out of the operations' callers.
+TEST(Store, TheHookRunsAfterTheOperationAndMayThrow) {
+    TempHome home;
+    std::filesystem::create_directories(home.StoreFile());  // a folder where the file should be
+    int calls = 0;
+    kr::SetStoreFailureHook([&](const std::string&) {
+        ++calls;
+        WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+        EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "");
+        throw std::runtime_error("from the hook");
+    });
+    EXPECT_NO_THROW(WriteRegString(HKLM, Root, "QuakeDir", "/games/quake"));
+    EXPECT_NO_THROW(ReadRegString(HKLM, Root, "QuakeDir"));
+    EXPECT_EQ(calls, 1);
+    kr::SetStoreFailureHook({});
+}
+
+// A folder that cannot be written: nothing is stored, nothing crashes, and the
+// failure is reported once.
+TEST(Store, AReadOnlyFolderIsReported) {
+    TempHome home;
+    const auto file = home.StoreFile();
+    const auto folder = file.parent_path();
+    std::filesystem::create_directories(folder);
+    namespace fs = std::filesystem;
+    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(home.Root(), readOnly | fs::perms::owner_write);
+    fs::permissions(home.Root() / "config", readOnly | fs::perms::owner_write);
+    fs::permissions(folder, readOnly);
+
+    // No store yet.
+    EXPECT_EQ(InChild([&] {
+        std::string failures;
+        if (!ActAsOrdinaryUser(failures)) return failures;
+        std::vector<std::string> messages;
+        kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
+        WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+        WriteRegString(HKLM, Root, "SelectedConfig", "0");
+        Check(failures, ReadRegString(HKLM, Root, "QuakeDir").empty(), "a value was read back");
+        Check(failures, !fs::exists(file), "the file was made");
+        Check(failures, messages.size() == 1, std::to_string(messages.size()) + " reports");
+        Check(failures, !messages.empty() && messages[0].find(file.string()) != std::string::npos,
+              "the report does not name the file");
+        return failures;
+    }), "");
+
+    // The folder of the settings cannot even be made.
+    fs::permissions(folder, readOnly | fs::perms::owner_write);
+    fs::remove(folder);
+    fs::permissions(home.Root() / "config", readOnly);
+    EXPECT_EQ(InChild([&] {
+        std::string failures;
+        if (!ActAsOrdinaryUser(failures)) return failures;
+        std::vector<std::string> messages;
+        kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
+        WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+        Check(failures, ReadRegString(HKLM, Root, "QuakeDir").empty(), "a value was read back");
+        Check(failures, messages.size() == 1, std::to_string(messages.size()) + " reports");
+        return failures;
+    }), "");
+
+    // A store that exists in a folder that became read-only: writes are
+    // reported and the file keeps what it held.
+    fs::permissions(home.Root() / "config", readOnly | fs::perms::owner_write);
+    WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+    kr::UseRegistryFile(file.string());
+    fs::permissions(folder, readOnly);
+    const std::string before = FileBytes(file);
+    EXPECT_EQ(InChild([&] {
+        std::string failures;
+        if (!ActAsOrdinaryUser(failures)) return failures;
+        std::vector<std::string> messages;
+        kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
+        const std::string read = ReadRegString(HKLM, Root, "QuakeDir");
+        WriteRegString(HKLM, Root, "QuakeDir", "/elsewhere");
+        Check(failures, read == "/games/quake" || read.empty(), "read " + read);
+        Check(failures, ReadRegString(HKLM, Root, "QuakeDir") != "/elsewhere", "the write went through");
+        Check(failures, messages.size() == 1, std::to_string(messages.size()) + " reports");
+        return failures;
+    }), "");
+    EXPECT_TRUE(FileBytes(file) == before);
+    fs::permissions(folder, readOnly | fs::perms::owner_write);
+    EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "/games/quake");
+}
+
+// A disk that fills up: the write that fails leaves the tree as it was, the
+// failure is reported once, and what was stored before stays readable.
+TEST(Store, AFullDiskIsReportedAndKeepsWhatWasStored) {
+    TempHome home;
+    WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+    EXPECT_EQ(InChild([] {
+        std::string failures;
+        std::vector<std::string> messages;
+        kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};  // no file may grow beyond 64 KiB
+        setrlimit(RLIMIT_FSIZE, &limit);
+        auto config = [](int i) { return Root + "\\Configuration " + std::to_string(i); };
+        int failed = -1;
+        for (int i = 0; i < 2000 && failed < 0; ++i) {
+            WriteRegString(HKLM, config(i), "PlayerName", std::string(200, 'p'));
+            if (!messages.empty()) failed = i;
+        }
+        Check(failures, failed > 0, "no report");
+        if (failed <= 0) return failures;
+        Check(failures, !RegValueExists(HKLM, config(failed), "PlayerName"), "the failed write was kept");
+        Check(failures, GetSubKeyName(HKLM, config(failed), 0).empty(), "the failed write left a key");
+        for (int i : {0, failed - 1})
+            Check(failures, ReadRegString(HKLM, config(i), "PlayerName") == std::string(200, 'p'),
+                  "an earlier write was lost");
+        for (int i = failed; i < failed + 20; ++i) WriteRegString(HKLM, config(i), "PlayerName", std::string(200, 'p'));
+        Check(failures, messages.size() == 1, std::to_string(messages.size()) + " reports");
+        return failures;
+    }), "");
+    EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "/games/quake");
+    EXPECT_EQ(ReadRegString(HKLM, Root + "\\Configuration 0", "PlayerName"), std::string(200, 'p'));
+}
+
+// Kestrune and Tamblor writing at the same moment, from the first write on
+// (both may find no file): every value arrives, no key is made twice.
+TEST(Store, TwoProcessesWritingAtOnceLoseNothing) {
+    TempHome home;
+    constexpr int kValues = 200;
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<Child> writers;
+    for (int w = 0; w < 2; ++w) {
+        writers.push_back(Start([w] {
+            std::string failures;
+            int reports = 0;
+            kr::SetStoreFailureHook([&](const std::string& m) {
+                ++reports;
+                failures += m + "\n";
+            });
+            for (int j = 0; j < kValues; ++j)
+                WriteRegString(HKLM, Root + "\\Shared\\Key " + std::to_string(j % 10),
+                               "W" + std::to_string(w) + "V" + std::to_string(j),
+                               std::to_string(w) + ":" + std::to_string(j));
+            return failures;
+        }, gate));
+    }
+    close(gate[0]);
+    close(gate[1]);  // both writers start now
+    for (const Child& writer : writers) EXPECT_EQ(Finish(writer), "");
+
+    int found = 0;
+    for (int w = 0; w < 2; ++w) {
+        for (int j = 0; j < kValues; ++j) {
+            const std::string text = ReadRegString(HKLM, Root + "\\Shared\\Key " + std::to_string(j % 10),
+                                                   "W" + std::to_string(w) + "V" + std::to_string(j));
+            if (text == std::to_string(w) + ":" + std::to_string(j)) ++found;
+        }
+    }
+    EXPECT_EQ(found, 2 * kValues);
+    EXPECT_EQ(GetSubKeyName(HKLM, Root + "\\Shared", 9), "Key 9");
+    EXPECT_EQ(GetSubKeyName(HKLM, Root + "\\Shared", 10), "");
+    RawStore raw(home.StoreFile());
+    EXPECT_EQ(raw.Int("SELECT count(*) FROM value", {}), 2 * kValues);
+    EXPECT_EQ(raw.Int("SELECT count(*) FROM key", {}), 5 + 10);
+}
+
+// Every operation sees the tree as it is now, whatever it read before.
+TEST(Store, ChangesByAnotherProgramAreSeenAtOnce) {
+    TempHome home;
+    WriteRegString(HKLM, Root + "\\Alpha", "v", "old");
+    WriteRegString(HKLM, Root + "\\Gamma", "v", "g");
+    RawStore raw(home.StoreFile());
+    const long long root = raw.KeyId(Root);
+
+    // A walk in progress meets a key that another program adds, then removes.
+    EXPECT_EQ(GetSubKeyName(HKLM, Root, 0), "Alpha");
+    raw.AddKey(root, "Beta");
+    EXPECT_EQ(GetSubKeyName(HKLM, Root, 1), "Beta");
+    EXPECT_EQ(GetSubKeyName(HKLM, Root, 2), "Gamma");
+    raw.Exec("DELETE FROM key WHERE name = 'Beta'");
+    EXPECT_EQ(GetSubKeyName(HKLM, Root, 1), "Gamma");
+    EXPECT_EQ(GetSubKeyName(HKLM, Root, 2), "");
+
+    // A key that was read, then deleted and made anew by another program.
+    EXPECT_EQ(ReadRegString(HKLM, Root + "\\Alpha", "v"), "old");
+    raw.Exec("DELETE FROM key WHERE name = 'Alpha'");
+    raw.PutValue(raw.AddKey(root, "Alpha"), "v", 1, std::string("new\0", 4));
+    EXPECT_EQ(ReadRegString(HKLM, Root + "\\Alpha", "v"), "new");
+
+    // A key renamed by another program.
+    raw.Exec("UPDATE key SET name = 'Renamed' WHERE name = 'Alpha'");
+    EXPECT_FALSE(RegValueExists(HKLM, Root + "\\Alpha", "v"));
+    EXPECT_EQ(ReadRegString(HKLM, Root + "\\Renamed", "v"), "new");
+
+    // A write into a key that another program removed since we last looked.
+    Reports reports;
+    EXPECT_EQ(ReadRegString(HKLM, Root + "\\Gamma", "v"), "g");
+    raw.Exec("DELETE FROM key WHERE name = 'Gamma'");
+    WriteRegString(HKLM, Root + "\\Gamma", "v", "again");
+    EXPECT_EQ(ReadRegString(HKLM, Root + "\\Gamma", "v"), "again");
+    EXPECT_TRUE(reports.messages.empty()) << reports.messages[0];
+
+    // Our own writes and deletions are seen by our next reads, too.
+    DeleteRegKey(HKLM, Root + "\\Gamma");
+    EXPECT_EQ(GetSubKeyName(HKLM, Root, 1), "");
+    WriteRegString(HKLM, Root + "\\Delta", "v", "d");
+    EXPECT_EQ(GetSubKeyName(HKLM, Root, 0), "Delta");
+    EXPECT_EQ(raw.Bytes("SELECT substr(data, 1, 1) FROM value WHERE name = 'v' AND key = ?",
+                        {std::to_string(raw.KeyId(Root + "\\Delta"))}),
+              "d");
+}
