@@ -42,6 +42,9 @@ int main(int argc, char* argv[]) {
 
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(11);
+    // The windows are laid out for a narrow 8-point face; take the condensed
+    // cut of the desktop font where there is one.
+    font.setStretch(QFont::SemiCondensed);
     QApplication::setFont(font);
 
     kr::SetStoreFailureHook(
