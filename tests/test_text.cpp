@@ -41,6 +41,10 @@ TEST(CutBytes, NeverSplitsAUtf8Sequence) {
     EXPECT_EQ(CutBytes("ab" + euro, 4), "ab");
     EXPECT_EQ(CutBytes("ab" + euro, 5), "ab" + euro);
     EXPECT_EQ(CutBytes("a" + euro + "b", 4), "a" + euro);
+    const std::string smile = "\xF0\x9F\x98\x80";  // four bytes
+    for (std::size_t max : {1u, 2u, 3u, 4u}) EXPECT_EQ(CutBytes("a" + smile, max), "a") << max;
+    EXPECT_EQ(CutBytes("a" + smile, 5), "a" + smile);
+    EXPECT_EQ(CutBytes("\xC3\xA9", 1), "");
     // Bytes that are not UTF-8 are cut where they stand.
     EXPECT_EQ(CutBytes(std::string(6, '\x80'), 4), std::string(4, '\x80'));
 }
