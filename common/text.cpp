@@ -26,6 +26,11 @@ int StrToInt(const std::string& text) {
     return static_cast<int>(negative ? -value : value);
 }
 
+std::string ErrorReportText(const std::string& what) {
+    if (!what.empty() && what.back() == '.') return what;
+    return what + ".";
+}
+
 std::string IntToStr(long long value) { return std::to_string(value); }
 
 std::string Copy(const std::string& s, int index, int count) {

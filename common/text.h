@@ -29,6 +29,10 @@ std::string Copy(const std::string& s, int index, int count);
 // s cut to at most maxBytes bytes, never in the middle of a UTF-8 sequence.
 std::string CutBytes(const std::string& s, std::size_t maxBytes);
 
+// The text of the general error report: the error's text with a full stop
+// added when it does not end in one.
+std::string ErrorReportText(const std::string& what);
+
 // The longest texts that pass through the system's fixed 255-byte buffers.
 inline constexpr std::size_t MaxSystemText = 254;
 

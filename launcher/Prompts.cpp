@@ -9,11 +9,6 @@
 
 namespace kr {
 
-std::string ErrorReportText(const std::string& what) {
-    if (!what.empty() && what.back() == '.') return what;
-    return what + ".";
-}
-
 int QtPrompts::MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) {
     QMessageBox box(QApplication::activeWindow());
     switch (kind) {

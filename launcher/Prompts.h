@@ -3,6 +3,8 @@
 // Prompts at construction; tests pass a script instead of the Qt dialogs.
 #pragma once
 
+#include "text.h"
+
 #include <string>
 
 class QDialog;
@@ -40,8 +42,5 @@ public:
     std::string OpenFile(const std::string& title, const std::string& filter, const std::string& startDir) override;
     int ShowModal(QDialog& dialog) override;
 };
-
-// The error's text with a full stop added when it does not end in one.
-std::string ErrorReportText(const std::string& what);
 
 }  // namespace kr

@@ -1,19 +1,16 @@
 #include "ErrorReport.h"
 
+#include "text.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
 
 namespace kr::repair {
 
-std::string ErrorReportText(const std::string& what) {
-    if (!what.empty() && what.back() == '.') return what;
-    return what + ".";
-}
-
 void ShowErrorReport(const std::string& what) {
     QMessageBox box(QMessageBox::Critical, QString::fromLocal8Bit(AppTitle),
-                    QString::fromLocal8Bit(ErrorReportText(what)), QMessageBox::Ok, QApplication::activeWindow());
+                    QString::fromLocal8Bit(kr::ErrorReportText(what)), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 

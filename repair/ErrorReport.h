@@ -9,9 +9,6 @@ namespace kr::repair {
 
 inline const std::string AppTitle = "Tamblor";
 
-// The error's text with a full stop added when it does not end in one.
-std::string ErrorReportText(const std::string& what);
-
 // Shows the report and waits for OK.
 void ShowErrorReport(const std::string& what);
 

@@ -48,3 +48,9 @@ TEST(CutBytes, NeverSplitsAUtf8Sequence) {
     // Bytes that are not UTF-8 are cut where they stand.
     EXPECT_EQ(CutBytes(std::string(6, '\x80'), 4), std::string(4, '\x80'));
 }
+
+TEST(ErrorReportText, AddsAFullStopOnlyWhenMissing) {
+    EXPECT_EQ(kr::ErrorReportText("File not found"), "File not found.");
+    EXPECT_EQ(kr::ErrorReportText("'x' is not a valid integer value."), "'x' is not a valid integer value.");
+    EXPECT_EQ(kr::ErrorReportText(""), ".");
+}

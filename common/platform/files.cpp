@@ -38,9 +38,10 @@ std::vector<std::string> Components(const std::string& path) {
 }
 
 std::string Append(const std::string& dir, const std::string& name) {
-    if (dir.empty()) return "/" + name;
-    if (dir.back() == '/') return dir + name;
-    return dir + "/" + name;
+    std::string path = dir;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
 }
 
 bool Exists(const std::string& path) {
@@ -145,7 +146,7 @@ std::optional<std::string> FindPath(const std::string& path) {
         if (entry.empty()) return std::nullopt;
         found = found.empty() ? entry : Append(found, entry);
     }
-    if (found.empty()) found = ".";
+    if (found.empty()) return std::string(".");
     return found;
 }
 
