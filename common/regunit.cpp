@@ -52,20 +52,7 @@ std::string Limit(const std::string& text) { return kr::CutBytes(text, kr::MaxSy
 std::string Name(const std::string& name) { return Limit(name.substr(0, name.find('\0'))); }
 
 // "SOFTWARE\Ondrevik\Kestrune" -> its components; empty components are skipped.
-KeyPath Components(const std::string& keyPath) {
-    KeyPath parts;
-    std::string part;
-    for (char c : Name(keyPath)) {
-        if (c == '\\') {
-            if (!part.empty()) parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    if (!part.empty()) parts.push_back(part);
-    return parts;
-}
+KeyPath Components(const std::string& keyPath) { return kr::SplitNonEmpty(Name(keyPath), "\\"); }
 
 constexpr std::size_t kValueSize = 255;
 

@@ -31,6 +31,21 @@ std::string ErrorReportText(const std::string& what) {
     return what + ".";
 }
 
+std::vector<std::string> SplitNonEmpty(const std::string& s, std::string_view separators) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : s) {
+        if (separators.find(c) == std::string_view::npos) {
+            part += c;
+        } else if (!part.empty()) {
+            parts.push_back(std::move(part));
+            part.clear();
+        }
+    }
+    if (!part.empty()) parts.push_back(std::move(part));
+    return parts;
+}
+
 std::string IntToStr(long long value) { return std::to_string(value); }
 
 std::string Copy(const std::string& s, int index, int count) {

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kr {
 
@@ -32,6 +34,10 @@ std::string CutBytes(const std::string& s, std::size_t maxBytes);
 // The text of the general error report: the error's text with a full stop
 // added when it does not end in one.
 std::string ErrorReportText(const std::string& what);
+
+// The non-empty parts of s between any of the separator characters
+// ("a\\b//c" split at "\\/" gives a, b, c).
+std::vector<std::string> SplitNonEmpty(const std::string& s, std::string_view separators);
 
 // The longest texts that pass through the system's fixed 255-byte buffers.
 inline constexpr std::size_t MaxSystemText = 254;

@@ -83,9 +83,7 @@ TClientForm::TClientForm(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget* pa
     Image1 = kr::Place(new NetworkPicture(this), 180, 10, 74, 106);
     Image1->setObjectName("Image1");
 
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, IpEdit);
-    setTabOrder(IpEdit, Button3);
+    kr::TabOrder({Button1, Button2, IpEdit, Button3});
 
     connect(Button1, &QPushButton::clicked, this, [this] { done(kr::mrOk); });
     connect(Button2, &QPushButton::clicked, this, [this] { done(kr::mrCancel); });

@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 class QLineEdit;
@@ -54,6 +55,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 };
+
+// Sets the tab order of a window's controls, first to last.
+void TabOrder(std::initializer_list<QWidget*> controls);
 
 // Places a widget at the control table's position and size (client coordinates).
 template <typename W>

@@ -29,8 +29,7 @@ TEditConfig::TEditConfig(kr::Prompts& prompts, QWidget* parent)
     Button2->setObjectName("Button2");
     Button2->setAutoDefault(false);
 
-    setTabOrder(ConfigName, Button1);
-    setTabOrder(Button1, Button2);
+    kr::TabOrder({ConfigName, Button1, Button2});
 
     connect(Button1, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button2Click(); }); });

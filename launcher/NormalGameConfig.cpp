@@ -16,8 +16,7 @@ TNormalGame::TNormalGame(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget* pa
     Button2 = kr::MakeButton(this, "Button2", "Ok", 16, 66, 72);
     Button3 = kr::MakeButton(this, "Button3", "Cancel", 96, 66, 72);
 
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, Button3);
+    kr::TabOrder({Button1, Button2, Button3});
 
     connect(Button1, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button2Click(); }); });

@@ -194,12 +194,7 @@ TPlayer::TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* pa
     Button2 = kr::MakeButton(this, "Button2", "Cancel", 89, 156, 75);
     Button3 = kr::MakeButton(this, "Button3", "Extra .CFG settings", 170, 156, 120);
 
-    setTabOrder(Playername, PlayerColor1);
-    setTabOrder(PlayerColor1, PlayerColor2);
-    setTabOrder(PlayerColor2, MLook);
-    setTabOrder(MLook, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, Button3);
+    kr::TabOrder({Playername, PlayerColor1, PlayerColor2, MLook, Button1, Button2, Button3});
 
     connect(Button1, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button2Click(); }); });

@@ -37,11 +37,7 @@ TServerConfig::TServerConfig(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget
     Button1 = kr::MakeButton(this, "Button1", "Ok", 8, 150, 65);
     Button2 = kr::MakeButton(this, "Button2", "Cancel", 80, 150, 65);
 
-    setTabOrder(ServerType, NumOfPlayers);
-    setTabOrder(NumOfPlayers, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, Servername);
-    setTabOrder(Servername, Button3);
+    kr::TabOrder({ServerType, NumOfPlayers, Button1, Button2, Servername, Button3});
 
     // Ok carries the result OK: it is set before the handler runs, so the
     // dialog closes with OK even when the handler ends with an error.

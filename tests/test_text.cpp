@@ -54,3 +54,10 @@ TEST(ErrorReportText, AddsAFullStopOnlyWhenMissing) {
     EXPECT_EQ(kr::ErrorReportText("'x' is not a valid integer value."), "'x' is not a valid integer value.");
     EXPECT_EQ(kr::ErrorReportText(""), ".");
 }
+
+TEST(SplitNonEmpty, DropsEmptyParts) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(kr::SplitNonEmpty("SOFTWARE\\Ondrevik\\Kestrune\\", "\\"), (V{"SOFTWARE", "Ondrevik", "Kestrune"}));
+    EXPECT_EQ(kr::SplitNonEmpty("\\\\a//b\\c", "\\/"), (V{"a", "b", "c"}));
+    EXPECT_EQ(kr::SplitNonEmpty("", "\\"), V{});
+}

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "regunit.h"
+#include "text.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -22,20 +23,7 @@ bool SameTextNoCase(const std::string& a, const std::string& b) {
 }
 
 // Components of a relative path written with '\' or '/'; empty ones dropped.
-std::vector<std::string> Components(const std::string& path) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : path) {
-        if (c == '\\' || c == '/') {
-            if (!part.empty()) parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    if (!part.empty()) parts.push_back(part);
-    return parts;
-}
+std::vector<std::string> Components(const std::string& path) { return SplitNonEmpty(path, "\\/"); }
 
 std::string Append(const std::string& dir, const std::string& name) {
     std::string path = dir;
