@@ -1,0 +1,352 @@
+// The real Quake engine (Debian's quakespasm) with what Kestrune writes and
+// starts: the player dialog's script, the user's EXTRA.CFG behind it, and the
+// composed command line, launched through the main window. The engine runs as
+// a dedicated server (no display, no sound) and writes its console to
+// qconsole.log, which is what these tests read.
+//
+// A dedicated server has no client part, so the player commands cannot take
+// effect: "name" and "color" find no client variable to set and "+MLook" is an
+// unknown command. What the log does show is that each line of id1/kr.cfg was
+// run, in order, with the CR LF line ends read cleanly, and whether the
+// "+map start" behind "+exec kr.cfg" ran.
+#include "Application.h"
+#include "DesktopPrograms.h"
+#include "Globals.h"
+#include "MainFormular.h"
+#include "NormalGameConfig.h"
+#include "PlayerSetup.h"
+#include "ScriptedPrompts.h"
+#include "TempHome.h"
+#include "ViewTXTFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr const char* Engine = "/usr/games/quakespasm";
+constexpr auto EngineTimeLimit = std::chrono::seconds(20);
+
+// The "quake" of the game directory. It hands its arguments to the engine in a
+// network namespace of its own (the server's UDP port reaches nobody) and with
+// a private tmpfs over the home folder of the password database, where the
+// engine creates .quakespasm. Every step execs, so the pid written first is
+// the engine's.
+constexpr const char* Wrapper = R"sh(#!/bin/sh
+home=$(getent passwd "$(id -u)" | cut -d: -f6)
+echo $$ > engine.pid
+exec unshare -n -m sh -c 'mount -t tmpfs none "$0" && exec /usr/games/quakespasm "$@"' "$home" "$@" >engine.out 2>&1
+)sh";
+
+std::string PasswdHome() {
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+// Runs a program with its output thrown away; its exit status, -1 when it could not run.
+int RunQuietly(std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (child < 0) return -1;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Inside(const fs::path& path, const fs::path& dir) {
+    const std::string p = fs::weakly_canonical(path).string() + "/";
+    const std::string d = fs::weakly_canonical(dir).string() + "/";
+    return p.compare(0, d.size(), d) == 0;
+}
+
+// Why the engine cannot run here; empty when it can.
+std::string WhyNotRunnable() {
+    if (::geteuid() != 0)
+        return "needs root: the engine runs in its own network namespace with a tmpfs over the home folder";
+    if (!fs::exists(Engine)) return std::string(Engine) + " is missing (apt-get install quakespasm)";
+    const std::string home = PasswdHome();
+    if (home.empty() || fs::path(home) == "/") return "no home folder of its own in the password database";
+    if (Inside(fs::temp_directory_path(), home))
+        return "the temporary folder lies inside the home folder the engine gets a tmpfs over";
+    if (RunQuietly({"unshare", "-n", "-m", "sh", "-c", "mount -t tmpfs none \"$0\"", home}) != 0)
+        return "unshare -n -m with a tmpfs mount is not permitted here";
+    return {};
+}
+
+bool InCI() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);  // a CR stays visible
+    return lines;
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The log's lines after the script was started.
+std::vector<std::string> LinesAfter(const std::vector<std::string>& log, const std::string& marker) {
+    const auto at = std::find(log.begin(), log.end(), marker);
+    return at == log.end() ? std::vector<std::string>{} : std::vector<std::string>(at + 1, log.end());
+}
+
+struct EngineRun {
+    bool started = false;  // the wrapper wrote the engine's pid
+    bool exited = false;   // ended by itself within the time limit
+    int status = 0;        // wait status when exited
+    double seconds = 0;    // from the click on "Launch Quake!!!" to the end
+};
+
+class RealEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string why = WhyNotRunnable();
+        if (!why.empty()) {
+            if (InCI() && ::geteuid() == 0) FAIL() << why << " (CI runs as root and must run this test)";
+            GTEST_SKIP() << why;
+        }
+        const fs::path testdata = fs::path(KR_TESTDATA) / "quake-minimal" / "id1";
+        ASSERT_TRUE(fs::is_directory(testdata)) << testdata;
+
+        home_ = std::make_unique<kr::test::TempHome>();
+        kr::State() = {};
+        savedCwd_ = fs::current_path();
+        homeHadEngineDir_ = fs::exists(fs::path(PasswdHome()) / ".quakespasm");
+
+        game_ = home_->Dir("Quake Game");
+        fs::copy(testdata, game_ / "id1", fs::copy_options::recursive);
+        fs::permissions(game_ / "id1", fs::perms::owner_write, fs::perm_options::add);
+        {
+            std::ofstream(game_ / "quake") << Wrapper;
+        }
+        fs::permissions(game_ / "quake", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+
+        // The launch is detached (the program is handed over to init); as the
+        // subreaper the test gets it instead, so it can wait for it and reap it.
+        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        subreaper_ = true;
+
+        kr::CreateForms(prompts_, outside_);
+        formsCreated_ = true;
+        TMainForm& main = *kr::Forms().MainForm;
+        prompts_.ExpectMessage("No Settings found in registry. Default settings will be set.")
+            .ExpectMessage("You must spezify your Quake directory now.")
+            .ExpectBrowse(game_.string())
+            .ExpectMessage("Now you must spezify your Quake executable file.")
+            .ExpectModal("TXTView", [](QDialog& dialog) {
+                auto& view = dynamic_cast<TTXTView&>(dialog);
+                view.FileList->setCurrentRow(0);  // "quake", the only executable
+                view.Button2->click();
+                return view.result();
+            });
+        main.show();
+        main.FirstActivation();
+        ASSERT_TRUE(prompts_.Done());
+        ASSERT_EQ(kr::State().GameExeName, "quake");
+    }
+
+    void TearDown() override {
+        if (enginePid_ > 0 && !reaped_) EndEngine();
+        if (formsCreated_) kr::DestroyForms();
+        if (subreaper_) {
+            while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+            }
+            ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        }
+        if (!savedCwd_.empty()) fs::current_path(savedCwd_);
+        if (home_ && !homeHadEngineDir_) {
+            EXPECT_FALSE(fs::exists(fs::path(PasswdHome()) / ".quakespasm")) << "the real home folder was touched";
+        }
+        home_.reset();
+    }
+
+    // The player dialog's values through "Properties" of a normal game, with
+    // this EXTRA.CFG in the game directory for the normal game's Ok.
+    void SetUpNormalGame(const std::string& extraCfg) {
+        std::ofstream(game_ / "EXTRA.CFG", std::ios::binary) << extraCfg;
+        TPlayer& player = *kr::Forms().Player;
+        TNormalGame& normal = *kr::Forms().NormalGame;
+        prompts_
+            .ExpectModal("NormalGame",
+                         [&](QDialog&) {
+                             normal.Button1->click();  // "Player Properities"
+                             normal.Button2->click();  // Ok: EXTRA.CFG behind the script
+                             return normal.result();
+                         })
+            .ExpectModal("Player", [&](QDialog&) {
+                player.Playername->setText("Ranger One");
+                player.PlayerColor1->setCurrentIndex(4);
+                player.PlayerColor2->setCurrentIndex(13);
+                player.MLook->setChecked(true);
+                player.Button1->click();  // Ok: writes id1/kr.cfg
+                return player.result();
+            });
+        kr::Forms().MainForm->Properties->click();
+        ASSERT_TRUE(prompts_.Done());
+        ASSERT_TRUE(prompts_.errors.empty()) << prompts_.errors.front();
+    }
+
+    void TypeParameters(const QString& typed) {
+        for (QChar c : typed) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(kr::Forms().MainForm->Parameters, &press);
+        }
+    }
+
+    // "Launch Quake!!!", then waits for the engine to end; ends it at the time limit.
+    EngineRun LaunchAndWait() {
+        EngineRun run;
+        const auto start = Clock::now();
+        const auto deadline = start + EngineTimeLimit;
+        kr::Forms().MainForm->Launch->click();
+        while (Clock::now() < deadline) {
+            if (enginePid_ <= 0) enginePid_ = ReadPid();
+            if (enginePid_ > 0) {
+                run.started = true;
+                const pid_t got = ::waitpid(enginePid_, &run.status, WNOHANG);
+                if (got == enginePid_) {
+                    reaped_ = true;
+                    run.exited = true;
+                    break;
+                }
+                if (got < 0 && errno != EINTR) break;  // not ours: nothing to wait for
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!run.exited && enginePid_ > 0) EndEngine();
+        std::cout << "[ engine  ] ran " << run.seconds << " s" << std::endl;
+        return run;
+    }
+
+    pid_t ReadPid() const {
+        const std::string text = ReadAll(game_ / "engine.pid");
+        if (text.empty() || text.back() != '\n') return 0;  // not yet written
+        return static_cast<pid_t>(std::atoi(text.c_str()));
+    }
+
+    // The engine and everything in its session (it was started in a session of its own).
+    void EndEngine() {
+        ::kill(-enginePid_, SIGKILL);
+        ::kill(enginePid_, SIGKILL);
+        while (::waitpid(enginePid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        reaped_ = true;
+    }
+
+    std::vector<std::string> Log() const { return ReadLines(game_ / "qconsole.log"); }
+
+    // The engine's own output: its command line, and the error when it stops on one.
+    std::string Output() const { return ReadAll(game_ / "engine.out"); }
+
+    kr::test::ScriptedPrompts prompts_;
+    kr::DesktopPrograms outside_;
+    std::unique_ptr<kr::test::TempHome> home_;
+    fs::path game_;
+    fs::path savedCwd_;
+    bool homeHadEngineDir_ = false;
+    bool subreaper_ = false;
+    bool formsCreated_ = false;
+    pid_t enginePid_ = 0;
+    bool reaped_ = false;
+};
+
+// What the engine shows for the player dialog's three lines: the name and the
+// colours with their arguments reach commands that find no client variable on
+// a dedicated server, and the mouse-look line is unknown there. The quotes
+// around +MLook show that no CR of the line end stuck to the word.
+const std::vector<std::string> PlayerLinesRun = {
+    "Cvar_Set: variable _cl_name not found",
+    "Cvar_Set: variable _cl_color not found",
+    "Unknown command \"+MLook\"",
+};
+
+TEST_F(RealEngine, RunsTheScriptWithTheExtraLinesAndQuitsBeforeTheMap) {
+    SetUpNormalGame("echo Extra lines follow\r\nhostname Kestrune\r\nhostname\r\nquit\r\n");
+    TypeParameters("-dedicated 2 -condebug");
+    const EngineRun run = LaunchAndWait();
+    ASSERT_TRUE(run.started) << "the game was not started";
+    ASSERT_TRUE(run.exited) << "the engine was still running after " << run.seconds << " s\n" << Output();
+
+    // The map comes after the script on the command line.
+    EXPECT_NE(Output().find("+exec kr.cfg +map start -dedicated 2 -condebug\n"), std::string::npos) << Output();
+
+    // id1/kr.cfg was found under the name the command line gives.
+    const auto log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "couldn't exec kr.cfg"), 0);
+
+    // Every line ran, in order: the player's, then EXTRA.CFG's. The hostname
+    // printed back carries no CR. The log ends with the last line before
+    // "quit": no "+map start" ran, which would have stopped on the missing
+    // game code (see the next test).
+    std::vector<std::string> expected = PlayerLinesRun;
+    expected.push_back("Extra lines follow ");  // echo ends each word with a blank
+    expected.push_back("\"hostname\" is \"Kestrune\"");
+    EXPECT_EQ(LinesAfter(log, "execing kr.cfg"), expected) << ReadAll(game_ / "qconsole.log");
+
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << Output();
+}
+
+// Without "quit" the "+map start" of the command line runs after the whole
+// script, and stops the dedicated server: the test data holds no game code.
+TEST_F(RealEngine, WithoutQuitTheMapRunsAfterTheScript) {
+    SetUpNormalGame("echo Extra lines end\r\n");
+    TypeParameters("-dedicated 2 -condebug");
+    const EngineRun run = LaunchAndWait();
+    ASSERT_TRUE(run.started) << "the game was not started";
+    ASSERT_TRUE(run.exited) << "the engine was still running after " << run.seconds << " s\n" << Output();
+
+    std::vector<std::string> expected = PlayerLinesRun;
+    expected.push_back("Extra lines end ");
+    expected.push_back("Host_Error: PR_LoadProgs: couldn't load progs.dat");
+    EXPECT_EQ(LinesAfter(Log(), "execing kr.cfg"), expected) << ReadAll(game_ / "qconsole.log");
+
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+    EXPECT_NE(WEXITSTATUS(run.status), 0) << Output();
+}
+
+}  // namespace
