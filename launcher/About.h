@@ -1,7 +1,8 @@
 // The About box "About Kestrune ...": a borderless window filled by one picture.
 #pragma once
 
-#include "Controls.h"
+#include "Dialog.h"
+#include "Prompts.h"
 #include "Outside.h"
 
 class TAboutForm : public kr::KDialog {

@@ -1,7 +1,8 @@
 // The map chooser "Select Maps:".
 #pragma once
 
-#include "Controls.h"
+#include "Dialog.h"
+#include "Prompts.h"
 #include "Outside.h"
 
 class TMapChoose : public kr::KDialog {

@@ -1,7 +1,8 @@
 // The client dialog "Setup Client Game".
 #pragma once
 
-#include "Controls.h"
+#include "Dialog.h"
+#include "Prompts.h"
 #include "Outside.h"
 
 class QLineEdit;
@@ -24,10 +25,10 @@ public:
 
     void Button3Click();
 
+    // "ServerIPAdress" of ConfigKeyPath.
+    void LoadClientSettings();
+    void SaveClientSettings();
+
 private:
     kr::Prompts& prompts_;
 };
-
-// "ServerIPAdress" of ConfigKeyPath.
-void LoadClientSettings();
-void SaveClientSettings();

@@ -1,7 +1,8 @@
 // The patch-directory chooser (no caption), a directory list kept inside GameDir.
 #pragma once
 
-#include "Controls.h"
+#include "Dialog.h"
+#include "Prompts.h"
 #include "Outside.h"
 
 class TChooseDir : public kr::KDialog {

@@ -1,5 +1,10 @@
 #include "EditConfiguration.h"
 
+#include "ControlRules.h"
+#include "Factories.h"
+#include "Guard.h"
+#include "TextConversion.h"
+
 #include "ConfigNames.h"
 
 #include <QKeyEvent>
@@ -31,8 +36,8 @@ TEditConfig::TEditConfig(kr::Prompts& prompts, QWidget* parent)
 
     kr::TabOrder({ConfigName, Button1, Button2});
 
-    connect(Button1, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button2Click(); }); });
+    kr::OnClick(prompts_, Button1, this, &TEditConfig::Button1Click);
+    kr::OnClick(prompts_, Button2, this, &TEditConfig::Button2Click);
 }
 
 void TEditConfig::Button1Click() {
@@ -76,7 +81,7 @@ bool TEditConfig::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ConfigName && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            kr::Guarded(prompts_, kr::AppTitle, [&] { ConfigNameKeyDown(key->key(), key->modifiers()); });
+            kr::Guarded(prompts_, [&] { ConfigNameKeyDown(key->key(), key->modifiers()); });
             return true;
         }
     }

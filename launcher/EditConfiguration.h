@@ -2,7 +2,8 @@
 // "Rename configuration" (the caller sets the caption before each showing).
 #pragma once
 
-#include "Controls.h"
+#include "Dialog.h"
+#include "Prompts.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,12 +1,12 @@
 // Launcher-wide state: one instance each for the whole run.
 #pragma once
 
+#include "SettingsNames.h"
+
 #include <cstdint>
 #include <string>
 
 namespace kr {
-
-inline const std::string RootKeyPath = "SOFTWARE\\Ondrevik\\Kestrune";
 
 struct LauncherState {
     std::string GameDir;        // the game directory, no trailing '/' (except "/" itself)

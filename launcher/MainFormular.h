@@ -1,6 +1,9 @@
 // The main window "Kestrune, Version 1.5": the controls hold the selected
-// configuration; start-up, the settings sequences, the command line and the
-// launch of the game live here.
+// configuration. Its methods live in files by area: MainFormular.cpp (the
+// controls, the window's life, control changes, the command line),
+// MainStartup.cpp (start-up, game directory and executable, launch),
+// MainSettings.cpp (the settings sequences), MainConfigurations.cpp (switch,
+// new, rename, delete).
 #pragma once
 
 #include "Outside.h"
@@ -125,10 +128,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
-    // Connects a user-only signal of a control to a handler through the error guard.
-    void OnClick(QAbstractButton* button, void (TMainForm::*handler)());
-    void OnSelect(QComboBox* box, void (TMainForm::*handler)());
-    void OnEdit(QLineEdit* edit, void (TMainForm::*handler)());
     void RunGuarded(void (TMainForm::*handler)());
 
     kr::Prompts& prompts_;
@@ -137,6 +136,7 @@ protected:
 private:
     void Inform(const std::string& text);
     void ScheduleStartup();
+    void StoreSelectedConfig();
 
     bool startupScheduled_ = false;
     bool startupDone_ = false;

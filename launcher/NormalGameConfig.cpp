@@ -1,7 +1,10 @@
 #include "NormalGameConfig.h"
 
 #include "GameExecFile.h"
-#include "GameTypeDialogs.h"
+#include "ControlRules.h"
+#include "Factories.h"
+#include "Guard.h"
+#include "TextConversion.h"
 #include "Globals.h"
 #include "PlayerSetup.h"
 
@@ -18,9 +21,9 @@ TNormalGame::TNormalGame(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget* pa
 
     kr::TabOrder({Button1, Button2, Button3});
 
-    connect(Button1, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button3Click(); }); });
+    kr::OnClick(prompts_, Button1, this, &TNormalGame::Button1Click);
+    kr::OnClick(prompts_, Button2, this, &TNormalGame::Button2Click);
+    kr::OnClick(prompts_, Button3, this, &TNormalGame::Button3Click);
 }
 
 // "Player Properities": the player dialog; its result is not used.

@@ -1,7 +1,8 @@
 // The normal-game dialog "Setup Normal game".
 #pragma once
 
-#include "Controls.h"
+#include "Dialog.h"
+#include "Prompts.h"
 #include "Outside.h"
 
 class QPushButton;

@@ -1,8 +1,12 @@
 #include "PlayerSetup.h"
 
 #include "GameExecFile.h"
-#include "GameTypeDialogs.h"
+#include "ControlRules.h"
+#include "Factories.h"
+#include "Guard.h"
+#include "TextConversion.h"
 #include "Globals.h"
+#include "Pictures.h"
 #include "regunit.h"
 #include "text.h"
 
@@ -90,65 +94,6 @@ private:
     DrawItem draw_;
 };
 
-// The decorative picture: a fighter in his coloured armour before a dark gate.
-class PlayerPicture : public QWidget {
-public:
-    explicit PlayerPicture(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double w = width(), h = height();
-        p.scale(w / 100.0, h / 120.0);  // drawn on a 100 x 120 grid, stretched into the frame
-
-        QLinearGradient sky(0, 0, 0, 120);
-        sky.setColorAt(0, QColor(40, 30, 22));
-        sky.setColorAt(1, QColor(96, 70, 44));
-        p.fillRect(QRectF(0, 0, 100, 120), sky);
-
-        // the gate
-        QPainterPath gate;
-        gate.moveTo(18, 120);
-        gate.lineTo(18, 40);
-        gate.arcTo(QRectF(18, 14, 64, 52), 180, -180);
-        gate.lineTo(82, 120);
-        p.fillPath(gate, QColor(22, 16, 12));
-        p.setPen(QPen(QColor(140, 110, 70), 2));
-        p.drawPath(gate);
-
-        // the floor
-        p.fillRect(QRectF(0, 104, 100, 16), QColor(70, 54, 36));
-        p.setPen(QPen(QColor(50, 38, 26), 1));
-        for (int x = 0; x < 100; x += 14) p.drawLine(QPointF(x, 104), QPointF(x + 7, 120));
-
-        // the fighter
-        p.setPen(QPen(QColor(20, 14, 10), 1.2));
-        p.setBrush(QColor(112, 0, 0));               // red uniform top
-        p.drawRoundedRect(QRectF(38, 46, 24, 30), 4, 4);
-        p.setBrush(QColor(0, 8, 239));               // blue pants
-        p.drawRect(QRectF(40, 76, 9, 26));
-        p.drawRect(QRectF(51, 76, 9, 26));
-        p.setBrush(QColor(60, 60, 64));              // boots
-        p.drawRect(QRectF(38, 98, 12, 6));
-        p.drawRect(QRectF(50, 98, 12, 6));
-        p.setBrush(QColor(208, 176, 140));           // head
-        p.drawEllipse(QRectF(42, 28, 16, 18));
-        p.setBrush(QColor(90, 90, 96));              // helmet
-        p.drawChord(QRectF(41, 26, 18, 16), 0, 180 * 16);
-        p.setBrush(QColor(112, 0, 0));               // arms
-        p.drawRect(QRectF(31, 48, 7, 22));
-        p.drawRect(QRectF(62, 48, 7, 22));
-        p.setBrush(QColor(120, 120, 128));           // the axe
-        p.drawRect(QRectF(68, 36, 3, 40));
-        QPainterPath blade;
-        blade.moveTo(71, 38);
-        blade.quadTo(84, 42, 80, 54);
-        blade.lineTo(71, 48);
-        blade.closeSubpath();
-        p.drawPath(blade);
-    }
-};
 
 }  // namespace
 
@@ -183,7 +128,7 @@ TPlayer::TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* pa
     Bevel1 = kr::Place(new QFrame(this), 180, 8, 110, 137);
     Bevel1->setObjectName("Bevel1");
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Image1 = kr::Place(new PlayerPicture(this), 182, 10, 106, 133);
+    Image1 = kr::Place(new kr::PictureBox(kr::PaintPlayerPicture, this), 182, 10, 106, 133);
     Image1->setObjectName("Image1");
 
     Bevel2 = kr::Place(new QFrame(this), 8, 150, 282, 2);
@@ -196,25 +141,25 @@ TPlayer::TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* pa
 
     kr::TabOrder({Playername, PlayerColor1, PlayerColor2, MLook, Button1, Button2, Button3});
 
-    connect(Button1, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button3Click(); }); });
+    kr::OnClick(prompts_, Button1, this, &TPlayer::Button1Click);
+    kr::OnClick(prompts_, Button2, this, &TPlayer::Button2Click);
+    kr::OnClick(prompts_, Button3, this, &TPlayer::Button3Click);
 }
 
 void TPlayer::LoadPlayerSettings() {
     const std::string& key = kr::State().ConfigKeyPath;
-    kr::SetText(Playername, ReadRegString(HKEY_LOCAL_MACHINE, key, "PlayerName"));
-    kr::SetItemIndex(PlayerColor1, kr::StrToInt(ReadRegString(HKEY_LOCAL_MACHINE, key, "PlayerColor1")));
-    kr::SetItemIndex(PlayerColor2, kr::StrToInt(ReadRegString(HKEY_LOCAL_MACHINE, key, "PlayerColor2")));
-    kr::SetChecked(MLook, ReadRegBool(HKEY_LOCAL_MACHINE, key, "MLook"));
+    kr::SetText(Playername, ReadRegString(HKEY_LOCAL_MACHINE, key, kr::names::PlayerName));
+    kr::ReadRegIndex(PlayerColor1, key, kr::names::PlayerColor1);
+    kr::ReadRegIndex(PlayerColor2, key, kr::names::PlayerColor2);
+    kr::SetChecked(MLook, ReadRegBool(HKEY_LOCAL_MACHINE, key, kr::names::MLook));
 }
 
 void TPlayer::SavePlayerSettings() {
     const std::string& key = kr::State().ConfigKeyPath;
-    WriteRegString(HKEY_LOCAL_MACHINE, key, "PlayerName", kr::Text(Playername));
-    WriteRegString(HKEY_LOCAL_MACHINE, key, "PlayerColor1", kr::IntToStr(PlayerColor1->currentIndex()));
-    WriteRegString(HKEY_LOCAL_MACHINE, key, "PlayerColor2", kr::IntToStr(PlayerColor2->currentIndex()));
-    WriteRegBool(HKEY_LOCAL_MACHINE, key, "MLook", MLook->isChecked());
+    WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::PlayerName, kr::Text(Playername));
+    kr::WriteRegIndex(key, kr::names::PlayerColor1, PlayerColor1);
+    kr::WriteRegIndex(key, kr::names::PlayerColor2, PlayerColor2);
+    WriteRegBool(HKEY_LOCAL_MACHINE, key, kr::names::MLook, MLook->isChecked());
 }
 
 // Ok: the script first; only when it is written do the values reach the
@@ -258,10 +203,9 @@ void TPlayer::PlayerColor1DrawItem(QPainter& canvas, QComboBox* control, int ind
     }
 }
 
-void WriteGameExecFile() {
-    TPlayer& player = *kr::Forms().Player;
-    const auto lines = kr::PlayerLines(kr::Text(player.Playername), player.PlayerColor1->currentIndex(),
-                                       player.PlayerColor2->currentIndex(), player.MLook->isChecked());
+void TPlayer::WriteGameExecFile() {
+    const auto lines = kr::PlayerLines(kr::Text(Playername), PlayerColor1->currentIndex(),
+                                       PlayerColor2->currentIndex(), MLook->isChecked());
     kr::LineWriter file = kr::LineWriter::Create(kr::GameExecFilePath(kr::State().GameDir));
     for (const auto& line : lines) file.WriteLine(line);
     file.Close();

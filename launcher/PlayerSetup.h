@@ -1,7 +1,8 @@
 // The player dialog "Player Properities": name, colours and mouse look.
 #pragma once
 
-#include "Controls.h"
+#include "Dialog.h"
+#include "Prompts.h"
 #include "Outside.h"
 
 #include <array>
@@ -59,6 +60,8 @@ public:
     // "PlayerName", "PlayerColor1", "PlayerColor2", "MLook" of ConfigKeyPath.
     void LoadPlayerSettings();
     void SavePlayerSettings();
+    // Writes the player lines into GameDir/id1/kr.cfg (created or truncated).
+    void WriteGameExecFile();
 
     void Button1Click();
     void Button2Click();
@@ -72,5 +75,3 @@ private:
     kr::OutsidePrograms& outside_;
 };
 
-// Writes the player lines into GameDir/id1/kr.cfg (created or truncated).
-void WriteGameExecFile();

@@ -1,7 +1,10 @@
 #include "ServerDialog.h"
 
 #include "GameExecFile.h"
-#include "GameTypeDialogs.h"
+#include "ControlRules.h"
+#include "Factories.h"
+#include "Guard.h"
+#include "TextConversion.h"
 #include "Globals.h"
 #include "PlayerSetup.h"
 #include "regunit.h"
@@ -43,41 +46,38 @@ TServerConfig::TServerConfig(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget
     // dialog closes with OK even when the handler ends with an error.
     connect(Button1, &QPushButton::clicked, this, [this] {
         setResult(kr::mrOk);
-        kr::Guarded(prompts_, kr::AppTitle, [this] { Button1Click(); });
+        kr::Guarded(prompts_, [this] { Button1Click(); });
         done(kr::mrOk);
     });
     connect(Button2, &QPushButton::clicked, this, [this] { done(kr::mrCancel); });
-    connect(Button3, &QPushButton::clicked, this, [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button3Click(); }); });
+    kr::OnClick(prompts_, Button3, this, &TServerConfig::Button3Click);
 }
 
 // Ok: the player lines, then the server's name behind them.
 void TServerConfig::Button1Click() {
-    WriteGameExecFile();
+    kr::Forms().Player->WriteGameExecFile();
     AppendServerName();
 }
 
 // "PlayerProperities": the player dialog; its result is not used.
 void TServerConfig::Button3Click() { prompts_.ShowModal(*kr::Forms().Player); }
 
-void LoadServerSettings() {
-    TServerConfig& dialog = *kr::Forms().ServerConfig;
+void TServerConfig::LoadServerSettings() {
     const std::string& key = kr::State().ConfigKeyPath;
-    kr::SetItemIndex(dialog.ServerType, kr::StrToInt(ReadRegString(HKEY_LOCAL_MACHINE, key, "ServerType")));
-    kr::SetItemIndex(dialog.NumOfPlayers, kr::StrToInt(ReadRegString(HKEY_LOCAL_MACHINE, key, "NumOfPlayers")));
-    kr::SetText(dialog.Servername, ReadRegString(HKEY_LOCAL_MACHINE, key, "ServerName"));
+    kr::ReadRegIndex(ServerType, key, kr::names::ServerType);
+    kr::ReadRegIndex(NumOfPlayers, key, kr::names::NumOfPlayers);
+    kr::SetText(Servername, ReadRegString(HKEY_LOCAL_MACHINE, key, kr::names::ServerName));
 }
 
-void SaveServerSettings() {
-    TServerConfig& dialog = *kr::Forms().ServerConfig;
+void TServerConfig::SaveServerSettings() {
     const std::string& key = kr::State().ConfigKeyPath;
-    WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerType", kr::IntToStr(dialog.ServerType->currentIndex()));
-    WriteRegString(HKEY_LOCAL_MACHINE, key, "NumOfPlayers", kr::IntToStr(dialog.NumOfPlayers->currentIndex()));
-    WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerName", kr::Text(dialog.Servername));
+    kr::WriteRegIndex(key, kr::names::ServerType, ServerType);
+    kr::WriteRegIndex(key, kr::names::NumOfPlayers, NumOfPlayers);
+    WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::ServerName, kr::Text(Servername));
 }
 
-void AppendServerName() {
-    const TServerConfig& dialog = *kr::Forms().ServerConfig;
+void TServerConfig::AppendServerName() {
     kr::LineWriter file = kr::LineWriter::Append(kr::GameExecFilePath(kr::State().GameDir));
-    file.WriteLine(kr::ServerLine(kr::Text(dialog.Servername)));
+    file.WriteLine(kr::ServerLine(kr::Text(Servername)));
     file.Close();
 }

@@ -1,7 +1,8 @@
 // The server dialog "Server Setup".
 #pragma once
 
-#include "Controls.h"
+#include "Dialog.h"
+#include "Prompts.h"
 #include "Outside.h"
 
 class QLineEdit;
@@ -27,12 +28,12 @@ public:
     void Button1Click();
     void Button3Click();
 
+    // "ServerType", "NumOfPlayers", "ServerName" of ConfigKeyPath.
+    void LoadServerSettings();
+    void SaveServerSettings();
+    // Appends the "hostname " line to GameDir/id1/kr.cfg (which must exist).
+    void AppendServerName();
+
 private:
     kr::Prompts& prompts_;
 };
-
-// "ServerType", "NumOfPlayers", "ServerName" of ConfigKeyPath.
-void LoadServerSettings();
-void SaveServerSettings();
-// Appends the "hostname " line to GameDir/id1/kr.cfg (which must exist).
-void AppendServerName();

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "ButtonsFile.h"
-#include "Controls.h"
+#include "Dialog.h"
+#include "Prompts.h"
 #include "Outside.h"
 
 class TEditButtons : public kr::KDialog {

@@ -1,5 +1,10 @@
 #include "ViewTXTFile.h"
 
+#include "ControlRules.h"
+#include "Factories.h"
+#include "Guard.h"
+#include "TextConversion.h"
+
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -44,11 +49,9 @@ TTXTView::TTXTView(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* 
     }
 
     connect(FileList, &QListWidget::itemSelectionChanged, this,
-            [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { FileListClick(); }); });
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { kr::Guarded(prompts_, kr::AppTitle, [this] { Button2Click(); }); });
+            [this] { kr::Guarded(prompts_, [this] { FileListClick(); }); });
+    kr::OnClick(prompts_, Button1, this, &TTXTView::Button1Click);
+    kr::OnClick(prompts_, Button2, this, &TTXTView::Button2Click);
 }
 
 void TTXTView::ApplyFilePath(const std::string& dir) {
@@ -95,13 +98,13 @@ void TTXTView::Button2Click() {
 
 void TTXTView::showEvent(QShowEvent* event) {
     KDialog::showEvent(event);
-    kr::Guarded(prompts_, kr::AppTitle, [this] { FormActivate(); });
+    kr::Guarded(prompts_, [this] { FormActivate(); });
 }
 
 bool TTXTView::eventFilter(QObject* watched, QEvent* event) {
     // A double-click anywhere in the list, on an entry or not, enabled or not.
     if (watched == FileList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        kr::Guarded(prompts_, kr::AppTitle, [this] { Button2Click(); });
+        kr::Guarded(prompts_, [this] { Button2Click(); });
         return true;
     }
     return KDialog::eventFilter(watched, event);

@@ -2,7 +2,8 @@
 // the documents of a patch directory in the editor (ViewMode true).
 #pragma once
 
-#include "Controls.h"
+#include "Dialog.h"
+#include "Prompts.h"
 #include "Outside.h"
 
 #include <string>

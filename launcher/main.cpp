@@ -1,15 +1,15 @@
 // Kestrune: the windows are created in their order, the main window shows,
 // and the message loop runs until Quit or the main window closes.
 #include "Application.h"
-#include "Controls.h"
 #include "DesktopPrograms.h"
+#include "Dialog.h"
 #include "Globals.h"
+#include "Guard.h"
 #include "MainFormular.h"
 #include "Prompts.h"
 #include "regunit.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <exception>
 
 namespace {
@@ -24,7 +24,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            prompts_.ErrorReport(kr::AppTitle, kr::ErrorReportText(e.what()));
+            kr::ReportError(prompts_, e.what());
             return false;
         }
     }
@@ -39,16 +39,9 @@ int main(int argc, char* argv[]) {
     kr::QtPrompts prompts;
     KestruneApplication app(argc, argv, prompts);
     QApplication::setApplicationName("Kestrune");  // the title; window captions stay as given
-
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(11);
-    // The windows are laid out for a narrow 8-point face; take the condensed
-    // cut of the desktop font where there is one.
-    font.setStretch(QFont::SemiCondensed);
-    QApplication::setFont(font);
-
-    kr::SetStoreFailureHook(
-        [&prompts](const std::string& message) { prompts.ErrorReport(kr::AppTitle, kr::ErrorReportText(message)); });
+    kr::SetAppTitle("Kestrune");
+    kr::UseDesktopFont();
+    kr::SetStoreFailureHook([&prompts](const std::string& message) { kr::ReportError(prompts, message); });
 
     kr::DesktopPrograms outside;
     kr::CreateForms(prompts, outside);

@@ -1,7 +1,10 @@
 #include "MainForm.h"
 
-#include "ErrorReport.h"
+#include "Dialog.h"
+#include "Factories.h"
+#include "Guard.h"
 #include "Repair.h"
+#include "TextConversion.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,13 +22,10 @@ namespace {
 
 const QString QuitCaption = "Quit";
 
-QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
-
 template <typename W>
 W* Place(W* widget, const char* name, int left, int top, int width, int height) {
     widget->setObjectName(name);
-    widget->setGeometry(left, top, width, height);
-    return widget;
+    return kr::Place(widget, left, top, width, height);
 }
 
 }  // namespace
@@ -79,15 +79,14 @@ QPixmap DrawTamblorIcon() {
     return pixmap;
 }
 
-THauptForm::THauptForm(QWidget* parent)
+THauptForm::THauptForm(kr::Prompts& prompts, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      prompts_(prompts) {
     setObjectName("HauptForm");
     setWindowTitle("Kestrune registry modifier, Version 1.02");
     setFixedSize(427, 91);
-    QFont font = QApplication::font();  // the desktop's sans font
-    font.setPixelSize(11);
-    setFont(font);
+    kr::UseDialogFont(this);
     setMouseTracking(true);
 
     // Created in tab order: ProgressBar, Button1, Button2.
@@ -96,19 +95,14 @@ THauptForm::THauptForm(QWidget* parent)
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);
 
-    Button1 = Place(new QPushButton("Clear all entries", this), "Button1", 304, 44, 120, 25);
-    Button2 = Place(new QPushButton("Update entries", this), "Button2", 180, 44, 120, 25);
-    for (QPushButton* button : {Button1, Button2}) button->setAutoDefault(false);
-    setTabOrder(ProgressBar, Button1);
-    setTabOrder(Button1, Button2);
+    Button1 = kr::MakeButton(this, "Button1", "Clear all entries", 304, 44, 120);
+    Button2 = kr::MakeButton(this, "Button2", "Update entries", 180, 44, 120);
+    kr::TabOrder({ProgressBar, Button1, Button2});
 
     Image1 = Place(new QLabel(this), "Image1", 4, 36, 32, 32);
     Image1->setPixmap(DrawTamblorIcon());
 
-    Label1 = new QLabel("Progess:", this);
-    Label1->setObjectName("Label1");
-    Label1->move(4, 0);
-    Label1->adjustSize();
+    Label1 = kr::MakeLabel(this, "Label1", "Progess:", 4, 0);
 
     StatusBar = Place(new QStatusBar(this), "StatusBar", 0, 72, 427, 19);
     StatusBar->setSizeGripEnabled(false);
@@ -123,11 +117,10 @@ THauptForm::THauptForm(QWidget* parent)
     }
     for (QWidget* control : findChildren<QWidget*>()) control->setAttribute(Qt::WA_NoMousePropagation);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
+    kr::OnClick(prompts_, Button1, this, &THauptForm::Button1Click);
+    kr::OnClick(prompts_, Button2, this, &THauptForm::Button2Click);
 
-    // Centred on the screen.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
+    kr::CentreOnScreen(this);
 }
 
 void THauptForm::showEvent(QShowEvent* event) {
@@ -135,13 +128,13 @@ void THauptForm::showEvent(QShowEvent* event) {
     // The program's one window becomes active when it is first shown.
     if (!activated_) {
         activated_ = true;
-        Guarded([this] { FormActivate(); });
+        kr::Guarded(prompts_, [this] { FormActivate(); });
     }
 }
 
 void THauptForm::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
-    Guarded([this] { FormMouseMove(); });
+    kr::Guarded(prompts_, [this] { FormMouseMove(); });
 }
 
 bool THauptForm::eventFilter(QObject* watched, QEvent* event) {
@@ -149,18 +142,23 @@ bool THauptForm::eventFilter(QObject* watched, QEvent* event) {
         // A disabled control takes no mouse input: its moves belong to the
         // window, as they do on Windows.
         if (!static_cast<QWidget*>(watched)->isEnabled())
-            Guarded([this] { FormMouseMove(); });
+            kr::Guarded(prompts_, [this] { FormMouseMove(); });
         else if (watched == Button1)
-            Guarded([this] { Button1MouseMove(); });
+            kr::Guarded(prompts_, [this] { Button1MouseMove(); });
         else if (watched == Button2)
-            Guarded([this] { Button2MouseMove(); });
+            kr::Guarded(prompts_, [this] { Button2MouseMove(); });
         else if (watched == ProgressBar)
-            Guarded([this] { ProgressBarMouseMove(); });
+            kr::Guarded(prompts_, [this] { ProgressBarMouseMove(); });
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void THauptForm::SetStatusBarText(const QString& text) { StatusBar->showMessage(text); }
+// A text wider than the status bar shows whole as its tooltip as well.
+void THauptForm::SetStatusBarText(const QString& text) {
+    StatusBar->showMessage(text);
+    const int room = StatusBar->contentsRect().width() - 8;  // the message's margins
+    StatusBar->setToolTip(StatusBar->fontMetrics().horizontalAdvance(text) > room ? text : QString());
+}
 
 void THauptForm::EndProgram() {
     close();
@@ -169,7 +167,7 @@ void THauptForm::EndProgram() {
 
 void THauptForm::FormActivate() {
     const Finding finding = Diagnose();
-    StatusText = FromLocal(FindingText(finding));
+    StatusText = kr::FromLocal(FindingText(finding));
     if (finding == Finding::NoEntries) {
         Button1->setText(QuitCaption);
         Button2->setEnabled(false);

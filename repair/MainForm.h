@@ -3,6 +3,8 @@
 // by the functions of Repair.h; this class shows captions, progress and texts.
 #pragma once
 
+#include "Prompts.h"
+
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -18,7 +20,7 @@ QPixmap DrawTamblorIcon();
 class THauptForm : public QWidget {
     Q_OBJECT
 public:
-    explicit THauptForm(QWidget* parent = nullptr);
+    explicit THauptForm(kr::Prompts& prompts, QWidget* parent = nullptr);
 
     QProgressBar* ProgressBar;
     QPushButton* Button1;
@@ -48,4 +50,5 @@ private:
     // over the free area, and at once where the diagnosis says so.
     QString StatusText;
     bool activated_ = false;
+    kr::Prompts& prompts_;
 };

@@ -52,10 +52,9 @@ std::string FindingText(Finding finding) {
     return {};
 }
 
-std::string ConfigurationKeyPath(const std::string& name) { return RootKeyPath + "\\" + name; }
 
 Finding Diagnose() {
-    if (!RegValueExists(HKEY_LOCAL_MACHINE, RootKeyPath, "QuakeDir")) return Finding::NoEntries;
+    if (!RegValueExists(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir)) return Finding::NoEntries;
     if (GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, 0).empty()) return Finding::NoConfigurations;
 
     bool missingFound = false;
@@ -114,16 +113,16 @@ void MoveValue(const std::string& valueName, const std::string& toKeyPath) {
 void MigrateFlatTree(const Progress& progress) {
     const std::string currentKeyPath = OldConfigurationKeyPath;
     // In the flat tree "QuakeDir" holds the full path of the game executable.
-    const GamePath oldGamePath = SplitOldGamePath(ReadRegString(HKEY_LOCAL_MACHINE, RootKeyPath, "QuakeDir"));
-    WriteRegString(HKEY_LOCAL_MACHINE, currentKeyPath, "QuakeEXEFile", oldGamePath.fileName);
-    WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath, "QuakeDir", oldGamePath.directory);
-    WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath, "SelectedConfig", "0");
+    const GamePath oldGamePath = SplitOldGamePath(ReadRegString(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir));
+    WriteRegString(HKEY_LOCAL_MACHINE, currentKeyPath, names::QuakeEXEFile, oldGamePath.fileName);
+    WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir, oldGamePath.directory);
+    WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath, names::SelectedConfig, "0");
     Report(progress, 40);
     for (std::size_t i = 0; i < RepairValueNames.size(); ++i) {
         const std::string name = RepairValueNames[i];
         if (RegValueExists(HKEY_LOCAL_MACHINE, RootKeyPath, name))
             MoveValue(name, currentKeyPath);
-        else if (name != "QuakeEXEFile")  // keeps the file name written above
+        else if (name != names::QuakeEXEFile)  // keeps the file name written above
             WriteRegString(HKEY_LOCAL_MACHINE, currentKeyPath, name, RepairDefaults[i]);
     }
 }

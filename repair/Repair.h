@@ -6,22 +6,18 @@
 // RootKeyPath and has no subkey.
 #pragma once
 
+#include "SettingsNames.h"
+
 #include <array>
 #include <functional>
 #include <string>
 
 namespace kr::repair {
 
-inline const std::string RootKeyPath = "SOFTWARE\\Ondrevik\\Kestrune";
 inline const std::string OldConfigurationKeyPath = RootKeyPath + "\\old configuration";
 
 // The values every configuration must hold; every scan and repair walks them in this order.
-inline constexpr std::array<const char*, 19> RepairValueNames = {
-    "ServerType",   "NumOfPlayers", "ServerName",           "ServerIPAdress", "PlayerName",
-    "PlayerColor1", "PlayerColor2", "MLook",                "QuakeEXEFile",   "Resolution",
-    "BitsPerPixel", "GameType",     "PatchSubPath",         "AdditionalParameters",
-    "MapsToInclude", "NOSound",     "NOCDAudio",            "NOJoystick",     "SoundQuality",
-};
+inline constexpr const auto& RepairValueNames = names::ConfigurationValues;
 
 // Tamblor's own default for each entry of RepairValueNames, same order. An empty
 // default is a real entry: the value is created holding the empty text.
@@ -47,9 +43,6 @@ enum class Finding {
 
 // The status text of a finding.
 std::string FindingText(Finding finding);
-
-// The key path of the configuration with that (subkey) name.
-std::string ConfigurationKeyPath(const std::string& name);
 
 // Reads the tree and says what is wrong with it. The scan stops after the
 // first configuration in which anything was found; it never writes.

@@ -1,6 +1,8 @@
 // Tamblor: checks the launcher's settings tree and repairs it.
-#include "ErrorReport.h"
+#include "Dialog.h"
+#include "Guard.h"
 #include "MainForm.h"
+#include "Prompts.h"
 #include "regunit.h"
 
 #include <QApplication>
@@ -8,12 +10,15 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLocal8Bit(kr::repair::AppTitle));
+    QApplication::setApplicationName("Tamblor");
     QApplication::setWindowIcon(QIcon(DrawTamblorIcon()));
+    kr::SetAppTitle("Tamblor");
+    kr::UseDesktopFont();
+    kr::QtPrompts prompts;
     // A store file that cannot be used is reported once, by the general error report.
-    kr::SetStoreFailureHook([](const std::string& message) { kr::repair::ShowErrorReport(message); });
+    kr::SetStoreFailureHook([&prompts](const std::string& message) { kr::ReportError(prompts, message); });
 
-    THauptForm HauptForm;
+    THauptForm HauptForm(prompts);
     HauptForm.show();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ClientConfig.h"
 #include "ConfigNames.h"
+#include "ControlRules.h"
 #include "EditConfiguration.h"
 #include "Globals.h"
 #include "MainFormular.h"

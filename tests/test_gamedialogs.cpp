@@ -3,8 +3,12 @@
 #include "ClientConfig.h"
 #include "Composer.h"
 #include "GameExecFile.h"
-#include "GameTypeDialogs.h"
+#include "ControlRules.h"
+#include "Factories.h"
+#include "Guard.h"
+#include "TextConversion.h"
 #include "Globals.h"
+#include "MainFormular.h"
 #include "NormalGameConfig.h"
 #include "PlayerSetup.h"
 #include "ServerDialog.h"
@@ -68,6 +72,7 @@ protected:
     TServerConfig server{prompts, outside};
     TClientForm client{prompts, outside};
     TNormalGame normal{prompts, outside};
+    TMainForm main{prompts, outside};
     fs::path game;
     std::string key = kr::RootKeyPath + "\\Default settings";
 
@@ -82,10 +87,17 @@ protected:
         kr::Forms().ServerConfig = &server;
         kr::Forms().ClientForm = &client;
         kr::Forms().NormalGame = &normal;
+        kr::Forms().MainForm = &main;
     }
     void TearDown() override {
         EXPECT_TRUE(prompts.Done()) << prompts.Pending() << " expected prompts did not come";
         kr::Forms() = kr::LauncherForms{};
+    }
+
+    // "configure gametype" with this item of GameType selected (none outside the items).
+    void RunGameTypeDialog(int gameTypeIndex) {
+        kr::SetItemIndex(main.GameType, gameTypeIndex);
+        main.PropertiesClick();
     }
 
     fs::path ScriptPath() const { return game / "id1" / "kr.cfg"; }
@@ -237,8 +249,8 @@ TEST_F(GameDialogs, SettingsRoundTripThroughTheRegistry) {
     server.NumOfPlayers->setCurrentIndex(14);
     client.IpEdit->setText("quake.example.org:26001");
     player.SavePlayerSettings();
-    SaveServerSettings();
-    SaveClientSettings();
+    kr::Forms().ServerConfig->SaveServerSettings();
+    kr::Forms().ClientForm->SaveClientSettings();
     EXPECT_EQ(Stored("PlayerName"), "Ranger");
     EXPECT_EQ(Stored("PlayerColor1"), "4");
     EXPECT_EQ(Stored("PlayerColor2"), "-1");
@@ -254,8 +266,8 @@ TEST_F(GameDialogs, SettingsRoundTripThroughTheRegistry) {
     server.NumOfPlayers->setCurrentIndex(0);
     client.IpEdit->clear();
     player.LoadPlayerSettings();
-    LoadServerSettings();
-    LoadClientSettings();
+    kr::Forms().ServerConfig->LoadServerSettings();
+    kr::Forms().ClientForm->LoadClientSettings();
     EXPECT_EQ(player.Playername->text(), "Ranger");
     EXPECT_EQ(player.PlayerColor1->currentIndex(), 4);
     EXPECT_EQ(player.PlayerColor2->currentIndex(), -1);
@@ -284,7 +296,7 @@ TEST_F(GameDialogs, LoadingStopsAtAnIndexThatIsNoNumber) {
 
     WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerType", "x1");
     WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerName", "Frag Hall");
-    EXPECT_THROW(LoadServerSettings(), kr::Error);
+    EXPECT_THROW(kr::Forms().ServerConfig->LoadServerSettings(), kr::Error);
     EXPECT_EQ(server.Servername->text(), "");
 }
 
@@ -413,7 +425,7 @@ TEST_F(GameDialogs, ServerOkAfterAnErrorStillClosesWithOkAndSaves) {
                          return result;
                      })
         .ExpectError("kr.cfg");
-    RunGameTypeDialog(prompts, 2);
+    RunGameTypeDialog(2);
     EXPECT_EQ(Stored("ServerType"), "0");
     EXPECT_EQ(Stored("NumOfPlayers"), "6");
     EXPECT_EQ(Stored("ServerName"), "Frag Hall");
@@ -427,14 +439,14 @@ TEST_F(GameDialogs, ServerCancelRestoresTheStoredValues) {
         WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerType", "1");
         WriteRegString(HKEY_LOCAL_MACHINE, key, "NumOfPlayers", "6");
         WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerName", "Frag Hall");
-        LoadServerSettings();
+        kr::Forms().ServerConfig->LoadServerSettings();
         prompts.ExpectModal("ServerConfig", [&](QDialog& d) {
             server.NumOfPlayers->setCurrentIndex(14);
             server.ServerType->setCurrentIndex(0);
             server.Servername->setText("Other");
             return act(d);
         });
-        RunGameTypeDialog(prompts, 2);
+        RunGameTypeDialog(2);
         EXPECT_EQ(server.NumOfPlayers->currentText(), "8");
         EXPECT_EQ(server.ServerType->currentText(), "listen");
         EXPECT_EQ(server.Servername->text(), "Frag Hall");
@@ -469,12 +481,12 @@ TEST_F(GameDialogs, ClientOkStoresTheAddressOtherResultsRestoreIt) {
     };
     for (const auto& c : cases) {
         WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerIPAdress", "192.168.0.1:26000");
-        LoadClientSettings();
+        kr::Forms().ClientForm->LoadClientSettings();
         prompts.ExpectModal("ClientForm", [&](QDialog& d) {
             client.IpEdit->setText("10.0.0.7:27000");
             return c.act(d);
         });
-        RunGameTypeDialog(prompts, 1);
+        RunGameTypeDialog(1);
         EXPECT_EQ(kr::Text(client.IpEdit), c.address);
         EXPECT_EQ(Stored("ServerIPAdress"), c.address);
         EXPECT_EQ(kr::ClientOptions(kr::Text(client.IpEdit)),
@@ -551,12 +563,12 @@ TEST_F(GameDialogs, PlayerButtonsOpenThePlayerDialog) {
 }
 
 TEST_F(GameDialogs, GameTypeIndexChoosesTheDialog) {
-    for (int none : {-1, 3}) RunGameTypeDialog(prompts, none);  // no prompt may come
+    for (int none : {-1, 3}) RunGameTypeDialog(none);  // no prompt may come
     EXPECT_TRUE(prompts.Done());
 
     // Normal game: the result is not used, nothing is stored or reloaded
     prompts.ExpectModal("NormalGame", Press("Button3"));
-    RunGameTypeDialog(prompts, 0);
+    RunGameTypeDialog(0);
     EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, key, "ServerIPAdress"));
     EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, key, "ServerType"));
 
@@ -564,7 +576,7 @@ TEST_F(GameDialogs, GameTypeIndexChoosesTheDialog) {
     server.ServerType->setCurrentIndex(1);
     server.NumOfPlayers->setCurrentIndex(3);
     prompts.ExpectModal("ServerConfig", Press("Button1"));
-    RunGameTypeDialog(prompts, 2);
+    RunGameTypeDialog(2);
     EXPECT_EQ(Stored("ServerType"), "1");
     EXPECT_EQ(Stored("NumOfPlayers"), "3");
     EXPECT_EQ(Stored("ServerName"), "");

@@ -1,6 +1,7 @@
 // Tamblor: diagnosis, update, migration and clear on a real store file, and
 // the window's captions, progress and status line.
 #include "MainForm.h"
+#include "ScriptedPrompts.h"
 #include "Repair.h"
 #include "TempHome.h"
 #include "regunit.h"
@@ -23,6 +24,10 @@ using namespace kr::repair;
 namespace {
 
 constexpr RegRoot HKLM = HKEY_LOCAL_MACHINE;
+
+// The tree's names, written out here as an independent check of the programs' own.
+const std::string RootKeyPath = "SOFTWARE\\Ondrevik\\Kestrune";
+std::string ConfigurationKeyPath(const std::string& name) { return RootKeyPath + "\\" + name; }
 
 // Runs SQL on the store file over a connection of its own, as another tool would.
 void RawSql(const std::string& sql) {
@@ -372,7 +377,8 @@ public:
     void MoveOverFreeArea() { MoveTo({100, 50}); }
     QString Status() const { return form.StatusBar->currentMessage(); }
 
-    THauptForm form;
+    kr::test::ScriptedPrompts prompts;
+    THauptForm form{prompts};
 };
 
 const QString UpdateHint = "This will update your registry entries to a new order";
@@ -384,7 +390,8 @@ const QString ProgressHint = "This will show the progess of registry modificatio
 
 TEST(TamblorWindow, IsLaidOutAsDesigned) {
     kr::test::TempHome home;
-    THauptForm form;
+    kr::test::ScriptedPrompts prompts;
+    THauptForm form(prompts);
     EXPECT_EQ(form.objectName(), "HauptForm");
     EXPECT_EQ(form.windowTitle(), "Kestrune registry modifier, Version 1.02");
     EXPECT_EQ(form.size(), QSize(427, 91));

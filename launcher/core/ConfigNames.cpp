@@ -1,6 +1,6 @@
 #include "ConfigNames.h"
 
-#include "Globals.h"
+#include "SettingsNames.h"
 #include "regunit.h"
 #include "text.h"
 

@@ -3,7 +3,7 @@
 // Prompts at construction; tests pass a script instead of the Qt dialogs.
 #pragma once
 
-#include "text.h"
+#include <string>
 
 #include <string>
 

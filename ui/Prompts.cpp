@@ -1,6 +1,6 @@
 #include "Prompts.h"
 
-#include "Controls.h"
+#include "TextConversion.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,0 +1,32 @@
+#include "StoredValues.h"
+
+#include "SettingsNames.h"
+#include "regunit.h"
+#include "text.h"
+
+
+namespace kr {
+
+std::string StoredIntProblem(const std::string& keyPath, const std::string& valueName, const std::string& text) {
+    const std::string prefix = RootKeyPath + "\\";
+    const std::string owner = keyPath.compare(0, prefix.size(), prefix) == 0
+                                  ? "of configuration \"" + keyPath.substr(prefix.size()) + "\""
+                                  : "in \"" + keyPath + "\"";
+    if (text.empty())
+        return "The setting \"" + valueName + "\" " + owner +
+               " is missing or cannot be read. Tamblor can repair it: run Tamblor and choose \"Update entries\"";
+    return "The setting \"" + valueName + "\" " + owner + " holds '" + text +
+           "', which is not a number. Correct it in the settings, or delete the setting and let Tamblor add it "
+           "again with \"Update entries\"";
+}
+
+int StoredInt(const std::string& keyPath, const char* valueName) {
+    const std::string text = ReadRegString(HKEY_LOCAL_MACHINE, keyPath, valueName);
+    try {
+        return StrToInt(text);
+    } catch (const Error&) {
+        throw Error(StoredIntProblem(keyPath, valueName, text));
+    }
+}
+
+}  // namespace kr

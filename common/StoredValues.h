@@ -1,0 +1,16 @@
+// Numbers kept in the settings tree as decimal texts.
+#pragma once
+
+#include <string>
+
+namespace kr {
+
+// The value's text read as a number. A text that is no number (also a missing
+// or unreadable value, which reads as empty) throws an error that names the
+// value and the configuration holding it and points to the repair tool.
+int StoredInt(const std::string& keyPath, const char* valueName);
+
+// The error text of StoredInt, for the value, its key and the text found.
+std::string StoredIntProblem(const std::string& keyPath, const std::string& valueName, const std::string& text);
+
+}  // namespace kr

@@ -1,0 +1,100 @@
+// The main window: the configurations (switch, new, rename, delete).
+#include "MainFormular.h"
+
+#include "ConfigNames.h"
+#include "ControlRules.h"
+#include "EditConfiguration.h"
+#include "Globals.h"
+#include "TextConversion.h"
+#include "regunit.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+// "SelectedConfig" for the entry now selected: where its name stands in the
+// registry's enumeration order, which is how start-up reads it back.
+void TMainForm::StoreSelectedConfig() {
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::SelectedConfig,
+                   kr::SelectedConfigValue(ConfigSelect->currentIndex(), kr::Text(ConfigSelect)));
+}
+
+void TMainForm::ConfigSelectChange() {
+    // The shown configuration's main values go back first (not after a
+    // start-up that loaded nothing: see SaveMainSettingsIfLoaded).
+    SaveMainSettingsIfLoaded();
+    kr::State().ConfigKeyPath = kr::ConfigurationKeyPath(kr::Text(ConfigSelect));
+    LoadConfiguration();
+}
+
+// New: the defaults under a new key, the shown texts and check boxes taken over.
+void TMainForm::Button3Click() {
+    TEditConfig& dialog = *kr::Forms().EditConfig;
+    dialog.setWindowTitle("Create new configuration");
+    kr::SetText(dialog.ConfigName, "new configuration");
+    dialog.Accepted = false;
+    prompts_.ShowModal(dialog);
+    if (!dialog.Accepted) return;
+    const std::string name = kr::Text(dialog.ConfigName);
+    kr::State().ConfigKeyPath = kr::ConfigurationKeyPath(name);
+    SetDefaultSettings();
+    SaveMainSettings();
+    ConfigSelect->addItem(kr::FromLocal(name));
+    kr::SetItemIndex(ConfigSelect, ConfigSelect->count() - 1);
+    // Now the new one is selected: the next start must find it.
+    StoreSelectedConfig();
+}
+
+// Rename: everything the controls hold goes under the new name, then the old
+// key goes. In this order an end in between leaves the configuration under
+// its old name (and a copy), never under none.
+void TMainForm::Button2Click() {
+    const int position = ConfigSelect->currentIndex();
+    if (position < 0) return;
+    TEditConfig& dialog = *kr::Forms().EditConfig;
+    dialog.setWindowTitle("Rename configuration");
+    kr::SetText(dialog.ConfigName, kr::Text(ConfigSelect));
+    dialog.Accepted = false;
+    prompts_.ShowModal(dialog);
+    if (!dialog.Accepted) return;
+    const std::string name = kr::Text(dialog.ConfigName);
+    kr::LauncherState& state = kr::State();
+    const std::string oldKey = state.ConfigKeyPath;
+    state.ConfigKeyPath = kr::ConfigurationKeyPath(name);
+    try {
+        SaveAllSettings();
+    } catch (...) {
+        // The old configuration stays as it was; the half-written copy goes.
+        DeleteRegKey(HKEY_LOCAL_MACHINE, state.ConfigKeyPath);
+        state.ConfigKeyPath = oldKey;
+        throw;
+    }
+    DeleteRegKey(HKEY_LOCAL_MACHINE, oldKey);
+    ConfigSelect->setItemText(position, kr::FromLocal(name));
+    kr::SetItemIndex(ConfigSelect, position);
+    StoreSelectedConfig();
+}
+
+// Delete: the selected configuration goes, and the first one is loaded.
+void TMainForm::Button1Click() {
+    if (ConfigSelect->count() < 2) {
+        Inform("You cannot delete this configuration. It is the only one you have.");
+        return;
+    }
+    const int position = ConfigSelect->currentIndex();
+    if (position < 0) return;
+    const std::string question = "Do you really want to delete configuration \"" + kr::Text(ConfigSelect) + "\" ?";
+    if (prompts_.MessageDlg(question, kr::MsgKind::Confirmation, kr::MsgButtons::YesNo) != kr::mrYes) return;
+    kr::LauncherState& state = kr::State();
+    DeleteRegKey(HKEY_LOCAL_MACHINE, state.ConfigKeyPath);
+    {
+        QSignalBlocker block(ConfigSelect);
+        ConfigSelect->removeItem(position);
+    }
+    kr::SetItemIndex(ConfigSelect, 0);
+    // The values shown belong to the deleted configuration: only the root
+    // values are written, then the first entry is read.
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir, state.GameDir);
+    StoreSelectedConfig();
+    state.ConfigKeyPath = kr::ConfigurationKeyPath(kr::Text(ConfigSelect));
+    LoadConfiguration();
+}

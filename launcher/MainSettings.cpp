@@ -1,0 +1,107 @@
+// The main window: the settings sequences of a configuration.
+#include "MainFormular.h"
+
+#include "ButtonsFile.h"
+#include "ClientConfig.h"
+#include "ControlRules.h"
+#include "Globals.h"
+#include "PlayerSetup.h"
+#include "ServerDialog.h"
+#include "SetupButtons.h"
+#include "TextConversion.h"
+#include "regunit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+void TMainForm::LoadConfiguration() {
+    kr::LauncherState& state = kr::State();
+    const std::string& key = state.ConfigKeyPath;
+    const auto onText = [this] { PatchPathChange(); };
+
+    state.GameExeName = ReadRegString(HKEY_LOCAL_MACHINE, key, kr::names::QuakeEXEFile);
+    kr::ReadRegIndex(ResSelect, key, kr::names::Resolution);
+    kr::ReadRegIndex(BPPSelect, key, kr::names::BitsPerPixel);
+    kr::ReadRegIndex(GameType, key, kr::names::GameType);
+    GameTypeChange();
+    kr::SetText(PatchPath, ReadRegString(HKEY_LOCAL_MACHINE, key, kr::names::PatchSubPath), onText);
+    kr::SetText(Parameters, ReadRegString(HKEY_LOCAL_MACHINE, key, kr::names::AdditionalParameters), onText);
+    kr::SetText(LevelEdit, ReadRegString(HKEY_LOCAL_MACHINE, key, kr::names::MapsToInclude), onText);
+    kr::SetChecked(NOSound, ReadRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOSound), [this] { NOSoundClick(); });
+    kr::SetChecked(NoCD, ReadRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOCDAudio), [this] { ResSelectChange(); });
+    kr::SetChecked(NOJoy, ReadRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOJoystick), [this] { ResSelectChange(); });
+    kr::ReadRegIndex(SndQuality, key, kr::names::SoundQuality);
+    kr::Forms().ClientForm->LoadClientSettings();
+    kr::Forms().ServerConfig->LoadServerSettings();
+    kr::Forms().Player->LoadPlayerSettings();
+    kr::LoadButtonsFile(kr::Forms().EditButtons->ProgramButtons);
+    UpdateProgramButtons();
+}
+
+void TMainForm::SaveMainSettings() {
+    const kr::LauncherState& state = kr::State();
+    const std::string& key = state.ConfigKeyPath;
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir, state.GameDir);
+    StoreSelectedConfig();
+    WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::QuakeEXEFile, state.GameExeName);
+    kr::WriteRegIndex(key, kr::names::Resolution, ResSelect);
+    kr::WriteRegIndex(key, kr::names::BitsPerPixel, BPPSelect);
+    kr::WriteRegIndex(key, kr::names::GameType, GameType);
+    WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::PatchSubPath, kr::Text(PatchPath));
+    WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::AdditionalParameters, kr::Text(Parameters));
+    WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::MapsToInclude, kr::Text(LevelEdit));
+    WriteRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOSound, NOSound->isChecked());
+    WriteRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOCDAudio, NoCD->isChecked());
+    WriteRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOJoystick, NOJoy->isChecked());
+    kr::WriteRegIndex(key, kr::names::SoundQuality, SndQuality);
+}
+
+// Quit, close and launch write the controls back only when start-up has
+// loaded them: after a start-up that stopped at an unreadable value the
+// controls hold no configuration, and writing them would overwrite the
+// stored one that the repair tool can still mend.
+void TMainForm::SaveMainSettingsIfLoaded() {
+    if (kr::State().SettingsReady) SaveMainSettings();
+}
+
+void TMainForm::SaveAllSettings() {
+    kr::Forms().ServerConfig->SaveServerSettings();
+    kr::Forms().ClientForm->SaveClientSettings();
+    kr::SaveButtonsFile(kr::Forms().EditButtons->ProgramButtons);
+    kr::Forms().Player->SavePlayerSettings();
+    SaveMainSettings();
+}
+
+void TMainForm::SetDefaultSettings() {
+    TPlayer& player = *kr::Forms().Player;
+    TServerConfig& server = *kr::Forms().ServerConfig;
+    kr::SetText(LevelEdit, "start", [this] { PatchPathChange(); });
+    kr::SetItemIndex(ResSelect, 0);
+    kr::SetItemIndex(BPPSelect, 0);
+    kr::SetItemIndex(GameType, 0);
+    GameTypeChange();
+    kr::SetText(kr::Forms().ClientForm->IpEdit, "192.168.0.1:26000");
+    kr::SetText(player.Playername, "Quaker");
+    kr::SetItemIndex(player.PlayerColor1, 0);
+    kr::SetItemIndex(player.PlayerColor2, 0);
+    kr::SetChecked(player.MLook, false);
+    player.SavePlayerSettings();
+    kr::SetItemIndex(SndQuality, 1);
+    kr::SetItemIndex(server.ServerType, 1);
+    kr::SetItemIndex(server.NumOfPlayers, 3);
+    kr::Forms().ServerConfig->SaveServerSettings();
+    kr::Forms().ClientForm->SaveClientSettings();
+    kr::SaveButtonsFile(kr::Forms().EditButtons->ProgramButtons);
+}
+
+// Each program button shows when its record is active, with its description as hint.
+void TMainForm::UpdateProgramButtons() {
+    const kr::ProgramButtons& records = kr::Forms().EditButtons->ProgramButtons;
+    const auto buttons = ProgramButtonsOnForm();
+    for (std::size_t k = 0; k < buttons.size(); ++k) {
+        buttons[k]->setVisible(records[k].Active);
+        buttons[k]->setToolTip(kr::FromLocal(records[k].Description));
+    }
+}

@@ -1,0 +1,241 @@
+#include "Pictures.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+namespace kr {
+
+// A bevel that shows only its left line (a vertical divider), lowered.
+void LeftLineBevel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(0, 0, 0, height() - 1);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(1, 0, 1, height() - 1);
+}
+
+namespace {
+
+void DrawPage(QPainter& p) {
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(Qt::white);
+    QPainterPath page;
+    page.moveTo(2.5, 1.5);
+    page.lineTo(9.5, 1.5);
+    page.lineTo(12.5, 4.5);
+    page.lineTo(12.5, 14.5);
+    page.lineTo(2.5, 14.5);
+    page.closeSubpath();
+    p.drawPath(page);
+    p.drawLine(QPointF(9.5, 1.5), QPointF(9.5, 4.5));
+    p.drawLine(QPointF(9.5, 4.5), QPointF(12.5, 4.5));
+}
+
+void DrawLines(QPainter& p, int from, int to) {
+    p.setPen(QColor(0, 0, 160));
+    for (int y = from; y <= to; y += 2) p.drawLine(4, y, 10, y);
+}
+
+void DrawFolder(QPainter& p, bool open) {
+    p.setPen(QColor(120, 90, 0));
+    p.setBrush(QColor(240, 200, 60));
+    p.drawRect(QRectF(1.5, 4.5, 12, 9));
+    p.drawRect(QRectF(1.5, 2.5, 5, 2));
+    if (open) {
+        p.setBrush(QColor(255, 230, 120));
+        QPolygonF flap;
+        flap << QPointF(3.5, 7.5) << QPointF(15.5, 7.5) << QPointF(13.5, 13.5) << QPointF(1.5, 13.5);
+        p.drawPolygon(flap);
+    }
+}
+
+}  // namespace
+
+QPixmap DrawGlyph(Glyph glyph) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    switch (glyph) {
+    case Glyph::Maps: {  // a folded map with a route
+        p.setPen(QColor(60, 60, 60));
+        const QColor panels[] = {QColor(120, 190, 110), QColor(230, 210, 140), QColor(120, 190, 110)};
+        for (int i = 0; i < 3; ++i) {
+            QPolygonF panel;
+            const double x = 1.5 + i * 4.5;
+            const double top = (i % 2 == 0) ? 2.5 : 1.5;
+            panel << QPointF(x, top) << QPointF(x + 4.5, 3.5 - (top - 1.5)) << QPointF(x + 4.5, 14.5 - (top - 1.5))
+                  << QPointF(x, top + 11);
+            p.setBrush(panels[i]);
+            p.drawPolygon(panel);
+        }
+        p.setPen(QPen(QColor(200, 0, 0), 1.2));
+        p.drawLine(QPointF(3, 11), QPointF(7, 7));
+        p.drawLine(QPointF(7, 7), QPointF(12, 9));
+        break;
+    }
+    case Glyph::EditAutoexec:
+    case Glyph::EditConfig: {  // a page with lines and a pencil or a gear mark
+        DrawPage(p);
+        DrawLines(p, 6, 12);
+        p.setPen(Qt::NoPen);
+        p.setBrush(glyph == Glyph::EditAutoexec ? QColor(200, 40, 40) : QColor(40, 140, 40));
+        p.drawEllipse(QRectF(9, 9, 6.5, 6.5));
+        p.setPen(Qt::white);
+        QFont font = p.font();
+        font.setPixelSize(6);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRectF(9, 9, 6.5, 6.5), Qt::AlignCenter, glyph == Glyph::EditAutoexec ? "A" : "C");
+        break;
+    }
+    case Glyph::Explorer:
+        DrawFolder(p, false);
+        break;
+    case Glyph::ChoosePath:
+        DrawFolder(p, true);
+        break;
+    case Glyph::ViewDocs:  // a page under a magnifying glass
+        DrawPage(p);
+        DrawLines(p, 6, 12);
+        p.setPen(QPen(QColor(40, 40, 40), 1.5));
+        p.setBrush(QColor(200, 230, 255, 180));
+        p.drawEllipse(QRectF(6.5, 6.5, 6, 6));
+        p.drawLine(QPointF(12, 12), QPointF(15, 15));
+        break;
+    case Glyph::New:  // a page with a plus
+        DrawPage(p);
+        p.setPen(QPen(QColor(0, 140, 0), 2));
+        p.drawLine(QPointF(7.5, 6), QPointF(7.5, 13));
+        p.drawLine(QPointF(4, 9.5), QPointF(11, 9.5));
+        break;
+    case Glyph::Rename: {  // a text cursor over "ab"
+        p.setPen(QColor(0, 0, 0));
+        QFont font = p.font();
+        font.setPixelSize(9);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRectF(0, 3, 11, 10), Qt::AlignCenter, "ab");
+        p.drawLine(12, 2, 12, 14);
+        p.drawLine(10, 2, 14, 2);
+        p.drawLine(10, 14, 14, 14);
+        break;
+    }
+    case Glyph::Delete:  // a red cross
+        p.setPen(QPen(QColor(200, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+        p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+        break;
+    }
+    return pixmap;
+}
+
+void SetGlyph(QToolButton* button, Glyph glyph) {
+    button->setIcon(QIcon(DrawGlyph(glyph)));  // the disabled picture comes from the icon
+    button->setIconSize(QSize(16, 16));
+}
+
+// The decorative picture: two computers joined by a network cable.
+void PaintNetworkPicture(QPainter& p, const QSize& size) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size.width() / 80.0, size.height() / 110.0);  // drawn on an 80 x 110 grid, stretched into the frame
+
+    QLinearGradient back(0, 0, 0, 110);
+    back.setColorAt(0, QColor(24, 32, 48));
+    back.setColorAt(1, QColor(60, 44, 30));
+    p.fillRect(QRectF(0, 0, 80, 110), back);
+
+    // the cable between the two machines, with a packet on its way
+    p.setPen(QPen(QColor(230, 200, 60), 2));
+    QPainterPath cable;
+    cable.moveTo(22, 40);
+    cable.cubicTo(22, 58, 58, 52, 58, 72);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(cable);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 120, 40));
+    p.drawEllipse(cable.pointAtPercent(0.55), 3, 3);
+
+    auto computer = [&p](double x, double y, const QColor& screen) {
+        p.setPen(QPen(QColor(10, 10, 10), 1));
+        p.setBrush(QColor(180, 176, 168));
+        p.drawRoundedRect(QRectF(x, y, 30, 22), 2, 2);           // monitor
+        p.setBrush(screen);
+        p.drawRect(QRectF(x + 3, y + 3, 24, 16));                // screen
+        p.setBrush(QColor(150, 146, 138));
+        p.drawRect(QRectF(x + 11, y + 22, 8, 4));                // foot
+        p.drawRect(QRectF(x - 2, y + 26, 34, 7));                // case
+    };
+    computer(7, 10, QColor(40, 110, 60));
+    computer(43, 66, QColor(40, 70, 140));
+
+    p.setPen(QColor(220, 220, 220));
+    QFont small = p.font();
+    small.setPixelSize(9);
+    p.setFont(small);
+    p.drawText(QRectF(0, 96, 80, 12), Qt::AlignCenter, "26000");
+}
+
+// The decorative picture: a fighter in his coloured armour before a dark gate.
+void PaintPlayerPicture(QPainter& p, const QSize& size) {
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width(), h = size.height();
+    p.scale(w / 100.0, h / 120.0);  // drawn on a 100 x 120 grid, stretched into the frame
+
+    QLinearGradient sky(0, 0, 0, 120);
+    sky.setColorAt(0, QColor(40, 30, 22));
+    sky.setColorAt(1, QColor(96, 70, 44));
+    p.fillRect(QRectF(0, 0, 100, 120), sky);
+
+    // the gate
+    QPainterPath gate;
+    gate.moveTo(18, 120);
+    gate.lineTo(18, 40);
+    gate.arcTo(QRectF(18, 14, 64, 52), 180, -180);
+    gate.lineTo(82, 120);
+    p.fillPath(gate, QColor(22, 16, 12));
+    p.setPen(QPen(QColor(140, 110, 70), 2));
+    p.drawPath(gate);
+
+    // the floor
+    p.fillRect(QRectF(0, 104, 100, 16), QColor(70, 54, 36));
+    p.setPen(QPen(QColor(50, 38, 26), 1));
+    for (int x = 0; x < 100; x += 14) p.drawLine(QPointF(x, 104), QPointF(x + 7, 120));
+
+    // the fighter
+    p.setPen(QPen(QColor(20, 14, 10), 1.2));
+    p.setBrush(QColor(112, 0, 0));               // red uniform top
+    p.drawRoundedRect(QRectF(38, 46, 24, 30), 4, 4);
+    p.setBrush(QColor(0, 8, 239));               // blue pants
+    p.drawRect(QRectF(40, 76, 9, 26));
+    p.drawRect(QRectF(51, 76, 9, 26));
+    p.setBrush(QColor(60, 60, 64));              // boots
+    p.drawRect(QRectF(38, 98, 12, 6));
+    p.drawRect(QRectF(50, 98, 12, 6));
+    p.setBrush(QColor(208, 176, 140));           // head
+    p.drawEllipse(QRectF(42, 28, 16, 18));
+    p.setBrush(QColor(90, 90, 96));              // helmet
+    p.drawChord(QRectF(41, 26, 18, 16), 0, 180 * 16);
+    p.setBrush(QColor(112, 0, 0));               // arms
+    p.drawRect(QRectF(31, 48, 7, 22));
+    p.drawRect(QRectF(62, 48, 7, 22));
+    p.setBrush(QColor(120, 120, 128));           // the axe
+    p.drawRect(QRectF(68, 36, 3, 40));
+    QPainterPath blade;
+    blade.moveTo(71, 38);
+    blade.quadTo(84, 42, 80, 54);
+    blade.lineTo(71, 48);
+    blade.closeSubpath();
+    p.drawPath(blade);
+}
+
+PictureBox::PictureBox(std::function<void(QPainter&, const QSize&)> paint, QWidget* parent)
+    : QWidget(parent), paint_(std::move(paint)) {}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint_(painter, size());
+}
+
+}  // namespace kr

@@ -1,0 +1,48 @@
+// The launcher's pictures, all drawn by our own code: the speed buttons'
+// glyphs, the dialogs' decorative pictures, and the divider bevel.
+#pragma once
+
+#include <QFrame>
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+
+class QPainter;
+class QToolButton;
+
+namespace kr {
+
+// The glyphs of the speed buttons, 16 x 16.
+enum class Glyph { Maps, EditAutoexec, EditConfig, Explorer, ViewDocs, ChoosePath, New, Rename, Delete };
+
+QPixmap DrawGlyph(Glyph glyph);
+// Shows a glyph on a speed button; the disabled picture comes from the icon.
+void SetGlyph(QToolButton* button, Glyph glyph);
+
+// The client dialog's picture: two computers joined by a network cable.
+void PaintNetworkPicture(QPainter& p, const QSize& size);
+// The player dialog's picture: a fighter in his coloured armour before a dark gate.
+void PaintPlayerPicture(QPainter& p, const QSize& size);
+
+// A control that shows a picture painted to its size.
+class PictureBox : public QWidget {
+public:
+    PictureBox(std::function<void(QPainter&, const QSize&)> paint, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::function<void(QPainter&, const QSize&)> paint_;
+};
+
+// A bevel that shows only its left line (a vertical divider), lowered.
+class LeftLineBevel : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace kr

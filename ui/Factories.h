@@ -1,0 +1,46 @@
+// Controls made at the places of the windows' control tables: left, top,
+// width and height in client coordinates, the objectName the control's given
+// name. Buttons are never default buttons.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace kr {
+
+// Places a widget at the control table's position and size (client coordinates).
+template <typename W>
+W* Place(W* widget, int left, int top, int width = -1, int height = -1) {
+    widget->move(left, top);
+    if (width >= 0 && height >= 0) widget->resize(width, height);
+    else if (width >= 0) widget->resize(width, widget->sizeHint().height());
+    return widget;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                        int height = 25);
+// A label as wide as its caption, plain text.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top);
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int height = 21);
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                     int height);
+// A drop-down list: the user picks an item, nobody types; no item selected.
+// Its face has the window colour, as edits have.
+QComboBox* MakeDropDown(QWidget* parent, const char* name, const QStringList& items, int left, int top, int width,
+                        int height = 21);
+// A check box as wide as its caption needs in the font at hand, so no caption is cut.
+QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption, int left, int top, int height = 17);
+// A flat speed button showing its hint; 23 x 22 unless given.
+QToolButton* MakeSpeed(QWidget* parent, const char* name, const QString& hint, int left, int top, int width = 23,
+                       int height = 22);
+
+}  // namespace kr
