@@ -1,5 +1,6 @@
 #include "ButtonsFile.h"
 #include "TempHome.h"
+#include "FileHelpers.h"
 #include "platform/files.h"
 #include "text.h"
 
@@ -8,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+
+using kr::test::ReadBytes;
+using kr::test::WriteBytes;
 
 namespace fs = std::filesystem;
 using kr::ProgramButton;
@@ -31,16 +35,6 @@ void ExpectSame(const ProgramButtons& a, const ProgramButtons& b) {
         EXPECT_EQ(a[k].ExecFile, b[k].ExecFile) << k;
         EXPECT_EQ(a[k].Active, b[k].Active) << k;
     }
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 }  // namespace
@@ -93,18 +87,18 @@ TEST(ButtonsFile, LivesInTheLauncherDirectory) {
     kr::test::TempHome home;
     EXPECT_EQ(kr::ButtonsFilePath(), (home.Root() / "config" / "Kestrune" / "KR.CFG").string());
     // An existing file in another case is the one used.
-    WriteAll(home.Root() / "config" / "Kestrune" / "kr.cfg", std::string(kr::ButtonsFileSize, '\0'));
+    WriteBytes(home.Root() / "config" / "Kestrune" / "kr.cfg", std::string(kr::ButtonsFileSize, '\0'));
     EXPECT_EQ(kr::ButtonsFilePath(), (home.Root() / "config" / "Kestrune" / "kr.cfg").string());
     kr::SaveButtonsFile(Sample());
     EXPECT_FALSE(fs::exists(home.Root() / "config" / "Kestrune" / "KR.CFG"));
-    EXPECT_EQ(ReadAll(home.Root() / "config" / "Kestrune" / "kr.cfg"), kr::EncodeButtons(Sample()));
+    EXPECT_EQ(ReadBytes(home.Root() / "config" / "Kestrune" / "kr.cfg"), kr::EncodeButtons(Sample()));
 }
 
 TEST(ButtonsFile, SaveOfEmptyRecordsCreatesAZeroFileAndLoadReadsItBack) {
     kr::test::TempHome home;
     ASSERT_FALSE(fs::exists(home.Root() / "config"));
     kr::SaveButtonsFile(ProgramButtons{});
-    EXPECT_EQ(ReadAll(kr::ButtonsFilePath()), std::string(kr::ButtonsFileSize, '\0'));
+    EXPECT_EQ(ReadBytes(kr::ButtonsFilePath()), std::string(kr::ButtonsFileSize, '\0'));
 
     kr::SaveButtonsFile(Sample());
     ProgramButtons loaded;
@@ -123,7 +117,7 @@ TEST(ButtonsFile, MissingFileClearsActiveOnly) {
 
 TEST(ButtonsFile, ShortFileThrowsNamingItAndChangesNothing) {
     kr::test::TempHome home;
-    WriteAll(kr::ButtonsFilePath(), kr::EncodeButtons(ProgramButtons{}).substr(0, kr::ButtonsFileSize - 1));
+    WriteBytes(kr::ButtonsFilePath(), kr::EncodeButtons(ProgramButtons{}).substr(0, kr::ButtonsFileSize - 1));
     ProgramButtons buttons = Sample();
     try {
         kr::LoadButtonsFile(buttons);
@@ -136,7 +130,7 @@ TEST(ButtonsFile, ShortFileThrowsNamingItAndChangesNothing) {
 
 TEST(ButtonsFile, LongerFileCountsItsFirst2840Bytes) {
     kr::test::TempHome home;
-    WriteAll(kr::ButtonsFilePath(), kr::EncodeButtons(Sample()) + std::string(100, '\x7F'));
+    WriteBytes(kr::ButtonsFilePath(), kr::EncodeButtons(Sample()) + std::string(100, '\x7F'));
     ProgramButtons buttons;
     kr::LoadButtonsFile(buttons);
     ExpectSame(buttons, Sample());
@@ -145,13 +139,13 @@ TEST(ButtonsFile, LongerFileCountsItsFirst2840Bytes) {
 TEST(ButtonsFile, ReadOnlyFileLoadsButIsNotWritten) {
     if (::geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
     kr::test::TempHome home;
-    WriteAll(kr::ButtonsFilePath(), kr::EncodeButtons(Sample()));
+    WriteBytes(kr::ButtonsFilePath(), kr::EncodeButtons(Sample()));
     fs::permissions(kr::ButtonsFilePath(), fs::perms::owner_read);
     ProgramButtons buttons;
     kr::LoadButtonsFile(buttons);
     ExpectSame(buttons, Sample());
     EXPECT_THROW(kr::SaveButtonsFile(ProgramButtons{}), kr::Error);
-    EXPECT_EQ(ReadAll(kr::ButtonsFilePath()), kr::EncodeButtons(Sample()));
+    EXPECT_EQ(ReadBytes(kr::ButtonsFilePath()), kr::EncodeButtons(Sample()));
 
     fs::permissions(kr::ButtonsFilePath(), fs::perms::none);
     EXPECT_THROW(kr::LoadButtonsFile(buttons), kr::Error);
@@ -159,6 +153,6 @@ TEST(ButtonsFile, ReadOnlyFileLoadsButIsNotWritten) {
 
 TEST(ButtonsFile, SaveThrowsWhenTheFolderCannotBeMade) {
     kr::test::TempHome home;
-    WriteAll(home.Root() / "config", "a file where the folder should be");
+    WriteBytes(home.Root() / "config", "a file where the folder should be");
     EXPECT_THROW(kr::SaveButtonsFile(Sample()), kr::Error);
 }

@@ -14,6 +14,7 @@
 #include "RecordingOutside.h"
 #include "ScriptedPrompts.h"
 #include "TempHome.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+using kr::test::Pick;
 using namespace kr;
 using kr::test::ScriptedPrompts;
 using kr::test::TempHome;
@@ -289,11 +291,6 @@ std::vector<std::string> Items(const QComboBox* box) {
 }
 
 // The user picks an entry of a drop-down list.
-void Pick(QComboBox* box, int index) {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
 // Works the name dialog: checks what the caller set, types a name and presses a key or button.
 enum class Press { Ok, Enter, Cancel, CloseBox };
 std::function<int(QDialog&)> NameDialog(const std::string& caption, const std::string& proposed,

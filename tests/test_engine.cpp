@@ -16,7 +16,9 @@
 #include "NormalGameConfig.h"
 #include "PlayerSetup.h"
 #include "ScriptedPrompts.h"
+#include "QuakeData.h"
 #include "TempHome.h"
+#include "FileHelpers.h"
 #include "ViewTXTFile.h"
 
 #include <QApplication>
@@ -43,6 +45,8 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using kr::test::ReadBytes;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -120,13 +124,6 @@ std::vector<std::string> ReadLines(const fs::path& file) {
     return lines;
 }
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // The log's lines after the script was started.
 std::vector<std::string> LinesAfter(const std::vector<std::string>& log, const std::string& marker) {
     const auto at = std::find(log.begin(), log.end(), marker);
@@ -148,17 +145,13 @@ protected:
             if (InCI() && ::geteuid() == 0) FAIL() << why << " (CI runs as root and must run this test)";
             GTEST_SKIP() << why;
         }
-        const fs::path testdata = fs::path(KR_TESTDATA) / "quake-minimal" / "id1";
-        ASSERT_TRUE(fs::is_directory(testdata)) << testdata;
-
         home_ = std::make_unique<kr::test::TempHome>();
         kr::State() = {};
         savedCwd_ = fs::current_path();
         homeHadEngineDir_ = fs::exists(fs::path(PasswdHome()) / ".quakespasm");
 
         game_ = home_->Dir("Quake Game");
-        fs::copy(testdata, game_ / "id1", fs::copy_options::recursive);
-        fs::permissions(game_ / "id1", fs::perms::owner_write, fs::perm_options::add);
+        kr::test::WriteMinimalQuakeData(game_ / "id1");
         {
             std::ofstream(game_ / "quake") << Wrapper;
         }
@@ -263,7 +256,7 @@ protected:
     }
 
     pid_t ReadPid() const {
-        const std::string text = ReadAll(game_ / "engine.pid");
+        const std::string text = ReadBytes(game_ / "engine.pid");
         if (text.empty() || text.back() != '\n') return 0;  // not yet written
         return static_cast<pid_t>(std::atoi(text.c_str()));
     }
@@ -280,7 +273,7 @@ protected:
     std::vector<std::string> Log() const { return ReadLines(game_ / "qconsole.log"); }
 
     // The engine's own output: its command line, and the error when it stops on one.
-    std::string Output() const { return ReadAll(game_ / "engine.out"); }
+    std::string Output() const { return ReadBytes(game_ / "engine.out"); }
 
     kr::test::ScriptedPrompts prompts_;
     kr::DesktopPrograms outside_;
@@ -325,7 +318,7 @@ TEST_F(RealEngine, RunsTheScriptWithTheExtraLinesAndQuitsBeforeTheMap) {
     std::vector<std::string> expected = PlayerLinesRun;
     expected.push_back("Extra lines follow ");  // echo ends each word with a blank
     expected.push_back("\"hostname\" is \"Kestrune\"");
-    EXPECT_EQ(LinesAfter(log, "execing kr.cfg"), expected) << ReadAll(game_ / "qconsole.log");
+    EXPECT_EQ(LinesAfter(log, "execing kr.cfg"), expected) << ReadBytes(game_ / "qconsole.log");
 
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << Output();
@@ -343,7 +336,7 @@ TEST_F(RealEngine, WithoutQuitTheMapRunsAfterTheScript) {
     std::vector<std::string> expected = PlayerLinesRun;
     expected.push_back("Extra lines end ");
     expected.push_back("Host_Error: PR_LoadProgs: couldn't load progs.dat");
-    EXPECT_EQ(LinesAfter(Log(), "execing kr.cfg"), expected) << ReadAll(game_ / "qconsole.log");
+    EXPECT_EQ(LinesAfter(Log(), "execing kr.cfg"), expected) << ReadBytes(game_ / "qconsole.log");
 
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
     EXPECT_NE(WEXITSTATUS(run.status), 0) << Output();

@@ -18,6 +18,7 @@
 #include "RecordingOutside.h"
 #include "ScriptedPrompts.h"
 #include "TempHome.h"
+#include "FileHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,20 +32,13 @@
 #include <fstream>
 #include <iterator>
 
+using kr::test::ReadBytes;
+using kr::test::WriteBytes;
+
 namespace fs = std::filesystem;
 using kr::test::ScriptedPrompts;
 
 namespace {
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 std::size_t OpenFileCount() {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));

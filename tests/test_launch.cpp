@@ -7,6 +7,7 @@
 #include "MainFormular.h"
 #include "ScriptedPrompts.h"
 #include "TempHome.h"
+#include "FileHelpers.h"
 #include "ViewTXTFile.h"
 
 #include <QApplication>
@@ -22,20 +23,11 @@
 #include <thread>
 #include <sys/wait.h>
 
+using kr::test::WaitForLines;
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> WaitForLines(const fs::path& file, std::size_t count) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 100 && lines.size() < count; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        lines.clear();
-        std::ifstream in(file);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-    }
-    return lines;
-}
 
 TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
     kr::test::TempHome home;

@@ -21,6 +21,7 @@
 #include "ScriptedPrompts.h"
 #include "ServerDialog.h"
 #include "TempHome.h"
+#include "UserInput.h"
 #include "ViewTXTFile.h"
 #include "platform/files.h"
 #include "regunit.h"
@@ -44,6 +45,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+using kr::test::Pick;
+using kr::test::Type;
 
 namespace fs = std::filesystem;
 using kr::test::ScriptedPrompts;
@@ -69,12 +73,6 @@ void MakeFile(const fs::path& path, bool executable) {
 
 // The person at the keyboard: key presses into an edit (textEdited fires),
 // a pick from a drop-down list (activated fires).
-void Type(QLineEdit* edit, const QString& text) {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-    }
-}
 void ClearByHand(QLineEdit* edit) {
     edit->selectAll();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
@@ -85,11 +83,6 @@ void Backspace(QLineEdit* edit) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     QApplication::sendEvent(edit, &press);
 }
-void Pick(QComboBox* box, int index) {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
 QStringList Items(const QListWidget* list) {
     QStringList items;
     for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();

@@ -1,5 +1,6 @@
 #include "DesktopPrograms.h"
 #include "TempHome.h"
+#include "FileHelpers.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -14,6 +15,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+using kr::test::WaitForLines;
 
 namespace fs = std::filesystem;
 using namespace kr::platform;
@@ -60,18 +63,6 @@ struct ProcessState {
 };
 
 // The lines of a file that another process writes, once it has at least count of them.
-std::vector<std::string> WaitForLines(const fs::path& file, std::size_t count) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 500; ++i) {
-        lines.clear();
-        std::ifstream in(file);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        if (lines.size() >= count) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return lines;
-}
-
 void Script(const fs::path& path, const std::string& body) { MakeFile(path, true, "#!/bin/sh\n" + body + "\n"); }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// Files as the tests read and write them: whole, as bytes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kr::test {
+
+std::string ReadBytes(const std::filesystem::path& path);
+// Writes the bytes over the file; missing parent folders are created.
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+// The file's lines once it has at least count of them, or what it has after about 5 s.
+std::vector<std::string> WaitForLines(const std::filesystem::path& file, std::size_t count);
+
+}  // namespace kr::test
