@@ -133,7 +133,6 @@ TEST(GameExecLines, PlayerAndServerLines) {
         EXPECT_EQ(kr::PlayerLines(c.name, c.color1, c.color2, c.mlook), c.lines) << c.name;
     EXPECT_EQ(kr::ServerLine(""), "hostname ");
     EXPECT_EQ(kr::ServerLine("Frag Hall"), "hostname Frag Hall");
-    EXPECT_EQ(kr::LinesToBytes({"a", "", "b c"}), "a\r\n\r\nb c\r\n");
 }
 
 TEST(GameExecLines, SplitLinesDropsOnlyTheLineEnds) {

@@ -26,12 +26,6 @@ std::vector<std::string> PlayerLines(const std::string& name, int color1, int co
 
 std::string ServerLine(const std::string& serverName) { return "hostname " + serverName; }
 
-std::string LinesToBytes(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const auto& line : lines) bytes += line + "\r\n";
-    return bytes;
-}
-
 std::vector<std::string> SplitLines(const std::string& bytes) {
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -19,9 +19,6 @@ std::vector<std::string> PlayerLines(const std::string& name, int color1, int co
 // The server line: "hostname <name>".
 std::string ServerLine(const std::string& serverName);
 
-// The bytes of the lines, each ended by CR LF.
-std::string LinesToBytes(const std::vector<std::string>& lines);
-
 // The lines of a text, each without its line end (CR LF or LF). A last line
 // without a line end counts as a line; an empty text has no lines. A CR that
 // does not stand before an LF is part of its line.
