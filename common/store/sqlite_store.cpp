@@ -411,17 +411,15 @@ bool SqliteStore::WriteTransaction(const std::function<bool()>& body) {
     return false;
 }
 
-std::optional<std::string> SqliteStore::SubKeyName(const KeyPath& key, int index) {
-    Operation operation(*this);
-    if (index < 0 || !Open(Mode::Read)) return std::nullopt;
-    ReadSnapshot snapshot(*this);
-    if (!snapshot.Ok() || !Fresh()) return std::nullopt;
+// The names of a key's subkeys in enumeration order, through the cache;
+// nullptr when the key is missing or the file cannot be read.
+const std::vector<std::string>* SqliteStore::Children(const KeyPath& key) {
     auto id = FindKey(key);
-    if (!id) return std::nullopt;
+    if (!id) return nullptr;
     auto it = children_.find(*id);
     if (it == children_.end()) {
         sqlite3_stmt* st = Statement("SELECT name FROM key WHERE parent = ? ORDER BY name");
-        if (!st) return std::nullopt;
+        if (!st) return nullptr;
         Reset reset{st};
         sqlite3_bind_int64(st, 1, *id);
         std::vector<std::string> names;
@@ -429,12 +427,30 @@ std::optional<std::string> SqliteStore::SubKeyName(const KeyPath& key, int index
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) names.push_back(ColumnBytes(st, 0));
         if (rc != SQLITE_DONE) {
             FailStep(rc);
-            return std::nullopt;
+            return nullptr;
         }
         it = children_.emplace(*id, std::move(names)).first;
     }
-    if (static_cast<std::size_t>(index) >= it->second.size()) return std::nullopt;
-    return it->second[static_cast<std::size_t>(index)];
+    return &it->second;
+}
+
+std::optional<std::string> SqliteStore::SubKeyName(const KeyPath& key, int index) {
+    Operation operation(*this);
+    if (index < 0 || !Open(Mode::Read)) return std::nullopt;
+    ReadSnapshot snapshot(*this);
+    if (!snapshot.Ok() || !Fresh()) return std::nullopt;
+    const auto* names = Children(key);
+    if (!names || static_cast<std::size_t>(index) >= names->size()) return std::nullopt;
+    return (*names)[static_cast<std::size_t>(index)];
+}
+
+int SqliteStore::SubKeyCount(const KeyPath& key) {
+    Operation operation(*this);
+    if (!Open(Mode::Read)) return 0;
+    ReadSnapshot snapshot(*this);
+    if (!snapshot.Ok() || !Fresh()) return 0;
+    const auto* names = Children(key);
+    return names ? static_cast<int>(names->size()) : 0;
 }
 
 std::optional<std::string> SqliteStore::ValueData(const KeyPath& key, const std::string& name) {

@@ -35,6 +35,7 @@ public:
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     std::optional<std::string> SubKeyName(const KeyPath& key, int index) override;
+    int SubKeyCount(const KeyPath& key) override;
     std::optional<std::string> ValueData(const KeyPath& key, const std::string& name) override;
     void WriteValue(const KeyPath& key, const std::string& name, int type, const std::string& data) override;
     void DeleteKey(const KeyPath& key) override;
@@ -57,6 +58,7 @@ private:
     bool Fresh();           // drops caches when another connection changed the file
     void ForgetCaches();
     std::optional<long long> FindKey(const KeyPath& key);
+    const std::vector<std::string>* Children(const KeyPath& key);  // inside a read snapshot
     std::optional<long long> CreateKey(const KeyPath& key);
     bool Exec(const char* sql);
     bool Step(const char* sql);  // runs a cached statement without result rows
