@@ -226,6 +226,39 @@ TEST_F(MainFormTest, FirstStartOnAnEmptyStoreWritesTheDefaults) {
     EXPECT_FALSE(Main().SpeedButton7->isEnabled());  // no patch path
 }
 
+// A file where the settings folder should be: said once, with what is in the
+// way and where; the first start still runs and the launcher works for the
+// run, though nothing is saved.
+TEST_F(MainFormTest, FirstStartGoesOnWhenTheSettingsFolderCannotBeMade) {
+    const fs::path inTheWay = fs::path(kr::DefaultRegistryFile()).parent_path();
+    fs::create_directories(inTheWay.parent_path());
+    std::ofstream(inTheWay) << "not a folder";
+    kr::SetStoreFailureHook([this](const std::string& m) { prompts.ErrorReport(kr::AppTitle, m); });
+    prompts.ExpectMessage(NoSettings)
+        .ExpectError(inTheWay.string() + " is a file, not a folder")
+        .ExpectMessage(AskDir)
+        .ExpectBrowse(gameDir.string())
+        .ExpectMessage(AskExe)
+        .ExpectModal("TXTView", PickExe("quake"));
+    Main().FirstActivation();
+    EXPECT_TRUE(prompts.Done());
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_NE(prompts.errors[0].find("cannot be saved"), std::string::npos) << prompts.errors[0];
+
+    EXPECT_TRUE(S().SettingsReady);
+    EXPECT_EQ(S().CommandLine, "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start");
+    Type(Main().Parameters, "+skill 3");
+    Main().Launch->click();
+    ASSERT_EQ(outside.starts.size(), 1u);
+    EXPECT_EQ(outside.starts[0].text, S().CommandLine);
+    Main().CancelBtn->click();  // nothing more to say
+    EXPECT_EQ(prompts.errors.size(), 1u);
+    EXPECT_FALSE(RegValueExists(HKLM, Root, "QuakeDir"));
+    std::ifstream file(inTheWay);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), "not a folder");
+    kr::SetStoreFailureHook({});
+}
+
 TEST_F(MainFormTest, FirstStartRefusesDirectoriesWithoutTheGameMark) {
     const fs::path noId1 = home.Dir("no-id1");
     MakeFile(noId1 / "quake", true);
