@@ -320,8 +320,10 @@ bool SqliteStore::OpenReadOnly() {
     Close();
     // Without it, SQLite reads the file alone, as it stands, when no journal
     // waits to be folded in: such a journal would hold the latest writes.
-    if (!JournalWaiting() &&
-        OpenConnection(FileUri(path_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) {
+    if (JournalWaiting()) {
+        Fail("its folder cannot be written to, and the journal beside it, which holds the latest changes, "
+             "cannot be read without writing there");
+    } else if (OpenConnection(FileUri(path_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) {
         const int rc = Probe();
         if (rc == SQLITE_OK) return true;
         FailStep(rc);
