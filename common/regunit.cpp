@@ -74,6 +74,8 @@ std::string GetSubKeyName(RegRoot, const std::string& keyPath, int index) {
     return *name;
 }
 
+int CountSubKeys(RegRoot, const std::string& keyPath) { return Store().SubKeyCount(Components(keyPath)); }
+
 std::string ReadRegString(RegRoot, const std::string& keyPath, const std::string& valueName) {
     return ReadText(keyPath, valueName).value_or(std::string());
 }

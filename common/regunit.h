@@ -22,6 +22,12 @@ inline constexpr RegRoot HKEY_LOCAL_MACHINE = 0x80000002u;
 // more than 254 bytes.
 std::string GetSubKeyName(RegRoot root, const std::string& keyPath, int index);
 
+// How many subkeys the key has, including those whose names GetSubKeyName
+// cannot give (more than 254 bytes); 0 when the key cannot be opened. Not one
+// of the launcher's operations: Tamblor asks it so that a tree whose first
+// name cannot be read is not taken for one without configurations.
+int CountSubKeys(RegRoot root, const std::string& keyPath);
+
 // The value's text up to its first NUL byte; empty when it cannot be read.
 std::string ReadRegString(RegRoot root, const std::string& keyPath, const std::string& valueName);
 

@@ -12,6 +12,7 @@
 #include "text.h"
 
 #include <QComboBox>
+#include <filesystem>
 
 namespace {
 
@@ -42,7 +43,16 @@ void TMainForm::FormActivate() {
     } else {
         Inform("No Settings found in registry. Default settings will be set.");
         state.ConfigKeyPath = kr::ConfigurationKeyPath("Default settings");
-        SetDefaultSettings();
+        try {
+            SetDefaultSettings();
+        } catch (const kr::Error&) {
+            // Only its last step, the buttons file, can fail here. That file
+            // lives in the settings folder: when the folder cannot be made,
+            // the store has already said so, once, and the first start goes
+            // on; this run keeps its settings in the windows only.
+            std::error_code ec;
+            if (std::filesystem::is_directory(kr::platform::LauncherDirectory(), ec)) throw;
+        }
         do {
             Inform("You must spezify your Quake directory now.");
             state.GameDir = BrowseGameDir(prompts_);

@@ -166,17 +166,18 @@ void THauptForm::EndProgram() {
 }
 
 void THauptForm::FormActivate() {
-    const Finding finding = Diagnose();
-    StatusText = kr::FromLocal(FindingText(finding));
+    const Diagnosis diagnosis = Diagnose();
+    const Finding finding = diagnosis.finding;
+    StatusText = kr::FromLocal(DiagnosisText(diagnosis));
     if (finding == Finding::NoEntries) {
         Button1->setText(QuitCaption);
         Button2->setEnabled(false);
         return;  // the text shows at the next mouse move over the free area
     }
-    if (finding == Finding::NoErrors) {
-        Button2->setEnabled(false);
-        Button1->setText(QuitCaption);
-    }
+    // "Update entries" stays only where it has something to repair; a tree
+    // with configurations it cannot reach may still be cleared.
+    if (finding == Finding::NoErrors || finding == Finding::Unrepairable) Button2->setEnabled(false);
+    if (finding == Finding::NoErrors) Button1->setText(QuitCaption);
     SetStatusBarText(StatusText);
 }
 
@@ -195,9 +196,10 @@ void THauptForm::Button2Click() {
         EndProgram();
         return;
     }
-    UpdateEntries([this](int position) { ProgressBar->setValue(position); });
+    const int leftAlone = UpdateEntries([this](int position) { ProgressBar->setValue(position); });
     Button2->setText(QuitCaption);
     StatusText = "Updating complete. Please run Kestrune";
+    if (leftAlone > 0) StatusText += ". " + kr::FromLocal(UnrepairableText(leftAlone));
 }
 
 void THauptForm::FormMouseMove() { SetStatusBarText(StatusText); }

@@ -16,20 +16,26 @@ void Report(const Progress& progress, int position) {
 // land on another key. Such a configuration is left alone by scan and repair.
 bool Addressable(const std::string& keyPath) { return keyPath.size() <= kr::MaxSystemText; }
 
-// Calls visit for every configuration subkey of RootKeyPath, in enumeration
-// order, until visit answers false or there is none left.
+// Calls visit for every subkey of RootKeyPath, in enumeration order, with the
+// configuration's key path, or with the empty text for a subkey that cannot be
+// repaired here; until visit answers false or there is none left.
 //
 // The index is a full int, not an 8-bit counter: a byte would wrap from 255 to
 // 0, and a tree of more than 256 configurations would be walked again and again
-// (for ever when nothing is found). Every configuration is visited exactly once,
-// from index 0 up to the first index for which GetSubKeyName gives the empty text.
-void ForEachConfiguration(const std::function<bool(const std::string& keyPath)>& visit) {
-    for (int index = 0;; ++index) {
+// (for ever when nothing is found). The walk runs up to the number of subkeys
+// the store holds, so a name that cannot be given (GetSubKeyName's empty text)
+// is stepped over instead of hiding every configuration after it.
+void ForEachSubKey(const std::function<bool(const std::string& keyPath)>& visit) {
+    for (int index = 0; index < CountSubKeys(HKEY_LOCAL_MACHINE, RootKeyPath); ++index) {
         const std::string name = GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, index);
-        if (name.empty()) return;
-        const std::string keyPath = ConfigurationKeyPath(name);
-        if (Addressable(keyPath) && !visit(keyPath)) return;
+        const std::string keyPath = name.empty() ? std::string() : ConfigurationKeyPath(name);
+        if (!visit(Addressable(keyPath) ? keyPath : std::string())) return;
     }
+}
+
+// ForEachSubKey over the configurations that can be repaired here.
+void ForEachConfiguration(const std::function<bool(const std::string& keyPath)>& visit) {
+    ForEachSubKey([&](const std::string& keyPath) { return keyPath.empty() || visit(keyPath); });
 }
 
 }  // namespace
@@ -48,14 +54,44 @@ std::string FindingText(Finding finding) {
         return "Some of the entries are not necessary. Delete them with \"Update entries\"";
     case Finding::NoErrors:
         return "No errors found in registry. Please run Kestrune.";
+    case Finding::Unrepairable:
+        return "Some configurations cannot be repaired here.";
     }
     return {};
 }
 
+int UnrepairableConfigurations() {
+    int count = 0;
+    ForEachSubKey([&](const std::string& keyPath) {
+        if (keyPath.empty()) ++count;
+        return true;
+    });
+    return count;
+}
 
-Finding Diagnose() {
-    if (!RegValueExists(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir)) return Finding::NoEntries;
-    if (GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, 0).empty()) return Finding::NoConfigurations;
+std::string UnrepairableText(int count) {
+    if (count == 1)
+        return "1 configuration cannot be repaired here: its name is too long. Rename it or use "
+               "\"Clear all entries\".";
+    return std::to_string(count) +
+           " configurations cannot be repaired here: their names are too long. Rename them or "
+           "use \"Clear all entries\".";
+}
+
+std::string DiagnosisText(const Diagnosis& diagnosis) {
+    if (diagnosis.unrepairable == 0 || diagnosis.finding == Finding::NoEntries ||
+        diagnosis.finding == Finding::NoConfigurations)
+        return FindingText(diagnosis.finding);
+    if (diagnosis.finding == Finding::Unrepairable) return UnrepairableText(diagnosis.unrepairable);
+    return FindingText(diagnosis.finding) + ". " + UnrepairableText(diagnosis.unrepairable);
+}
+
+Diagnosis Diagnose() {
+    if (!RegValueExists(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir)) return {Finding::NoEntries};
+    // Only a key without any subkey is an old flat tree: a first name that
+    // cannot be given does not make the configurations after it disappear.
+    if (CountSubKeys(HKEY_LOCAL_MACHINE, RootKeyPath) == 0) return {Finding::NoConfigurations};
+    const int unrepairable = UnrepairableConfigurations();
 
     bool missingFound = false;
     bool obsoleteFound = false;
@@ -71,10 +107,11 @@ Finding Diagnose() {
         return !missingFound && !obsoleteFound;  // stop after the first configuration with a finding
     });
 
-    if (missingFound && obsoleteFound) return Finding::MissingAndObsolete;
-    if (missingFound) return Finding::MissingEntries;
-    if (obsoleteFound) return Finding::ObsoleteEntries;
-    return Finding::NoErrors;
+    if (missingFound && obsoleteFound) return {Finding::MissingAndObsolete, unrepairable};
+    if (missingFound) return {Finding::MissingEntries, unrepairable};
+    if (obsoleteFound) return {Finding::ObsoleteEntries, unrepairable};
+    if (unrepairable > 0) return {Finding::Unrepairable, unrepairable};
+    return {Finding::NoErrors};
 }
 
 void RepairConfiguration(const std::string& keyPath) {
@@ -127,16 +164,21 @@ void MigrateFlatTree(const Progress& progress) {
     }
 }
 
-void UpdateEntries(const Progress& progress) {
+int UpdateEntries(const Progress& progress) {
     Report(progress, 10);
-    if (!GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, 0).empty()) {
+    // The flat-tree migration rewrites "QuakeDir": it runs only on a key that
+    // really has no subkey, never on one whose subkeys cannot be named.
+    int leftAlone = 0;
+    if (CountSubKeys(HKEY_LOCAL_MACHINE, RootKeyPath) > 0) {
         Report(progress, 40);
         RepairConfigurations();
+        leftAlone = UnrepairableConfigurations();
     } else {
         MigrateFlatTree(progress);
     }
     Report(progress, 80);
     Report(progress, 100);
+    return leftAlone;
 }
 
 void ClearAllEntries(const Progress& progress) {

@@ -34,25 +34,47 @@ inline constexpr std::array<const char*, 8> ObsoleteValueNames = {
 // What the diagnosis found; each has its own status text.
 enum class Finding {
     NoEntries,           // no "QuakeDir" in RootKeyPath
-    NoConfigurations,    // "QuakeDir" but no configuration subkey
+    NoConfigurations,    // "QuakeDir" and no subkey at all
     MissingEntries,      // a configuration lacks a value
     MissingAndObsolete,  // a configuration lacks a value and holds an obsolete one
     ObsoleteEntries,     // a configuration holds an obsolete value
     NoErrors,
+    Unrepairable,        // nothing wrong that "Update entries" can reach, but some
+                         // configurations cannot be repaired here (see below)
 };
 
-// The status text of a finding.
+// The status text of a finding (Unrepairable's needs the count: DiagnosisText).
 std::string FindingText(Finding finding);
+
+// A configuration cannot be repaired here when its name needs more than 254
+// bytes (the registry unit cannot give it) or its key path does (every read
+// and write would land on the key of a cut path). Another tool or a hand edit
+// can make such keys; scan and repair leave them alone.
+// The number of such configurations below RootKeyPath.
+int UnrepairableConfigurations();
+
+struct Diagnosis {
+    Finding finding = Finding::NoEntries;
+    int unrepairable = 0;  // configurations that cannot be repaired here
+};
 
 // Reads the tree and says what is wrong with it. The scan stops after the
 // first configuration in which anything was found; it never writes.
-Finding Diagnose();
+Diagnosis Diagnose();
+
+// The status text of a diagnosis: the finding's text, and how many
+// configurations cannot be repaired here where there are any ("No errors
+// found" is never said of such a tree).
+std::string DiagnosisText(const Diagnosis& diagnosis);
+
+// The sentence about configurations that cannot be repaired here.
+std::string UnrepairableText(int count);
 
 // Adds each missing value with its default and deletes each obsolete value in
 // one configuration. Existing values are never rewritten.
 void RepairConfiguration(const std::string& keyPath);
 
-// RepairConfiguration for every configuration, each visited once.
+// RepairConfiguration for every configuration that can be repaired here, each visited once.
 void RepairConfigurations();
 
 // The old game path (the full path of the game executable) split after its
@@ -73,9 +95,10 @@ using Progress = std::function<void(int position)>;
 // Reports 40 after the root values are rewritten.
 void MigrateFlatTree(const Progress& progress);
 
-// "Update entries": repairs every configuration or, without any, migrates.
-// Reports 10, 40, 80, 100.
-void UpdateEntries(const Progress& progress);
+// "Update entries": repairs every configuration that can be repaired here or,
+// when RootKeyPath has no subkey at all, migrates. Reports 10, 40, 80, 100.
+// Answers how many configurations were left alone (UnrepairableConfigurations).
+int UpdateEntries(const Progress& progress);
 
 // "Clear all entries": removes RootKeyPath with everything below it. Reports 0, 100.
 void ClearAllEntries(const Progress& progress);

@@ -222,6 +222,39 @@ TEST_F(MainFormTest, FirstStartOnAnEmptyStoreWritesTheDefaults) {
     EXPECT_FALSE(Main().SpeedButton7->isEnabled());  // no patch path
 }
 
+// A file where the settings folder should be: said once, with what is in the
+// way and where; the first start still runs and the launcher works for the
+// run, though nothing is saved.
+TEST_F(MainFormTest, FirstStartGoesOnWhenTheSettingsFolderCannotBeMade) {
+    const fs::path inTheWay = fs::path(kr::DefaultRegistryFile()).parent_path();
+    fs::create_directories(inTheWay.parent_path());
+    std::ofstream(inTheWay) << "not a folder";
+    kr::SetStoreFailureHook([this](const std::string& m) { kr::ReportError(prompts, m); });
+    prompts.ExpectMessage(NoSettings)
+        .ExpectError(inTheWay.string() + " is a file, not a folder")
+        .ExpectMessage(AskDir)
+        .ExpectBrowse(gameDir.string())
+        .ExpectMessage(AskExe)
+        .ExpectModal("TXTView", PickExe("quake"));
+    Main().FirstActivation();
+    EXPECT_TRUE(prompts.Done());
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_NE(prompts.errors[0].find("cannot be saved"), std::string::npos) << prompts.errors[0];
+
+    EXPECT_TRUE(S().SettingsReady);
+    EXPECT_EQ(S().CommandLine, "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start");
+    Type(Main().Parameters, "+skill 3");
+    Main().Launch->click();
+    ASSERT_EQ(outside.starts.size(), 1u);
+    EXPECT_EQ(outside.starts[0].text, S().CommandLine);
+    Main().CancelBtn->click();  // nothing more to say
+    EXPECT_EQ(prompts.errors.size(), 1u);
+    EXPECT_FALSE(RegValueExists(HKLM, Root, "QuakeDir"));
+    std::ifstream file(inTheWay);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), "not a folder");
+    kr::SetStoreFailureHook({});
+}
+
 TEST_F(MainFormTest, FirstStartRefusesDirectoriesWithoutTheGameMark) {
     const fs::path noId1 = home.Dir("no-id1");
     MakeFile(noId1 / "quake", true);
@@ -444,6 +477,47 @@ TEST_F(MainFormTest, LaunchStartsTheCommandLineInTheGameDirectory) {
     EXPECT_EQ(outside.starts[0].cwd, gameDir.string());
     EXPECT_TRUE(Main().isMinimized());
     EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "AdditionalParameters"), "+skill 3");  // saved first
+}
+
+// Stored texts with bytes that are no UTF-8 (a path that another tool wrote)
+// reach the game and the store byte for byte; an edited one is stored as the
+// player typed it.
+TEST_F(MainFormTest, TextsThatAreNoUtf8ReachTheGameAndTheStoreAsTheyWereRead) {
+    FirstStart();
+    Main().CancelBtn->click();
+    const std::string cafe = "caf\xE9";
+    WriteRegString(HKLM, DefaultKey, "PatchSubPath", cafe);
+    WriteRegString(HKLM, DefaultKey, "AdditionalParameters", "+set a " + cafe);
+    WriteRegString(HKLM, DefaultKey, "MapsToInclude", "e1m1");
+    Restart();
+    fs::current_path(savedCwd);
+    EXPECT_EQ(kr::Text(Main().PatchPath), cafe);
+    EXPECT_EQ(S().CommandLine, "quake -sspeed 11025 -game " + cafe + " -width 320 -height 200 -bpp 8 +exec kr.cfg "
+                               "+map e1m1 +set a " + cafe);
+    Main().Launch->click();
+    ASSERT_EQ(outside.starts.size(), 1u);
+    EXPECT_EQ(outside.starts[0].text, S().CommandLine);
+
+    // Setting the same bytes again changes nothing; other bytes that show the
+    // same way are a change.
+    int changes = 0;
+    kr::SetText(Main().PatchPath, cafe, [&] { ++changes; });
+    EXPECT_EQ(changes, 0);
+    kr::SetText(Main().PatchPath, "caf\xE8", [&] { ++changes; });
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(kr::Text(Main().PatchPath), "caf\xE8");
+    kr::SetText(Main().PatchPath, cafe);
+
+    // The player edits one of them; the other goes back as it came.
+    Type(Main().Parameters, "x");
+    Main().CancelBtn->click();
+    auto stored = StoredValues(home.StoreFile(), "Default settings");
+    EXPECT_EQ(stored["PatchSubPath"], cafe);
+    EXPECT_EQ(stored["AdditionalParameters"], "+set a caf\xEF\xBF\xBDx");  // as shown, and typed
+    ClearByHand(Main().PatchPath);
+    Type(Main().PatchPath, "ctf");
+    Main().CancelBtn->click();
+    EXPECT_EQ(StoredValues(home.StoreFile(), "Default settings")["PatchSubPath"], "ctf");
 }
 
 TEST_F(MainFormTest, LaunchWhenTheGameDirectoryHasVanishedStartsAndShowsNothing) {

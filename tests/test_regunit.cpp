@@ -163,6 +163,10 @@ TEST(Regunit, SubkeyNameTooLongForTheBufferReadsEmpty) {
     EXPECT_EQ(GetSubKeyName(HKLM, Root, 1), "b" + std::string(253, 'x'));
     EXPECT_EQ(GetSubKeyName(HKLM, Root, 2), "");
     EXPECT_EQ(GetSubKeyName(HKLM, Root, 3), "z");
+    // The count knows every subkey, named or not.
+    EXPECT_EQ(CountSubKeys(HKLM, Root), 4);
+    EXPECT_EQ(CountSubKeys(HKLM, Root + "\\a"), 0);
+    EXPECT_EQ(CountSubKeys(HKLM, Root + "\\missing"), 0);
 }
 
 TEST(Regunit, DeleteRegKeyRemovesTheWholeBranch) {

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <functional>
+#include <map>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -133,6 +134,12 @@ TEST(Store, FilesThatAreNotOursAreReportedOnceAndLeftAlone) {
              std::string data = FileBytes(file);
              PutFileBytes(file, data.substr(0, data.size() / 2));
          }},
+        {"a damaged page with a journal of its own beside it",
+         [&](const std::filesystem::path& file) {
+             WriteSomeTree();
+             overwrite(file, 4096, std::string(64, '\xAA'));
+             PutFileBytes(file.string() + "-wal", std::string(100, 'j'));
+         }},
         {"a damaged header",
          [&](const std::filesystem::path& file) {
              WriteSomeTree();
@@ -164,6 +171,13 @@ TEST(Store, FilesThatAreNotOursAreReportedOnceAndLeftAlone) {
         c.make(file);
         const std::string before = FileBytes(file);
         ASSERT_FALSE(before.empty());
+        auto folderListing = [&] {
+            std::map<std::string, std::string> files;
+            for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+                files[entry.path().filename().string()] = FileBytes(entry.path());
+            return files;
+        };
+        const auto folderBefore = folderListing();
         {
             Reports reports;
             for (int round = 0; round < 2; ++round) {
@@ -185,6 +199,7 @@ TEST(Store, FilesThatAreNotOursAreReportedOnceAndLeftAlone) {
             kr::UseRegistryFile(file.string());  // closes the file
         }
         EXPECT_TRUE(FileBytes(file) == before) << "the file was changed";
+        EXPECT_TRUE(folderListing() == folderBefore) << "files were added or changed beside it";
     }
 }
 
@@ -270,28 +285,55 @@ TEST(Store, AReadOnlyFolderIsReported) {
         return failures;
     }), "");
 
-    // A store that exists in a folder that became read-only: writes are
-    // reported and the file keeps what it held.
+    // A store that exists in a folder that became read-only is still read
+    // (a launcher must not take it for a first start); that nothing can be
+    // saved is said once, naming the folder, and every write fails.
     fs::permissions(home.Root() / "config", readOnly | fs::perms::owner_write);
     WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+    WriteRegString(HKLM, Config, "PlayerName", "Quaker");
     kr::UseRegistryFile(file.string());
     fs::permissions(folder, readOnly);
     const std::string before = FileBytes(file);
-    EXPECT_EQ(InChild([&] {
+    std::string quakeDir = "/games/quake";
+    auto readsButNeverWrites = [&] {
         std::string failures;
         if (!ActAsOrdinaryUser(failures)) return failures;
         std::vector<std::string> messages;
         kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
-        const std::string read = ReadRegString(HKLM, Root, "QuakeDir");
+        Check(failures, RegValueExists(HKLM, Root, "QuakeDir"), "QuakeDir is missing");
+        Check(failures, ReadRegString(HKLM, Root, "QuakeDir") == quakeDir, "QuakeDir was not read");
+        Check(failures, GetSubKeyName(HKLM, Root, 0) == "Default settings", "no configuration listed");
         WriteRegString(HKLM, Root, "QuakeDir", "/elsewhere");
-        Check(failures, read == "/games/quake" || read.empty(), "read " + read);
-        Check(failures, ReadRegString(HKLM, Root, "QuakeDir") != "/elsewhere", "the write went through");
+        WriteRegString(HKLM, Config, "MLook", "True");
+        DeleteRegValue(HKLM, Config, "PlayerName");
+        DeleteRegKey(HKLM, Config);
+        Check(failures, ReadRegString(HKLM, Root, "QuakeDir") == quakeDir, "a write went through");
+        Check(failures, !RegValueExists(HKLM, Config, "MLook"), "a write went through");
+        Check(failures, ReadRegString(HKLM, Config, "PlayerName") == "Quaker", "a delete went through");
         Check(failures, messages.size() == 1, std::to_string(messages.size()) + " reports");
+        const std::string message = messages.empty() ? "" : messages[0];
+        Check(failures, message.find("cannot be saved") != std::string::npos, "report: " + message);
+        Check(failures, message.find("folder " + folder.string()) != std::string::npos, "report: " + message);
         return failures;
-    }), "");
+    };
+    EXPECT_EQ(InChild(readsButNeverWrites), "");
     EXPECT_TRUE(FileBytes(file) == before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "files were left";
+
+    // While a program that may write has the file open, what it wrote and
+    // has not yet folded into the file is read too.
     fs::permissions(folder, readOnly | fs::perms::owner_write);
-    EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "/games/quake");
+    {
+        RawStore writer(file.string());
+        writer.Exec("PRAGMA wal_autocheckpoint = 0");
+        quakeDir = "/from/the/writer";
+        writer.PutValue(writer.KeyId(Root), "QuakeDir", 1, quakeDir + std::string(1, '\0'));
+        ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+        fs::permissions(folder, readOnly);
+        EXPECT_EQ(InChild(readsButNeverWrites), "");
+        fs::permissions(folder, readOnly | fs::perms::owner_write);
+    }
+    EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), quakeDir);
 }
 
 // A disk that fills up: the write that fails leaves the tree as it was, the

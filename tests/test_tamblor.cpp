@@ -168,7 +168,7 @@ TEST(TamblorDiagnosis, FindsWhatIsWrongAndOnlyReads) {
         kr::test::TempHome home;
         c.seed();
         const std::string before = Dump();
-        EXPECT_EQ(Diagnose(), c.expected);
+        EXPECT_EQ(Diagnose().finding, c.expected);
         EXPECT_EQ(Dump(), before);
     }
 }
@@ -184,7 +184,7 @@ TEST(TamblorUpdate, RepairsEveryConfigurationWhateverTheScanReported) {
     MakeTooLong("2 lacking", "PlayerName");
     WriteComplete("3 obsolete");
     for (const char* name : ObsoleteValueNames) WriteRegString(HKLM, ConfigurationKeyPath("3 obsolete"), name, "x");
-    ASSERT_EQ(Diagnose(), Finding::MissingEntries);  // the scan never reached configuration 3
+    ASSERT_EQ(Diagnose().finding, Finding::MissingEntries);  // the scan never reached configuration 3
     const std::string completeBefore = Read(ConfigurationKeyPath("1 complete"), "NOSound");
 
     EXPECT_EQ(Positions(UpdateEntries), (std::vector<int>{10, 40, 80, 100}));
@@ -194,7 +194,7 @@ TEST(TamblorUpdate, RepairsEveryConfigurationWhateverTheScanReported) {
     EXPECT_EQ(Read(ConfigurationKeyPath("2 lacking"), "ServerType"), "own ServerType");  // never rewritten
     for (const char* name : ObsoleteValueNames) EXPECT_FALSE(Exists(ConfigurationKeyPath("3 obsolete"), name)) << name;
     EXPECT_EQ(Read(ConfigurationKeyPath("1 complete"), "NOSound"), completeBefore);
-    EXPECT_EQ(Diagnose(), Finding::NoErrors);
+    EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
 }
 
 TEST(TamblorUpdate, MissingValuesGetTamblorsDefaultsIncludingEmptyOnes) {
@@ -239,7 +239,7 @@ TEST(TamblorMigration, TurnsAFlatTreeIntoOldConfiguration) {
     WriteRegString(HKLM, RootKeyPath, "2Icon", "old button");
     WriteRegString(HKLM, RootKeyPath, "MapsToInclude", "e1m1");
     MakeTooLong("Kestrune", "MapsToInclude");  // cannot be read: stays, default goes in
-    ASSERT_EQ(Diagnose(), Finding::NoConfigurations);
+    ASSERT_EQ(Diagnose().finding, Finding::NoConfigurations);
 
     EXPECT_EQ(Positions(UpdateEntries), (std::vector<int>{10, 40, 80, 100}));
 
@@ -260,7 +260,7 @@ TEST(TamblorMigration, TurnsAFlatTreeIntoOldConfiguration) {
     EXPECT_EQ(Read(OldConfigurationKeyPath, "MapsToInclude"), "");
     EXPECT_FALSE(Exists(RootKeyPath, "MapsToInclude"));  // still there, still unreadable
     EXPECT_NE(Dump().find("MapsToInclude | 787878"), std::string::npos);
-    EXPECT_EQ(Diagnose(), Finding::NoErrors);
+    EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
 }
 
 TEST(TamblorMigration, AValueStaysInTheRootWhenItsCopyCannotBeWritten) {
@@ -294,7 +294,7 @@ TEST(TamblorClear, RemovesTheWholeTreeAndAnUpdateThenMigratesNothing) {
     EXPECT_EQ(Positions(ClearAllEntries), (std::vector<int>{0, 100}));
     EXPECT_EQ(Dump().find("Kestrune"), std::string::npos);
     EXPECT_EQ(Read("SOFTWARE\\Ondrevik\\Other", "Kept"), "yes");
-    EXPECT_EQ(Diagnose(), Finding::NoEntries);
+    EXPECT_EQ(Diagnose().finding, Finding::NoEntries);
 
     UpdateEntries({});
     EXPECT_TRUE(Exists(RootKeyPath, "QuakeDir"));
@@ -324,34 +324,78 @@ TEST(TamblorTree, MoreThan256ConfigurationsAreEachVisitedAndBothLoopsEnd) {
            "FROM key, names WHERE key.parent = (SELECT id FROM key WHERE name = 'Kestrune');"
            "COMMIT;");
     ASSERT_EQ(GetSubKeyName(HKLM, RootKeyPath, 299), "cfg 299");
-    EXPECT_EQ(Diagnose(), Finding::NoErrors);  // a healthy tree: the scan runs to its end
+    EXPECT_EQ(Diagnose().finding, Finding::NoErrors);  // a healthy tree: the scan runs to its end
 
     // Configuration 290, past what an 8-bit index reaches, is the only broken one.
     DeleteRegValue(HKLM, ConfigurationKeyPath("cfg 290"), "MLook");
     WriteRegString(HKLM, ConfigurationKeyPath("cfg 290"), "1Icon", "x");
-    EXPECT_EQ(Diagnose(), Finding::MissingAndObsolete);
+    EXPECT_EQ(Diagnose().finding, Finding::MissingAndObsolete);
 
     UpdateEntries({});
     EXPECT_EQ(Read(ConfigurationKeyPath("cfg 290"), "MLook"), "False");
     EXPECT_FALSE(Exists(ConfigurationKeyPath("cfg 290"), "1Icon"));
     EXPECT_EQ(Read(ConfigurationKeyPath("cfg 000"), "MLook"), "kept");
     EXPECT_EQ(GetSubKeyName(HKLM, RootKeyPath, 300), "");
-    EXPECT_EQ(Diagnose(), Finding::NoErrors);
+    EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
 }
 
-TEST(TamblorTree, AConfigurationWhoseKeyPathIsTooLongIsLeftAlone) {
-    kr::test::TempHome home;
-    WriteQuakeDir();
-    WriteComplete("A");
-    // Its key path needs more than 254 bytes, so cut paths would reach another key.
-    const std::string longName(240, 'L');
-    RawSql("INSERT INTO key (parent, name) SELECT id, '" + longName + "' FROM key WHERE name = 'Kestrune'");
-    ASSERT_EQ(GetSubKeyName(HKLM, RootKeyPath, 1), longName);
-    const std::string before = Dump();
+namespace {
 
-    EXPECT_EQ(Diagnose(), Finding::NoErrors);
-    UpdateEntries({});
-    EXPECT_EQ(Dump(), before);  // no stray key made from a cut path
+// A configuration key that another tool made, under RootKeyPath.
+void AddKeyByHand(const std::string& name) {
+    RawSql("INSERT INTO key (parent, name) SELECT id, '" + name + "' FROM key WHERE name = 'Kestrune'");
+}
+
+// 255 bytes: GetSubKeyName cannot give it; sorts before every other name.
+const std::string UnnamedKey = "0" + std::string(254, 'N');
+// 240 bytes: it can be named, but its key path needs more than 254 bytes.
+const std::string LongPathKey = "L" + std::string(239, 'L');
+
+}  // namespace
+
+// Configurations that cannot be repaired here are counted and reported, never
+// taken for a missing tree, and left as they are; the others are repaired.
+TEST(TamblorTree, ConfigurationsThatCannotBeRepairedHereAreReportedAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> byHand;
+        bool brokenB;  // a configuration "B" lacking a value, besides
+        Finding finding;
+        int unrepairable;
+    };
+    const std::vector<Case> cases = {
+        {"only a name that cannot be given", {UnnamedKey}, false, Finding::Unrepairable, 1},
+        {"a name that cannot be given, first, before a broken one", {UnnamedKey}, true, Finding::MissingEntries, 1},
+        {"a key path too long beside a healthy one", {LongPathKey}, false, Finding::Unrepairable, 1},
+        {"both kinds beside a broken one", {UnnamedKey, LongPathKey}, true, Finding::MissingEntries, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kr::test::TempHome home;
+        WriteQuakeDir();
+        WriteComplete("B");
+        if (c.brokenB) DeleteRegValue(HKLM, ConfigurationKeyPath("B"), "PlayerName");
+        for (const std::string& name : c.byHand) AddKeyByHand(name);
+        const std::string before = Dump();
+
+        const Diagnosis diagnosis = Diagnose();
+        EXPECT_EQ(diagnosis.finding, c.finding);
+        EXPECT_EQ(diagnosis.unrepairable, c.unrepairable);
+        const std::string text = DiagnosisText(diagnosis);
+        EXPECT_EQ(text.find("No errors"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::to_string(c.unrepairable) + " configuration"), std::string::npos) << text;
+        EXPECT_NE(text.find("Clear all entries"), std::string::npos) << text;
+
+        EXPECT_EQ(UpdateEntries({}), c.unrepairable);
+        EXPECT_EQ(Read(RootKeyPath, "QuakeDir"), "C:\\QUAKE");  // never migrated
+        EXPECT_FALSE(Exists(OldConfigurationKeyPath, "QuakeEXEFile"));
+        if (c.brokenB) {
+            EXPECT_EQ(Read(ConfigurationKeyPath("B"), "PlayerName"), "Quaker");
+            EXPECT_EQ(Diagnose().finding, Finding::Unrepairable);
+        } else {
+            EXPECT_EQ(Dump(), before);  // nothing changed, no stray key made from a cut path
+        }
+    }
 }
 
 // ---------------------------------------------------------------- window
@@ -513,6 +557,36 @@ TEST(TamblorWindow, ClearThenUpdateMigratesTheEmptyTree) {
     EXPECT_EQ(Read(RootKeyPath, "SelectedConfig"), "0");
     w.MoveOverFreeArea();
     EXPECT_EQ(w.Status(), "Updating complete. Please run Kestrune");
+}
+
+// "Update entries" is offered only where it can repair something; a tree it
+// cannot repair may still be cleared.
+TEST(TamblorWindow, ConfigurationsThatCannotBeRepairedHereKeepOnlyClear) {
+    kr::test::TempHome home;
+    WriteQuakeDir();
+    AddKeyByHand(UnnamedKey);
+    {
+        Window w;
+        EXPECT_EQ(w.Status(), "1 configuration cannot be repaired here: its name is too long. Rename it or use "
+                              "\"Clear all entries\".");
+        EXPECT_FALSE(w.form.Button2->isEnabled());
+        EXPECT_EQ(w.form.Button1->text(), "Clear all entries");
+    }
+    WriteComplete("B");
+    DeleteRegValue(HKLM, ConfigurationKeyPath("B"), "MLook");
+    AddKeyByHand(LongPathKey);
+    Window w;
+    EXPECT_EQ(w.Status(), "There are entries missing in some configurations. Fix this problem with \"Update entries\". "
+                          "2 configurations cannot be repaired here: their names are too long. Rename them or use "
+                          "\"Clear all entries\".");
+    EXPECT_TRUE(w.form.Button2->isEnabled());
+    w.form.Button2->click();
+    w.MoveOverFreeArea();
+    EXPECT_EQ(w.Status(), "Updating complete. Please run Kestrune. 2 configurations cannot be repaired here: their "
+                          "names are too long. Rename them or use \"Clear all entries\".");
+    EXPECT_EQ(Read(ConfigurationKeyPath("B"), "MLook"), "False");
+    w.form.Button1->click();  // "Clear all entries" removes them too
+    EXPECT_EQ(CountSubKeys(HKLM, RootKeyPath), 0);
 }
 
 TEST(TamblorWindow, BothProblemsAndNoConfigurationsAreShownAtOnce) {

@@ -13,12 +13,30 @@
 
 namespace kr {
 
-std::string Text(const QLineEdit* edit) { return ToLocal(edit->text()); }
+namespace {
+
+// A stored text may hold bytes that are no text of the code page (a path
+// written by another tool). Shown, they become replacement characters, and
+// converted back they would no longer be the bytes that were read. So an edit
+// keeps the bytes that code last set it to, with the text that showed them,
+// and gives those bytes back for as long as it shows exactly that text.
+const char* const SetBytes = "kr_set_bytes";
+const char* const SetShown = "kr_set_shown";
+
+}  // namespace
+
+std::string Text(const QLineEdit* edit) {
+    const QVariant shown = edit->property(SetShown);
+    if (shown.isValid() && shown.toString() == edit->text()) return edit->property(SetBytes).toByteArray().toStdString();
+    return ToLocal(edit->text());
+}
 std::string Text(const QComboBox* box) { return box->currentIndex() < 0 ? std::string() : ToLocal(box->currentText()); }
 
 void SetText(QLineEdit* edit, const std::string& text, const std::function<void()>& onChange) {
+    if (Text(edit) == text) return;
     const QString value = FromLocal(text);
-    if (edit->text() == value) return;
+    edit->setProperty(SetBytes, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    edit->setProperty(SetShown, value);
     {
         QSignalBlocker block(edit);
         edit->setText(value);

@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace kr::store {
 
@@ -31,6 +33,62 @@ constexpr int kBusyTimeoutMs = 5000;
 
 const char* const kDamaged = "it is damaged or not a database; it is left as it is";
 const char* const kOtherKind = "it holds data of another kind; it is left as it is";
+
+bool IsReadOnlyRefusal(int code) {
+    return (code & 0xff) == SQLITE_READONLY || (code & 0xff) == SQLITE_CANTOPEN;
+}
+
+bool Writable(const std::filesystem::path& path) { return ::access(path.c_str(), W_OK) == 0; }
+
+std::filesystem::path Folder(const std::string& file) {
+    auto dir = std::filesystem::path(file).parent_path();
+    return dir.empty() ? std::filesystem::path(".") : dir;
+}
+
+// A file: URI for the path, every byte outside the unreserved set escaped.
+std::string FileUri(const std::string& path) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri;
+}
+
+std::string CannotSave(const std::string& file, const std::string& why) {
+    return "Settings cannot be saved in " + file + ": " + why;
+}
+
+// Why the folder of a file cannot be made: the first part of its path that
+// is in the way (a file where a folder should be), or the folder above it
+// that cannot be written.
+std::string FolderProblem(const std::string& file, const std::error_code& ec) {
+    namespace fs = std::filesystem;
+    const fs::path dir = Folder(file);
+    fs::path reached;
+    for (const auto& part : dir) {
+        const fs::path next = reached / part;
+        std::error_code ignored;
+        const auto status = fs::status(next, ignored);
+        if (!fs::exists(status)) {
+            if (!reached.empty() && !Writable(reached))
+                return CannotSave(file, "the folder " + dir.string() + " cannot be created, because the folder " +
+                                            reached.string() + " cannot be written to");
+            break;
+        }
+        if (!fs::is_directory(status))
+            return CannotSave(file, "the folder " + dir.string() + " cannot be created, because " + next.string() +
+                                        " is a file, not a folder");
+        reached = next;
+    }
+    return CannotSave(file, "the folder " + dir.string() + " cannot be created: " + ec.message());
+}
 
 // One path component as the cache keys it: NOCASE folds the ASCII letters and
 // nothing else, whatever the locale, so the cache folds the same way.
@@ -125,6 +183,12 @@ void SqliteStore::Fail(const std::string& what) {
     pendingReport_ = "The settings file " + path_ + " cannot be used: " + what;
 }
 
+void SqliteStore::Notice(const std::string& message) {
+    if (reported_) return;
+    reported_ = true;
+    pendingReport_ = message;
+}
+
 void SqliteStore::FailStep(int rc) {
     if (db_ && (Damaged(rc) || Damaged(sqlite3_extended_errcode(db_)))) {
         foreign_ = true;
@@ -140,6 +204,7 @@ void SqliteStore::EndOperation() {
         // Let go of a file that is not ours without folding anything into it.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         Close();
+        RemoveOwnJournals();
     }
     if (pendingReport_.empty()) return;
     const std::string message = std::move(pendingReport_);
@@ -190,24 +255,99 @@ bool SqliteStore::Exec(const char* sql) {
 
 bool SqliteStore::Open(Mode mode) {
     if (foreign_) return false;
+    if (readOnly_ && mode == Mode::Write) {
+        Fail("it cannot be written");  // reported when it was opened
+        return false;
+    }
     if (db_) return ready_ || (ready_ = PrepareSchema(mode == Mode::Write));
     std::error_code ec;
     const bool exists = std::filesystem::exists(path_, ec);
     if (!exists) {
         if (mode == Mode::Read) return false;  // nothing stored yet; the file comes with the first write
         const auto dir = std::filesystem::path(path_).parent_path();
-        if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+        if (!dir.empty() && !std::filesystem::create_directories(dir, ec) && ec) {
+            failed_ = true;
+            Notice(FolderProblem(path_, ec));
+            return false;
+        }
     }
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    walBefore_ = std::filesystem::exists(path_ + "-wal", ec);
+    shmBefore_ = std::filesystem::exists(path_ + "-shm", ec);
+    int flags = SQLITE_OPEN_READWRITE;
     if (!exists) flags |= SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        Fail(db_ ? sqlite3_errmsg(db_) : "it cannot be opened");
+    if (!OpenConnection(path_, flags)) {
+        if (!exists && !Writable(Folder(path_))) {
+            failed_ = true;
+            Notice(CannotSave(path_, "the folder " + Folder(path_).string() + " cannot be written to"));
+        } else {
+            Fail(db_ ? sqlite3_errmsg(db_) : "it cannot be opened");
+        }
         Close();
         return false;
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    ready_ = PrepareSchema(mode == Mode::Write);
+    // Reading a WAL file needs its shared-memory file, which SQLite makes
+    // beside it: in a folder we may not write, the writable open fails even
+    // for reading. The tree is still read, from a connection that never writes.
+    if (exists && IsReadOnlyRefusal(Probe()) && !OpenReadOnly()) return false;
+    ready_ = PrepareSchema(mode == Mode::Write && !readOnly_);
+    if (ready_ && !readOnly_ && sqlite3_db_readonly(db_, "main") == 1) readOnly_ = true;  // a read-only file
+    if (ready_ && readOnly_) {
+        const auto folder = Folder(path_);
+        Notice(CannotSave(path_, (Writable(folder) ? "the file" : "the folder " + folder.string()) +
+                                     " cannot be written to. The settings are read from it; changes are not kept"));
+        if (mode == Mode::Write) {
+            failed_ = true;
+            return false;
+        }
+    }
     return ready_;
+}
+
+bool SqliteStore::OpenConnection(const std::string& name, int flags) {
+    if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return false;
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    return true;
+}
+
+int SqliteStore::Probe() { return sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr); }
+
+bool SqliteStore::OpenReadOnly() {
+    Close();
+    readOnly_ = true;
+    // With the shared-memory file there (another program has the file open
+    // for writing), a read-only connection sees every committed write.
+    if (OpenConnection(path_, SQLITE_OPEN_READONLY) && Probe() == SQLITE_OK) return true;
+    Close();
+    // Without it, SQLite reads the file alone, as it stands, when no journal
+    // waits to be folded in: such a journal would hold the latest writes.
+    if (JournalWaiting()) {
+        Fail("its folder cannot be written to, and the journal beside it, which holds the latest changes, "
+             "cannot be read without writing there");
+    } else if (OpenConnection(FileUri(path_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) {
+        const int rc = Probe();
+        if (rc == SQLITE_OK) return true;
+        FailStep(rc);
+    } else {
+        Fail(db_ ? sqlite3_errmsg(db_) : "it cannot be read");
+    }
+    Close();
+    return false;
+}
+
+bool SqliteStore::JournalWaiting() {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path_ + "-wal", ec);
+    return !ec && size > 0;
+}
+
+// Opening a WAL file makes an empty -wal and a -shm file (an index that
+// SQLite rebuilds when it is missing) beside it; a file found unusable keeps
+// no such companions of ours. A journal that holds anything, or one that was
+// there before, is never removed.
+void SqliteStore::RemoveOwnJournals() {
+    std::error_code ec;
+    if (!shmBefore_) std::filesystem::remove(path_ + "-shm", ec);
+    if (!walBefore_ && !JournalWaiting()) std::filesystem::remove(path_ + "-wal", ec);
 }
 
 // Checks that the file is ours; an empty file gets the schema when it may be
@@ -411,17 +551,15 @@ bool SqliteStore::WriteTransaction(const std::function<bool()>& body) {
     return false;
 }
 
-std::optional<std::string> SqliteStore::SubKeyName(const KeyPath& key, int index) {
-    Operation operation(*this);
-    if (index < 0 || !Open(Mode::Read)) return std::nullopt;
-    ReadSnapshot snapshot(*this);
-    if (!snapshot.Ok() || !Fresh()) return std::nullopt;
+// The names of a key's subkeys in enumeration order, through the cache;
+// nullptr when the key is missing or the file cannot be read.
+const std::vector<std::string>* SqliteStore::Children(const KeyPath& key) {
     auto id = FindKey(key);
-    if (!id) return std::nullopt;
+    if (!id) return nullptr;
     auto it = children_.find(*id);
     if (it == children_.end()) {
         sqlite3_stmt* st = Statement("SELECT name FROM key WHERE parent = ? ORDER BY name");
-        if (!st) return std::nullopt;
+        if (!st) return nullptr;
         Reset reset{st};
         sqlite3_bind_int64(st, 1, *id);
         std::vector<std::string> names;
@@ -429,12 +567,30 @@ std::optional<std::string> SqliteStore::SubKeyName(const KeyPath& key, int index
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) names.push_back(ColumnBytes(st, 0));
         if (rc != SQLITE_DONE) {
             FailStep(rc);
-            return std::nullopt;
+            return nullptr;
         }
         it = children_.emplace(*id, std::move(names)).first;
     }
-    if (static_cast<std::size_t>(index) >= it->second.size()) return std::nullopt;
-    return it->second[static_cast<std::size_t>(index)];
+    return &it->second;
+}
+
+std::optional<std::string> SqliteStore::SubKeyName(const KeyPath& key, int index) {
+    Operation operation(*this);
+    if (index < 0 || !Open(Mode::Read)) return std::nullopt;
+    ReadSnapshot snapshot(*this);
+    if (!snapshot.Ok() || !Fresh()) return std::nullopt;
+    const auto* names = Children(key);
+    if (!names || static_cast<std::size_t>(index) >= names->size()) return std::nullopt;
+    return (*names)[static_cast<std::size_t>(index)];
+}
+
+int SqliteStore::SubKeyCount(const KeyPath& key) {
+    Operation operation(*this);
+    if (!Open(Mode::Read)) return 0;
+    ReadSnapshot snapshot(*this);
+    if (!snapshot.Ok() || !Fresh()) return 0;
+    const auto* names = Children(key);
+    return names ? static_cast<int>(names->size()) : 0;
 }
 
 std::optional<std::string> SqliteStore::ValueData(const KeyPath& key, const std::string& name) {

@@ -4,7 +4,11 @@
 // The file is created on the first write. Every operation is its own
 // transaction; WAL and a busy timeout let two programs use the file at once.
 // A file that is not ours (damaged, not a database, another schema) is never
-// written: every operation then fails and the failure is reported once.
+// written: every operation then fails and the failure is reported once, and
+// the journal files that opening it made beside it are removed again.
+// A file that can be read but not written (a read-only folder or file) is
+// read; the report then says that settings cannot be saved, and every write
+// fails.
 //
 // Key ids and child lists are cached between operations. Each operation first
 // asks SQLite whether another connection has committed since (PRAGMA
@@ -35,6 +39,7 @@ public:
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     std::optional<std::string> SubKeyName(const KeyPath& key, int index) override;
+    int SubKeyCount(const KeyPath& key) override;
     std::optional<std::string> ValueData(const KeyPath& key, const std::string& name) override;
     void WriteValue(const KeyPath& key, const std::string& name, int type, const std::string& data) override;
     void DeleteKey(const KeyPath& key) override;
@@ -48,6 +53,12 @@ private:
     class ReadSnapshot;
 
     bool Open(Mode mode);
+    bool OpenConnection(const std::string& name, int flags);
+    int Probe();               // the first read of a fresh connection
+    bool OpenReadOnly();       // after a writable open met a refusal to write
+    bool JournalWaiting();     // a non-empty -wal file beside the file
+    void RemoveOwnJournals();  // after closing a file that is not ours
+    void Notice(const std::string& message);  // a report that is no failure of this operation
     bool PrepareSchema(bool mayCreate);
     bool SchemaIsOurs();
     void Close();
@@ -57,6 +68,7 @@ private:
     bool Fresh();           // drops caches when another connection changed the file
     void ForgetCaches();
     std::optional<long long> FindKey(const KeyPath& key);
+    const std::vector<std::string>* Children(const KeyPath& key);  // inside a read snapshot
     std::optional<long long> CreateKey(const KeyPath& key);
     bool Exec(const char* sql);
     bool Step(const char* sql);  // runs a cached statement without result rows
@@ -69,6 +81,9 @@ private:
     bool failed_ = false;  // something went wrong in the current operation
     std::string pendingReport_;
     bool foreign_ = false;  // the file is not ours: never touch it
+    bool readOnly_ = false; // the file is read but never written
+    bool walBefore_ = false;  // the -wal and -shm files were there before we opened the file
+    bool shmBefore_ = false;
     bool ready_ = false;    // the file holds our tables
     sqlite3* db_ = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*> statements_;

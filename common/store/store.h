@@ -16,6 +16,8 @@ public:
     virtual ~RegistryStore() = default;
     // Subkey name at an index in case-insensitive name order; nullopt when none.
     virtual std::optional<std::string> SubKeyName(const KeyPath& key, int index) = 0;
+    // How many subkeys the key has, whatever their names; 0 when it is missing.
+    virtual int SubKeyCount(const KeyPath& key) = 0;
     // The stored bytes of a value; nullopt when the key or the value is missing.
     virtual std::optional<std::string> ValueData(const KeyPath& key, const std::string& name) = 0;
     // Creates missing keys on the path and stores the value.
