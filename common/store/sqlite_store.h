@@ -57,6 +57,8 @@ private:
     bool Fresh();           // drops caches when another connection changed the file
     void ForgetCaches();
     std::optional<long long> FindKey(const KeyPath& key);
+    std::optional<long long> FindChild(long long parent, const std::string& name);
+    std::optional<std::string> StoredValueName(long long key, const std::string& name);
     std::optional<long long> CreateKey(const KeyPath& key);
     bool Exec(const char* sql);
     bool Step(const char* sql);  // runs a cached statement without result rows
