@@ -390,6 +390,20 @@ std::optional<long long> SqliteStore::FindChild(long long parent, const std::str
 // The name under which the key stores a value of that name (as the registry
 // compares names); nullopt when there is none or the file cannot be read.
 std::optional<std::string> SqliteStore::StoredValueName(long long key, const std::string& name) {
+    // The index answers for names that differ in ASCII letter case only.
+    sqlite3_stmt* same = Statement("SELECT name FROM value WHERE key = ? AND name = ?");
+    if (!same) return std::nullopt;
+    {
+        Reset reset{same};
+        sqlite3_bind_int64(same, 1, key);
+        BindText(same, 2, name);
+        const int rc = sqlite3_step(same);
+        if (rc == SQLITE_ROW) return ColumnBytes(same, 0);
+        if (rc != SQLITE_DONE) {
+            FailStep(rc);
+            return std::nullopt;
+        }
+    }
     sqlite3_stmt* st = Statement("SELECT name FROM value WHERE key = ?");
     if (!st) return std::nullopt;
     Reset reset{st};
