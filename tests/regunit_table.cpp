@@ -44,7 +44,21 @@ std::vector<std::string> Subkeys(const std::string& path) {
     }
 }
 
-std::string Block(const std::string& text) { return text + std::string(255 - text.size(), '\0'); }
+// The text followed by zero bytes up to size bytes in all.
+std::string Padded(std::string text, std::size_t size) {
+    text.resize(size, '\0');
+    return text;
+}
+
+// Our own value form: the text, a NUL and zero bytes, 255 bytes in all.
+std::string Block(const std::string& text) { return Padded(text, 255); }
+
+// A first letter and count times another one.
+std::string Letters(char first, std::size_t count, char rest) {
+    std::string s(1, first);
+    s.append(count, rest);
+    return s;
+}
 
 class RegunitTable : public ::testing::Test {
 protected:
@@ -102,7 +116,7 @@ TEST_F(RegunitTable, ReadsTakeTheBytesUpToTheFirstNul) {
     const std::string nul(1, '\0');
     const Case cases[] = {
         {"5" + nul, REG_SZ_, "5", true},                      // the usual form: text and one NUL
-        {"5" + std::string(254, '\0'), REG_SZ_, "5", true},   // our own form
+        {Padded("5", 255), REG_SZ_, "5", true},   // our own form
         {"ab" + nul + "cd" + nul, REG_SZ_, "ab", true},       // stops at the first NUL
         {"abc", REG_BINARY_, "ab", true},                         // no NUL: all bytes but the last
         {"x", REG_BINARY_, "", true},
@@ -110,12 +124,12 @@ TEST_F(RegunitTable, ReadsTakeTheBytesUpToTheFirstNul) {
         {std::string(255, 'a'), REG_BINARY_, std::string(254, 'a'), true},
         {std::string(256, 'a'), REG_BINARY_, "", false},      // longer than 255 bytes: the read fails
         {std::string(256, 'a'), REG_SZ_, "", false},
-        {"7" + std::string(255, '\0'), REG_SZ_, "", false},
+        {Padded("7", 256), REG_SZ_, "", false},
         {std::string(10000, 'z'), REG_SZ_, "", false},
-        {std::string(254, 'a') + nul, REG_SZ_, std::string(254, 'a'), true},
-        {std::string(127, 'a') + std::string(64, '\0') + std::string(64, 'b'), REG_SZ_, std::string(127, 'a'), true},
-        {"\xC3\xA9" + std::string(253, '\0'), REG_SZ_, "\xC3\xA9", true},  // 255 bytes with a 2-byte letter
-        {"\xC3\xA9" + std::string(254, '\0'), REG_SZ_, "", false},        // 256 bytes
+        {Padded(std::string(254, 'a'), 255), REG_SZ_, std::string(254, 'a'), true},
+        {Padded(std::string(127, 'a'), 191).append(64, 'b'), REG_SZ_, std::string(127, 'a'), true},
+        {Padded("\xC3\xA9", 255), REG_SZ_, "\xC3\xA9", true},  // 255 bytes with a 2-byte letter
+        {Padded("\xC3\xA9", 256), REG_SZ_, "", false},        // 256 bytes
         {std::string("\x05\0\0\0", 4), REG_DWORD_, "\x05", true},  // REG_DWORD: the type is not examined
         {std::string("\0\0\0\0", 4), REG_DWORD_, "", true},
         {"True" + nul, REG_BINARY_, "True", true},                // REG_BINARY
@@ -222,11 +236,11 @@ TEST_F(RegunitTable, SubkeyNameTooLongForTheBufferReadsEmpty) {
     };
     std::string e128;
     for (int i = 0; i < 128; ++i) e128 += "\xC3\xA9";
-    add("m" + std::string(254, 'x'));  // 255 bytes
-    add("b" + std::string(253, 'x'));  // 254 bytes: fits
-    add("y" + e128);                   // 129 letters, 257 bytes
+    add(Letters('m', 254, 'x'));  // 255 bytes
+    add(Letters('b', 253, 'x'));  // 254 bytes: fits
+    add('y' + e128);          // 129 letters, 257 bytes
     EXPECT_EQ(GetSubKeyName(HKLM, Root, 0), "a");
-    EXPECT_EQ(GetSubKeyName(HKLM, Root, 1), "b" + std::string(253, 'x'));
+    EXPECT_EQ(GetSubKeyName(HKLM, Root, 1), Letters('b', 253, 'x'));
     EXPECT_EQ(GetSubKeyName(HKLM, Root, 2), "");
     EXPECT_EQ(GetSubKeyName(HKLM, Root, 3), "");
     EXPECT_EQ(GetSubKeyName(HKLM, Root, 4), "z");
