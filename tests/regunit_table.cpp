@@ -60,6 +60,16 @@ std::string Letters(char first, std::size_t count, char rest) {
     return s;
 }
 
+// Where the stores differ. The registry holds texts as 16-bit characters: "é"
+// and 254 NULs are 256 bytes in UTF-8 but 255 characters there, the form in
+// which the 8-bit releases wrote their values, and such a value fits. The
+// store file holds bytes.
+#ifdef _WIN32
+constexpr bool k255Characters = true;
+#else
+constexpr bool k255Characters = false;
+#endif
+
 class RegunitTable : public ::testing::Test {
 protected:
     kr::test::FreshTree tree;
@@ -129,7 +139,7 @@ TEST_F(RegunitTable, ReadsTakeTheBytesUpToTheFirstNul) {
         {Padded(std::string(254, 'a'), 255), REG_SZ_, std::string(254, 'a'), true},
         {Padded(std::string(127, 'a'), 191).append(64, 'b'), REG_SZ_, std::string(127, 'a'), true},
         {Padded("\xC3\xA9", 255), REG_SZ_, "\xC3\xA9", true},  // 255 bytes with a 2-byte letter
-        {Padded("\xC3\xA9", 256), REG_SZ_, "", false},        // 256 bytes
+        {Padded("\xC3\xA9", 256), REG_SZ_, k255Characters ? "\xC3\xA9" : "", k255Characters},
         {std::string("\x05\0\0\0", 4), REG_DWORD_, "\x05", true},  // REG_DWORD: the type is not examined
         {std::string("\0\0\0\0", 4), REG_DWORD_, "", true},
         {"True" + nul, REG_BINARY_, "True", true},                // REG_BINARY

@@ -70,6 +70,25 @@ TEST_F(RegistryStore, TheUsual16BitFormReadsAsOurOwn) {
     EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, Config, "Letters"), "\xC3\xA9t\xC3\xA9");
 }
 
+// Values as the 8-bit releases stored them: 255 characters, the text and NULs.
+// Letters beyond ASCII make them longer than 255 bytes in UTF-8; they still read.
+TEST_F(RegistryStore, ValuesOfThe8BitReleasesRead) {
+    std::u16string old = u"J\u00f6rg M\u00fcller";
+    old.resize(255, u'\0');
+    PutRaw(config, L"PlayerName", REG_SZ, old.data(), 510);
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, Config, "PlayerName"), "J\xC3\xB6rg M\xC3\xBCller");
+    EXPECT_TRUE(RegValueExists(HKEY_LOCAL_MACHINE, Config, "PlayerName"));
+
+    std::u16string full(254, u'\u00e9');  // 254 letters and a NUL: 509 bytes in UTF-8
+    full.resize(255, u'\0');
+    PutRaw(config, L"Full", REG_SZ, full.data(), 510);
+    EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, Config, "Full"));
+
+    old.resize(256, u'\0');  // 256 characters did not fit for them either
+    PutRaw(config, L"Longer", REG_SZ, old.data(), 512);
+    EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, Config, "Longer"));
+}
+
 // A tree that cannot be changed: nothing is stored, reads give the failure
 // answers, and the first failed change is reported once.
 TEST_F(RegistryStore, ATreeThatCannotBeWrittenIsReportedOnce) {

@@ -14,6 +14,9 @@ constexpr REGSAM kView = KEY_WOW64_32KEY;
 // The longest key name the registry allows, in code units.
 constexpr DWORD kMaxKeyName = 255;
 
+// The size of the value buffer of the registry unit.
+constexpr std::size_t kValueCharacters = 255;
+
 std::wstring Wide(const std::string& bytes) {
     const std::u16string units = ToUtf16(bytes);
     return std::wstring(units.begin(), units.end());
@@ -125,7 +128,16 @@ std::optional<std::string> Win32Store::ValueData(const KeyPath& key, const std::
     std::u16string units(size / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i)
         units[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
-    return FromUtf16(units);
+    std::string text = FromUtf16(units);
+    // The 8-bit releases stored every value as 255 characters: the text, a NUL
+    // and NULs. A letter beyond ASCII takes more than one byte in UTF-8, so such
+    // a value comes to more than 255 bytes here; its padding is cut so that it
+    // fits as it did for them.
+    if (units.size() <= kValueCharacters && text.size() > kValueCharacters) {
+        const auto nul = text.find('\0');
+        if (nul < kValueCharacters) text.resize(kValueCharacters);
+    }
+    return text;
 }
 
 void Win32Store::WriteValue(const KeyPath& key, const std::string& name, int type, const std::string& data) {
