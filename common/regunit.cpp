@@ -1,7 +1,12 @@
 #include "regunit.h"
 
-#include "store/sqlite_store.h"
 #include "text.h"
+
+#ifdef _WIN32
+#include "store/win32_store.h"
+#else
+#include "store/sqlite_store.h"
+#endif
 
 #include <cstdlib>
 #include <memory>
@@ -41,7 +46,11 @@ std::unique_ptr<kr::store::RegistryStore>& CurrentStore() {
 
 kr::store::RegistryStore& Store() {
     auto& store = CurrentStore();
+#ifdef _WIN32
+    if (!store) kr::UseRegistryBranch(HKEY_LOCAL_MACHINE, "");
+#else
     if (!store) kr::UseRegistryFile(kr::DefaultRegistryFile());
+#endif
     return *store;
 }
 
@@ -115,6 +124,16 @@ void SetStoreFailureHook(std::function<void(const std::string&)> hook) {
     Report(message);
 }
 
+#ifdef _WIN32
+
+void UseRegistryBranch(RegRoot root, const std::string& base) {
+    CurrentStore().reset();
+    PendingReport().clear();
+    CurrentStore() = std::make_unique<store::Win32Store>(root, base, Report);
+}
+
+#else
+
 std::string DefaultRegistryFile() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     std::string base;
@@ -132,5 +151,7 @@ void UseRegistryFile(const std::string& path) {
     PendingReport().clear();
     CurrentStore() = std::make_unique<store::SqliteStore>(path, Report);
 }
+
+#endif
 
 }  // namespace kr

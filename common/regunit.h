@@ -60,6 +60,15 @@ namespace kr {
 // hook when it is set.
 void SetStoreFailureHook(std::function<void(const std::string& message)> hook);
 
+#ifdef _WIN32
+
+// Points the operations at the tree below base (a key path under root, "" for
+// root itself) and forgets an earlier failure report. Without a call the tree
+// is HKEY_LOCAL_MACHINE itself.
+void UseRegistryBranch(RegRoot root, const std::string& base);
+
+#else
+
 // The store file: $XDG_CONFIG_HOME/Kestrune/registry.db, or
 // ~/.config/Kestrune/registry.db without XDG_CONFIG_HOME.
 std::string DefaultRegistryFile();
@@ -67,5 +76,7 @@ std::string DefaultRegistryFile();
 // Points the operations at another store file (and forgets an earlier failure
 // report). Without a call the default file is used.
 void UseRegistryFile(const std::string& path);
+
+#endif
 
 }  // namespace kr

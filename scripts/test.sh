@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the Linux tests, then
+# the Windows tests (cross-built, under Wine) as a step of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh quakespasm  # the real engine for the end-to-end launch tests
 scripts/build.sh
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+linux=0
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)") || linux=$?
+windows=0
+scripts/test-windows.sh || windows=$?
+[ "$linux" -eq 0 ] || echo "The Linux tests failed." >&2
+[ "$windows" -eq 0 ] || echo "The Windows tests failed." >&2
+[ "$linux" -eq 0 ] && [ "$windows" -eq 0 ]

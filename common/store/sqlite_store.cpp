@@ -1,7 +1,10 @@
 #include "sqlite_store.h"
 
+#include "names.h"
+
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -487,20 +490,72 @@ std::optional<long long> SqliteStore::FindKey(const KeyPath& key) {
             id = it->second;
             continue;
         }
-        sqlite3_stmt* child = Statement("SELECT id FROM key WHERE parent = ? AND name = ?");
-        if (!child) return std::nullopt;
-        Reset reset{child};
-        sqlite3_bind_int64(child, 1, id);
-        BindText(child, 2, part);
-        const int rc = sqlite3_step(child);
-        if (rc != SQLITE_ROW) {
-            if (rc != SQLITE_DONE) FailStep(rc);
-            return std::nullopt;
-        }
-        id = sqlite3_column_int64(child, 0);
+        auto found = FindChild(id, part);
+        if (!found) return std::nullopt;
+        id = *found;
         keyIds_.emplace(folded, id);
     }
     return id;
+}
+
+// The id of the subkey of parent with the name. The index finds names that
+// differ in ASCII letter case only; the registry folds the case of other
+// letters too ("Été" is "été"), so a miss is checked against every sibling.
+std::optional<long long> SqliteStore::FindChild(long long parent, const std::string& name) {
+    sqlite3_stmt* child = Statement("SELECT id FROM key WHERE parent = ? AND name = ?");
+    if (!child) return std::nullopt;
+    {
+        Reset reset{child};
+        sqlite3_bind_int64(child, 1, parent);
+        BindText(child, 2, name);
+        const int rc = sqlite3_step(child);
+        if (rc == SQLITE_ROW) return sqlite3_column_int64(child, 0);
+        if (rc != SQLITE_DONE) {
+            FailStep(rc);
+            return std::nullopt;
+        }
+    }
+    sqlite3_stmt* siblings = Statement("SELECT id, name FROM key WHERE parent = ?");
+    if (!siblings) return std::nullopt;
+    Reset reset{siblings};
+    sqlite3_bind_int64(siblings, 1, parent);
+    const std::u16string folded = FoldedName(name);
+    int rc;
+    while ((rc = sqlite3_step(siblings)) == SQLITE_ROW)
+        if (FoldedName(ColumnBytes(siblings, 1)) == folded) return sqlite3_column_int64(siblings, 0);
+    if (rc != SQLITE_DONE) FailStep(rc);
+    return std::nullopt;
+}
+
+// The name under which the key stores a value of that name (as the registry
+// compares names); nullopt when there is none or the file cannot be read.
+std::optional<std::string> SqliteStore::StoredValueName(long long key, const std::string& name) {
+    // The index answers for names that differ in ASCII letter case only.
+    sqlite3_stmt* same = Statement("SELECT name FROM value WHERE key = ? AND name = ?");
+    if (!same) return std::nullopt;
+    {
+        Reset reset{same};
+        sqlite3_bind_int64(same, 1, key);
+        BindText(same, 2, name);
+        const int rc = sqlite3_step(same);
+        if (rc == SQLITE_ROW) return ColumnBytes(same, 0);
+        if (rc != SQLITE_DONE) {
+            FailStep(rc);
+            return std::nullopt;
+        }
+    }
+    sqlite3_stmt* st = Statement("SELECT name FROM value WHERE key = ?");
+    if (!st) return std::nullopt;
+    Reset reset{st};
+    sqlite3_bind_int64(st, 1, key);
+    const std::u16string folded = FoldedName(name);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::string stored = ColumnBytes(st, 0);
+        if (FoldedName(stored) == folded) return stored;
+    }
+    if (rc != SQLITE_DONE) FailStep(rc);
+    return std::nullopt;
 }
 
 // Inside a write transaction: the id of the key, created with every missing
@@ -569,6 +624,13 @@ const std::vector<std::string>* SqliteStore::Children(const KeyPath& key) {
             FailStep(rc);
             return nullptr;
         }
+        // The registry's order: names compared in lower case, 16-bit unit by unit.
+        std::vector<std::pair<std::u16string, std::string>> sorted;
+        sorted.reserve(names.size());
+        for (auto& n : names) sorted.emplace_back(FoldedName(n), std::move(n));
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < sorted.size(); ++i) names[i] = std::move(sorted[i].second);
         it = children_.emplace(*id, std::move(names)).first;
     }
     return &it->second;
@@ -600,11 +662,13 @@ std::optional<std::string> SqliteStore::ValueData(const KeyPath& key, const std:
     if (!snapshot.Ok() || !Fresh()) return std::nullopt;
     auto id = FindKey(key);
     if (!id) return std::nullopt;
+    const auto stored = StoredValueName(*id, name);
+    if (!stored) return std::nullopt;
     sqlite3_stmt* st = Statement("SELECT data FROM value WHERE key = ? AND name = ?");
     if (!st) return std::nullopt;
     Reset reset{st};
     sqlite3_bind_int64(st, 1, *id);
-    BindText(st, 2, name);
+    BindText(st, 2, *stored);
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) return ColumnBytes(st, 0);
     if (rc != SQLITE_DONE) FailStep(rc);
@@ -616,13 +680,16 @@ void SqliteStore::WriteValue(const KeyPath& key, const std::string& name, int ty
     WriteTransaction([&] {
         auto id = CreateKey(key);
         if (!id) return false;
+        // A value of the same name keeps the name it was stored with.
+        const std::string stored = StoredValueName(*id, name).value_or(name);
+        if (failed_) return false;
         sqlite3_stmt* st = Statement(
             "INSERT INTO value (key, name, type, data) VALUES (?, ?, ?, ?) "
             "ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data");
         if (!st) return false;
         Reset reset{st};
         sqlite3_bind_int64(st, 1, *id);
-        BindText(st, 2, name);
+        BindText(st, 2, stored);
         sqlite3_bind_int(st, 3, type);
         sqlite3_bind_blob(st, 4, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
         const int rc = sqlite3_step(st);
@@ -654,11 +721,13 @@ void SqliteStore::DeleteValue(const KeyPath& key, const std::string& name) {
     WriteTransaction([&] {
         auto id = FindKey(key);
         if (!id) return !failed_;
+        const auto stored = StoredValueName(*id, name);
+        if (!stored) return !failed_;
         sqlite3_stmt* st = Statement("DELETE FROM value WHERE key = ? AND name = ?");
         if (!st) return false;
         Reset reset{st};
         sqlite3_bind_int64(st, 1, *id);
-        BindText(st, 2, name);
+        BindText(st, 2, *stored);
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) FailStep(rc);
         return rc == SQLITE_DONE;

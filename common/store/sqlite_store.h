@@ -69,6 +69,8 @@ private:
     void ForgetCaches();
     std::optional<long long> FindKey(const KeyPath& key);
     const std::vector<std::string>* Children(const KeyPath& key);  // inside a read snapshot
+    std::optional<long long> FindChild(long long parent, const std::string& name);
+    std::optional<std::string> StoredValueName(long long key, const std::string& name);
     std::optional<long long> CreateKey(const KeyPath& key);
     bool Exec(const char* sql);
     bool Step(const char* sql);  // runs a cached statement without result rows
