@@ -5,6 +5,7 @@
 #include "Guard.h"
 #include "TextConversion.h"
 
+#include "platform/engines.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -65,11 +66,31 @@ void TTXTView::ReadDirectory() {
     FileList->clear();
     if (directory_.empty()) return;
     for (const std::string& name : kr::platform::ListFiles(directory_, mask_)) FileList->addItem(kr::FromLocal(name));
+    if (!ViewMode) AddEngines();
+}
+
+void TTXTView::AddEngines() {
+    const std::vector<kr::platform::Engine> engines = kr::platform::InstalledEngines();
+    if (engines.empty()) return;
+    auto* caption = new QListWidgetItem(EnginesCaption, FileList);
+    caption->setFlags(Qt::NoItemFlags);  // a caption: never selected
+    QFont bold = FileList->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    caption->setBackground(FileList->palette().window());
+    for (const kr::platform::Engine& engine : engines) {
+        auto* item = new QListWidgetItem(kr::FromLocal(engine.name + "  (" + engine.dir + ")"), FileList);
+        item->setData(Qt::UserRole, kr::FromLocal(engine.name));
+        item->setToolTip(kr::FromLocal(engine.dir + "/" + engine.name));
+    }
 }
 
 std::string TTXTView::GetSelectedName() const {
     const QList<QListWidgetItem*> selected = FileList->selectedItems();
-    return selected.isEmpty() ? std::string() : kr::ToLocal(selected.front()->text());
+    if (selected.isEmpty()) return {};
+    // An engine of the system is stored by its command name alone.
+    const QVariant command = selected.front()->data(Qt::UserRole);
+    return kr::ToLocal(command.isValid() ? command.toString() : selected.front()->text());
 }
 
 void TTXTView::FormActivate() {

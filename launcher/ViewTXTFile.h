@@ -1,5 +1,7 @@
 // The file-list dialog: picks the game executable (ViewMode false) or opens
-// the documents of a patch directory in the editor (ViewMode true).
+// the documents of a patch directory in the editor (ViewMode true). Below the
+// executables of the game directory the executable list shows the Quake
+// engines installed on the system, under a caption of their own.
 #pragma once
 
 #include "Dialog.h"
@@ -24,7 +26,11 @@ public:
 
     // Points the list at a directory, which becomes the current directory, and reads it.
     void ApplyFilePath(const std::string& dir);
-    // The selected entry's text, "" when none is selected.
+    // The caption above the engines of the system in the executable list.
+    static constexpr const char* EnginesCaption = "Engines on this system:";
+
+    // The selected entry's text, "" when none is selected; for an engine of
+    // the system its command name.
     std::string GetSelectedName() const;
 
     void FormActivate();   // on every showing
@@ -38,6 +44,7 @@ protected:
 
 private:
     void ReadDirectory();
+    void AddEngines();
 
     kr::Prompts& prompts_;
     kr::OutsidePrograms& outside_;
