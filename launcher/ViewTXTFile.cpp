@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int OtherEngineRole = Qt::UserRole + 1;
+
 struct ModeTexts {
     const char* caption;
     const char* button2;
@@ -73,7 +75,7 @@ void TTXTView::AddEngines() {
     const std::vector<kr::platform::Engine> engines = kr::platform::InstalledEngines();
     if (engines.empty()) return;
     auto* caption = new QListWidgetItem(EnginesCaption, FileList);
-    caption->setFlags(Qt::NoItemFlags);  // a caption: never selected
+    caption->setFlags(Qt::ItemIsEnabled);  // a caption: never selected
     QFont bold = FileList->font();
     bold.setBold(true);
     caption->setFont(bold);
@@ -83,11 +85,19 @@ void TTXTView::AddEngines() {
         item->setData(Qt::UserRole, kr::FromLocal(engine.name));
         item->setToolTip(kr::FromLocal(engine.dir + "/" + engine.name));
     }
+    auto* other = new QListWidgetItem(OtherEngineEntry, FileList);
+    other->setData(OtherEngineRole, true);
+}
+
+bool TTXTView::OtherEngineSelected() const {
+    const QList<QListWidgetItem*> selected = FileList->selectedItems();
+    return !selected.isEmpty() && selected.front()->data(OtherEngineRole).toBool();
 }
 
 std::string TTXTView::GetSelectedName() const {
     const QList<QListWidgetItem*> selected = FileList->selectedItems();
     if (selected.isEmpty()) return {};
+    if (OtherEngineSelected()) return otherEngine_;
     // An engine of the system is stored by its command name alone.
     const QVariant command = selected.front()->data(Qt::UserRole);
     return kr::ToLocal(command.isValid() ? command.toString() : selected.front()->text());
@@ -113,6 +123,11 @@ void TTXTView::Button2Click() {
         const std::string name = GetSelectedName();
         outside_.OpenInEditor(name.empty() ? std::string() : kr::platform::JoinPath(directory_, name));
         return;  // the dialog stays open
+    }
+    if (OtherEngineSelected()) {
+        // Another engine by its full path; a cancelled file dialog keeps the list open.
+        otherEngine_ = prompts_.OpenFile("Select a Quake engine", "", kr::platform::SystemGamesDirectory);
+        if (otherEngine_.empty()) return;
     }
     done(kr::mrOk);
 }

@@ -117,7 +117,7 @@ TEST_F(SystemEngineTest, FirstStartWithADataFolderPicksAnEngineOfTheSystem) {
             // No executable of the folder; the engines under their caption,
             // which cannot be picked.
             EXPECT_EQ(Items(view.FileList), QStringList({TTXTView::EnginesCaption, Engine("quakespasm"),
-                                                         Engine("vkquake")}));
+                                                         Engine("vkquake"), TTXTView::OtherEngineEntry}));
             EXPECT_FALSE(view.FileList->item(0)->flags() & Qt::ItemIsSelectable);
             view.FileList->setCurrentRow(2);
             view.Button2->click();
@@ -165,13 +165,13 @@ TEST_F(SystemEngineTest, SetQuakeExeListsTheFolderThenTheEngines) {
         .ExpectBrowse(withExe.string())
         .ExpectMessage(AskExe)
         .ExpectModal("TXTView", PickFromList({"quake", TTXTView::EnginesCaption, Engine("quakespasm"),
-                                              Engine("vkquake")},
+                                              Engine("vkquake"), TTXTView::OtherEngineEntry},
                                              "quake"));
     Main().FirstActivation();
     EXPECT_EQ(S().GameExeName, "quake");
 
     prompts.ExpectModal("TXTView", PickFromList({"quake", TTXTView::EnginesCaption, Engine("quakespasm"),
-                                                 Engine("vkquake")},
+                                                 Engine("vkquake"), TTXTView::OtherEngineEntry},
                                                 Engine("quakespasm")));
     Main().Config->click();
     EXPECT_EQ(S().GameExeName, "quakespasm");
@@ -193,14 +193,17 @@ TEST_F(SystemEngineTest, AnEngineThatIsGoneIsAskedForAgain) {
         .ExpectMessage(AskDir)
         .ExpectBrowse(data.string())
         .ExpectMessage(AskExe)
-        .ExpectModal("TXTView", PickFromList({TTXTView::EnginesCaption, Engine("quakespasm"), Engine("vkquake")},
+        .ExpectModal("TXTView", PickFromList({TTXTView::EnginesCaption, Engine("quakespasm"), Engine("vkquake"),
+                                              TTXTView::OtherEngineEntry},
                                              Engine("vkquake")));
     Main().FirstActivation();
     Main().CancelBtn->click();
 
     fs::remove(bin / "vkquake");
     prompts.ExpectMessage(BadExe)
-        .ExpectModal("TXTView", PickFromList({TTXTView::EnginesCaption, Engine("quakespasm")}, Engine("quakespasm")));
+        .ExpectModal("TXTView",
+                     PickFromList({TTXTView::EnginesCaption, Engine("quakespasm"), TTXTView::OtherEngineEntry},
+                                  Engine("quakespasm")));
     Restart();
     EXPECT_EQ(S().GameExeName, "quakespasm");
     Main().CancelBtn->click();
@@ -215,30 +218,49 @@ TEST_F(SystemEngineTest, AnEngineThatIsGoneIsAskedForAgain) {
     EXPECT_EQ(S().GameExeName, "quake");
 }
 
-// An engine given by its full path, as a player may type it into the store.
-TEST_F(SystemEngineTest, AFullPathToAnotherEnginePassesTheCheck) {
+// Another engine by its full path: "Other engine ..." asks for the file (a
+// cancelled question keeps the list open); the path is stored and checked.
+TEST_F(SystemEngineTest, AnotherEngineByItsFullPath) {
+    const QStringList listed = {"quake", TTXTView::EnginesCaption, Engine("quakespasm"), Engine("vkquake"),
+                                TTXTView::OtherEngineEntry};
     prompts.ExpectMessage(NoSettings)
         .ExpectMessage(AskDir)
         .ExpectBrowse(withExe.string())
         .ExpectMessage(AskExe)
-        .ExpectModal("TXTView", PickFromList({"quake", TTXTView::EnginesCaption, Engine("quakespasm"),
-                                              Engine("vkquake")},
-                                             "quake"));
+        .ExpectModal("TXTView", PickFromList(listed, "quake"));
     Main().FirstActivation();
-    Main().CancelBtn->click();
 
     const fs::path other = home.Dir("opt/My Engine");
     MakeFile(other / "qengine", true);
     MakeFile(other / "notes", false);
-    WriteRegString(HKLM, DefaultKey, "QuakeEXEFile", (other / "qengine").string());
-    Restart();  // no question
-    EXPECT_EQ(S().CommandLine.rfind((other / "qengine").string() + " -sspeed", 0), 0u);
+    const std::string engine = (other / "qengine").string();
+    prompts.ExpectModal("TXTView",
+                        [](QDialog& dialog) {
+                            auto& view = dynamic_cast<TTXTView&>(dialog);
+                            view.show();
+                            view.FileList->setCurrentRow(view.FileList->count() - 1);
+                            view.Button2->click();  // the file question is cancelled
+                            EXPECT_TRUE(view.isVisible());
+                            EXPECT_EQ(view.GetSelectedName(), "");
+                            view.Button2->click();
+                            return view.result();
+                        })
+        .ExpectOpenFile("")
+        .ExpectOpenFile(engine);
+    Main().Config->click();
+    EXPECT_EQ(S().GameExeName, engine);
+    fs::current_path(savedCwd);
+    Main().Launch->click();
+    ASSERT_EQ(outside.starts.size(), 1u);
+    EXPECT_EQ(outside.starts[0].text.rfind(engine + " -sspeed", 0), 0u);
+    EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "QuakeEXEFile"), engine);
+
+    Restart();  // the stored path passes the check: no question
+    EXPECT_EQ(S().GameExeName, engine);
     Main().CancelBtn->click();
 
     WriteRegString(HKLM, DefaultKey, "QuakeEXEFile", (other / "notes").string());  // cannot run
-    prompts.ExpectMessage(BadExe).ExpectModal(
-        "TXTView",
-        PickFromList({"quake", TTXTView::EnginesCaption, Engine("quakespasm"), Engine("vkquake")}, "quake"));
+    prompts.ExpectMessage(BadExe).ExpectModal("TXTView", PickFromList(listed, "quake"));
     Restart();
     EXPECT_EQ(S().GameExeName, "quake");
 }

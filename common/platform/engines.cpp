@@ -24,7 +24,7 @@ std::string Inside(const std::string& dir, const std::string& name) {
 
 const std::vector<std::string>& KnownEngineNames() {
     static const std::vector<std::string> names = {
-        "quakespasm", "vkquake",        "ironwail",       "fteqw",     "fteqw-sdl",   "darkplaces",
+        "quakespasm",     "vkquake",        "ironwail",  "fteqw",       "fteqw-sdl", "darkplaces",
         "darkplaces-sdl", "darkplaces-glx", "tyr-quake", "tyr-glquake", "ezquake",
     };
     return names;
