@@ -1,10 +1,27 @@
 #include "Globals.h"
 
+#include "platform/files.h"
+
 namespace kr {
 
 LauncherState& State() {
     static LauncherState state;
     return state;
+}
+
+void UseStoredGameDir(const std::string& stored) {
+    LauncherState& state = State();
+    state.GameDir = platform::DirectoryOnDisk(stored);
+    state.StoredGameDir = stored;
+    state.StoredGameDirOnDisk = state.GameDir;
+}
+
+void UseChosenGameDir(const std::string& chosen) { State().GameDir = platform::DirectoryOnDisk(chosen); }
+
+std::string GameDirToSave() {
+    const LauncherState& state = State();
+    if (!state.StoredGameDir.empty() && state.GameDir == state.StoredGameDirOnDisk) return state.StoredGameDir;
+    return state.GameDir;
 }
 
 LauncherForms& Forms() {

@@ -9,7 +9,7 @@
 namespace kr {
 
 struct LauncherState {
-    std::string GameDir;        // the game directory, no trailing '/' (except "/" itself)
+    std::string GameDir;        // the game directory on disk, no trailing '/' (except "/" itself)
     std::string GameExeName;    // bare file name of the game executable inside GameDir
     std::string ConfigKeyPath;  // RootKeyPath + "\\" + the selected configuration's name
     std::string CommandLine;    // the composed game command line
@@ -18,10 +18,26 @@ struct LauncherState {
     std::uint8_t MarqueePos = 1;
     std::uint8_t MarqueeTick = 0;
     std::uint8_t LogoFrame = 0;
+    // "QuakeDir" as the store holds it, and the directory on disk it was
+    // resolved to: saved back unchanged while GameDir is still that directory.
+    std::string StoredGameDir;
+    std::string StoredGameDirOnDisk;
 };
 
 // The one instance. Windows read and write it; tests reset it between cases.
 LauncherState& State();
+
+// GameDir from "QuakeDir" of the store: resolved once to the directory on disk
+// (each component matched as the file tests match it), which every use then
+// takes (current directory, lists, script, launch).
+void UseStoredGameDir(const std::string& stored);
+
+// GameDir from the folder browser, resolved the same way.
+void UseChosenGameDir(const std::string& chosen);
+
+// The text "QuakeDir" is saved as: what the store held while GameDir is
+// still the directory it named, GameDir otherwise.
+std::string GameDirToSave();
 
 }  // namespace kr
 

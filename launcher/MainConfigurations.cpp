@@ -93,7 +93,7 @@ void TMainForm::Button1Click() {
     kr::SetItemIndex(ConfigSelect, 0);
     // The values shown belong to the deleted configuration: only the root
     // values are written, then the first entry is read.
-    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir, state.GameDir);
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir, kr::GameDirToSave());
     StoreSelectedConfig();
     state.ConfigKeyPath = kr::ConfigurationKeyPath(kr::Text(ConfigSelect));
     LoadConfiguration();

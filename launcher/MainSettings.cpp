@@ -43,7 +43,7 @@ void TMainForm::LoadConfiguration() {
 void TMainForm::SaveMainSettings() {
     const kr::LauncherState& state = kr::State();
     const std::string& key = state.ConfigKeyPath;
-    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir, state.GameDir);
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir, kr::GameDirToSave());
     StoreSelectedConfig();
     WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::QuakeEXEFile, state.GameExeName);
     kr::WriteRegIndex(key, kr::names::Resolution, ResSelect);

@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "TextConversion.h"
 #include "ViewTXTFile.h"
+#include "platform/engines.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "regunit.h"
@@ -16,11 +17,23 @@
 
 namespace {
 
-// The test of a game directory at later starts. A cancelled folder browser
-// gives the empty text, which never passes (it would otherwise test the root
-// directory).
-bool HoldsExecutables(const std::string& dir) {
-    return !dir.empty() && kr::platform::FileTest(kr::platform::JoinPath(dir, "*.exe"));
+// The test of a game directory at later starts: it holds executables, or it
+// holds the game data and an engine of the system runs it. A cancelled folder
+// browser gives the empty text, which never passes (it would otherwise test
+// the root directory).
+bool PassesGameDirCheck(const std::string& dir) {
+    if (dir.empty()) return false;
+    if (kr::platform::FileTest(kr::platform::JoinPath(dir, "*.exe"))) return true;
+    return kr::platform::HoldsGameData(dir) && !kr::platform::InstalledEngines().empty();
+}
+
+// The test of the game executable: a file of the game directory, an engine
+// installed on the system (a bare command name), or a program given by its
+// full path.
+bool PassesGameExeCheck(const std::string& dir, const std::string& exeName) {
+    if (exeName.empty()) return false;
+    if (exeName.front() == '/') return kr::platform::IsExecutableFile(exeName);
+    return kr::platform::FileTest(kr::platform::JoinPath(dir, exeName)) || kr::platform::IsInstalledEngine(exeName);
 }
 
 }  // namespace
@@ -28,7 +41,7 @@ bool HoldsExecutables(const std::string& dir) {
 void TMainForm::FormActivate() {
     kr::LauncherState& state = kr::State();
     if (RegValueExists(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir)) {
-        state.GameDir = ReadRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir);
+        kr::UseStoredGameDir(ReadRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir));
         ConfigSelect->clear();
         for (int index = 0;; ++index) {
             const std::string name = GetSubKeyName(HKEY_LOCAL_MACHINE, kr::RootKeyPath, index);
@@ -55,7 +68,7 @@ void TMainForm::FormActivate() {
         }
         do {
             Inform("You must spezify your Quake directory now.");
-            state.GameDir = BrowseGameDir(prompts_);
+            kr::UseChosenGameDir(BrowseGameDir(prompts_));
         } while (state.GameDir.empty() || !kr::platform::IsGameDir(state.GameDir));
         TTXTView& list = *kr::Forms().TXTView;
         list.ViewMode = false;
@@ -81,12 +94,12 @@ void TMainForm::FormActivate() {
 
 void TMainForm::CheckGameDir() {
     kr::LauncherState& state = kr::State();
-    if (HoldsExecutables(state.GameDir)) return;
+    if (PassesGameDirCheck(state.GameDir)) return;
     do {
         Inform("Your Quake directory does not exist or does not include .EXE files. Please choose a different "
                "directory.");
-        state.GameDir = BrowseGameDir(prompts_);
-    } while (!HoldsExecutables(state.GameDir));
+        kr::UseChosenGameDir(BrowseGameDir(prompts_));
+    } while (!PassesGameDirCheck(state.GameDir));
 }
 
 void TMainForm::CheckGameExe() {
@@ -94,12 +107,12 @@ void TMainForm::CheckGameExe() {
     TTXTView& list = *kr::Forms().TXTView;
     list.ViewMode = false;
     list.ApplyFilePath(state.GameDir);
-    if (kr::platform::FileTest(kr::platform::JoinPath(state.GameDir, state.GameExeName))) return;
+    if (PassesGameExeCheck(state.GameDir, state.GameExeName)) return;
     do {
         Inform("Your Quake executable file could not be found in your Quake directory. Please select a different "
                "Quake EXE file.");
         if (prompts_.ShowModal(list) == kr::mrOk) state.GameExeName = list.GetSelectedName();
-    } while (!kr::platform::FileTest(kr::platform::JoinPath(state.GameDir, state.GameExeName)));
+    } while (!PassesGameExeCheck(state.GameDir, state.GameExeName));
 }
 
 void TMainForm::ConfigClick() {
@@ -114,7 +127,7 @@ void TMainForm::ConfigClick() {
 void TMainForm::Button6Click() {
     const std::string path = BrowseGameDir(prompts_);
     if (path.empty()) return;
-    kr::State().GameDir = path;
+    kr::UseChosenGameDir(path);
     CheckGameDir();
     CheckGameExe();
 }

@@ -5,6 +5,7 @@
 #include "Guard.h"
 #include "TextConversion.h"
 
+#include "platform/engines.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -14,6 +15,8 @@
 #include <QSignalBlocker>
 
 namespace {
+
+constexpr int OtherEngineRole = Qt::UserRole + 1;
 
 struct ModeTexts {
     const char* caption;
@@ -65,11 +68,39 @@ void TTXTView::ReadDirectory() {
     FileList->clear();
     if (directory_.empty()) return;
     for (const std::string& name : kr::platform::ListFiles(directory_, mask_)) FileList->addItem(kr::FromLocal(name));
+    if (!ViewMode) AddEngines();
+}
+
+void TTXTView::AddEngines() {
+    const std::vector<kr::platform::Engine> engines = kr::platform::InstalledEngines();
+    if (engines.empty()) return;
+    auto* caption = new QListWidgetItem(EnginesCaption, FileList);
+    caption->setFlags(Qt::ItemIsEnabled);  // a caption: never selected
+    QFont bold = FileList->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    caption->setBackground(FileList->palette().window());
+    for (const kr::platform::Engine& engine : engines) {
+        auto* item = new QListWidgetItem(kr::FromLocal(engine.name + "  (" + engine.dir + ")"), FileList);
+        item->setData(Qt::UserRole, kr::FromLocal(engine.name));
+        item->setToolTip(kr::FromLocal(engine.dir + "/" + engine.name));
+    }
+    auto* other = new QListWidgetItem(OtherEngineEntry, FileList);
+    other->setData(OtherEngineRole, true);
+}
+
+bool TTXTView::OtherEngineSelected() const {
+    const QList<QListWidgetItem*> selected = FileList->selectedItems();
+    return !selected.isEmpty() && selected.front()->data(OtherEngineRole).toBool();
 }
 
 std::string TTXTView::GetSelectedName() const {
     const QList<QListWidgetItem*> selected = FileList->selectedItems();
-    return selected.isEmpty() ? std::string() : kr::ToLocal(selected.front()->text());
+    if (selected.isEmpty()) return {};
+    if (OtherEngineSelected()) return otherEngine_;
+    // An engine of the system is stored by its command name alone.
+    const QVariant command = selected.front()->data(Qt::UserRole);
+    return kr::ToLocal(command.isValid() ? command.toString() : selected.front()->text());
 }
 
 void TTXTView::FormActivate() {
@@ -92,6 +123,11 @@ void TTXTView::Button2Click() {
         const std::string name = GetSelectedName();
         outside_.OpenInEditor(name.empty() ? std::string() : kr::platform::JoinPath(directory_, name));
         return;  // the dialog stays open
+    }
+    if (OtherEngineSelected()) {
+        // Another engine by its full path; a cancelled file dialog keeps the list open.
+        otherEngine_ = prompts_.OpenFile("Select a Quake engine", "", kr::platform::SystemGamesDirectory);
+        if (otherEngine_.empty()) return;
     }
     done(kr::mrOk);
 }

@@ -1,5 +1,8 @@
 // The file-list dialog: picks the game executable (ViewMode false) or opens
-// the documents of a patch directory in the editor (ViewMode true).
+// the documents of a patch directory in the editor (ViewMode true). Below the
+// executables of the game directory the executable list shows the Quake
+// engines installed on the system, under a caption of their own, and an entry
+// that takes another engine by its full path.
 #pragma once
 
 #include "Dialog.h"
@@ -24,7 +27,13 @@ public:
 
     // Points the list at a directory, which becomes the current directory, and reads it.
     void ApplyFilePath(const std::string& dir);
-    // The selected entry's text, "" when none is selected.
+    // The caption above the engines of the system in the executable list.
+    static constexpr const char* EnginesCaption = "Engines on this system:";
+    // The last entry of the engines: Ok asks for another engine by its full path.
+    static constexpr const char* OtherEngineEntry = "Other engine ...";
+
+    // The selected entry's text, "" when none is selected; for an engine of
+    // the system its command name.
     std::string GetSelectedName() const;
 
     void FormActivate();   // on every showing
@@ -38,9 +47,12 @@ protected:
 
 private:
     void ReadDirectory();
+    void AddEngines();
+    bool OtherEngineSelected() const;
 
     kr::Prompts& prompts_;
     kr::OutsidePrograms& outside_;
     std::string directory_;
     std::string mask_ = "*.exe";
+    std::string otherEngine_;  // the full path chosen through "Other engine ..."
 };

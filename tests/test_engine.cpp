@@ -1,6 +1,8 @@
 // The real Quake engine (Debian's quakespasm) with what Kestrune writes and
 // starts: the player dialog's script, the user's EXTRA.CFG behind it, and the
-// composed command line, launched through the main window. The engine runs as
+// composed command line, launched through the main window; once with the
+// game directory's own program, once with a data folder and the engine of the
+// system picked from the executable list. The engine runs as
 // a dedicated server (no display, no sound) and writes its console to
 // qconsole.log, which is what these tests read.
 //
@@ -20,6 +22,8 @@
 #include "TempHome.h"
 #include "FileHelpers.h"
 #include "ViewTXTFile.h"
+#include "platform/engines.h"
+#include "platform/files.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -140,6 +145,17 @@ struct EngineRun {
 class RealEngine : public ::testing::Test {
 protected:
     void SetUp() override {
+        Prepare();
+        if (IsSkipped() || HasFailure()) return;
+        // The game directory's own "quake", as on Windows.
+        InstallWrapper(game_ / "quake");
+        FirstStart([](TTXTView& view) { view.FileList->setCurrentRow(0); });  // "quake", the only executable
+        ASSERT_EQ(kr::State().GameExeName, "quake");
+    }
+
+    // Skips the test where the engine cannot run; otherwise a temporary home
+    // with the game data in "Quake Game" and the forms created.
+    void Prepare() {
         const std::string why = WhyNotRunnable();
         if (!why.empty()) {
             if (InCI() && ::geteuid() == 0) FAIL() << why << " (CI runs as root and must run this test)";
@@ -152,10 +168,6 @@ protected:
 
         game_ = home_->Dir("Quake Game");
         kr::test::WriteMinimalQuakeData(game_ / "id1");
-        {
-            std::ofstream(game_ / "quake") << Wrapper;
-        }
-        fs::permissions(game_ / "quake", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 
         // The launch is detached (the program is handed over to init); as the
         // subreaper the test gets it instead, so it can wait for it and reap it.
@@ -164,25 +176,35 @@ protected:
 
         kr::CreateForms(prompts_, outside_);
         formsCreated_ = true;
+    }
+
+    static void InstallWrapper(const fs::path& file) {
+        std::ofstream(file) << Wrapper;
+        fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    }
+
+    // The first start on the game directory; pick selects in the executable list.
+    void FirstStart(const std::function<void(TTXTView&)>& pick) {
         TMainForm& main = *kr::Forms().MainForm;
         prompts_.ExpectMessage("No Settings found in registry. Default settings will be set.")
             .ExpectMessage("You must spezify your Quake directory now.")
             .ExpectBrowse(game_.string())
             .ExpectMessage("Now you must spezify your Quake executable file.")
-            .ExpectModal("TXTView", [](QDialog& dialog) {
+            .ExpectModal("TXTView", [pick](QDialog& dialog) {
                 auto& view = dynamic_cast<TTXTView&>(dialog);
-                view.FileList->setCurrentRow(0);  // "quake", the only executable
+                view.show();
+                pick(view);
                 view.Button2->click();
                 return view.result();
             });
         main.show();
         main.FirstActivation();
         ASSERT_TRUE(prompts_.Done());
-        ASSERT_EQ(kr::State().GameExeName, "quake");
     }
 
     void TearDown() override {
         if (enginePid_ > 0 && !reaped_) EndEngine();
+        if (!savedPath_.empty()) setenv("PATH", savedPath_.c_str(), 1);
         if (formsCreated_) kr::DestroyForms();
         if (subreaper_) {
             while (::waitpid(-1, nullptr, WNOHANG) > 0) {
@@ -280,6 +302,7 @@ protected:
     std::unique_ptr<kr::test::TempHome> home_;
     fs::path game_;
     fs::path savedCwd_;
+    std::string savedPath_;
     bool homeHadEngineDir_ = false;
     bool subreaper_ = false;
     bool formsCreated_ = false;
@@ -340,6 +363,56 @@ TEST_F(RealEngine, WithoutQuitTheMapRunsAfterTheScript) {
 
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
     EXPECT_NE(WEXITSTATUS(run.status), 0) << Output();
+}
+
+}  // namespace
+
+namespace {
+
+// Quake as Linux players have it: the game folder holds the data and no
+// program; the engine is the system's, found by its command name. The "quakespasm"
+// found first on PATH is the wrapper of the test (the engine in a network
+// namespace of its own), which runs /usr/games/quakespasm.
+class SystemEngine : public RealEngine {
+protected:
+    void SetUp() override {
+        Prepare();
+        if (IsSkipped() || HasFailure()) return;
+        const fs::path bin = home_->Dir("bin");
+        InstallWrapper(bin / "quakespasm");
+        savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (bin.string() + ":" + savedPath_).c_str(), 1);
+        kr::platform::UseEngineDirectories(std::nullopt);  // the search as it runs for the player
+        ASSERT_TRUE(kr::platform::ListFiles(game_.string(), "*.exe").empty());
+
+        const QString entry = QString::fromStdString("quakespasm  (" + bin.string() + ")");
+        FirstStart([entry](TTXTView& view) {
+            // No program of the folder: the list begins with the engines' caption.
+            ASSERT_GE(view.FileList->count(), 2);
+            EXPECT_EQ(view.FileList->item(0)->text(), TTXTView::EnginesCaption);
+            const auto found = view.FileList->findItems(entry, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << entry.toStdString();
+            view.FileList->setCurrentItem(found.front());
+        });
+        ASSERT_EQ(kr::State().GameExeName, "quakespasm");
+    }
+};
+
+TEST_F(SystemEngine, RunsTheScriptOfTheDataFolder) {
+    SetUpNormalGame("echo Extra lines follow\r\nhostname Kestrune\r\nhostname\r\nquit\r\n");
+    TypeParameters("-dedicated 2 -condebug");
+    const EngineRun run = LaunchAndWait();
+    ASSERT_TRUE(run.started) << "the game was not started";
+    ASSERT_TRUE(run.exited) << "the engine was still running after " << run.seconds << " s\n" << Output();
+
+    // The engine ran in the data folder (it wrote its pid and log there) with the composed line.
+    EXPECT_NE(Output().find("+exec kr.cfg +map start -dedicated 2 -condebug\n"), std::string::npos) << Output();
+    std::vector<std::string> expected = PlayerLinesRun;
+    expected.push_back("Extra lines follow ");
+    expected.push_back("\"hostname\" is \"Kestrune\"");
+    EXPECT_EQ(LinesAfter(Log(), "execing kr.cfg"), expected) << ReadBytes(game_ / "qconsole.log");
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << Output();
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "platform/files.h"
 
+#include "platform/engines.h"
+
 #include "regunit.h"
 #include "text.h"
 
 #include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kr::platform {
 
@@ -160,9 +163,29 @@ std::vector<std::string> ListFiles(const std::string& dir, const std::string& ma
     return names;
 }
 
+bool IsExecutableFile(const std::string& path) {
+    return IsRegularFile(path, false) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool HoldsGameData(const std::string& dir) {
+    if (dir.empty()) return false;
+    const auto found = FindPath(dir);
+    if (!found || !IsDirectory(*found)) return false;
+    // Every entry named id1 in any case: a file or a dangling link of that
+    // name may stand beside the real folder.
+    for (const std::string& entry : Entries(*found)) {
+        if (SameTextNoCase(entry, "id1") && IsDirectory(Append(*found, entry))) return true;
+    }
+    return false;
+}
+
 bool IsGameDir(const std::string& dir) {
-    const auto id1 = FindPath(JoinPath(dir, "id1"));
-    return id1 && IsDirectory(*id1) && FileTest(JoinPath(dir, "*.exe"));
+    return HoldsGameData(dir) && (FileTest(JoinPath(dir, "*.exe")) || !InstalledEngines().empty());
+}
+
+std::string DirectoryOnDisk(const std::string& dir) {
+    const auto found = dir.empty() ? std::nullopt : FindPath(dir);
+    return found && IsDirectory(*found) ? *found : dir;
 }
 
 std::string PathForFile(const std::string& dir, const std::string& relative) {

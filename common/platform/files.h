@@ -27,9 +27,21 @@ bool FileTest(const std::string& pathOrMask);
 // as the file system reports them, sorted without regard to case.
 std::vector<std::string> ListFiles(const std::string& dir, const std::string& mask);
 
-// The first start's test of a game directory: it holds an "id1" directory (any
-// case) and at least one executable file.
+// True when path names a regular file (links followed) that we may execute.
+bool IsExecutableFile(const std::string& path);
+
+// True when dir holds an "id1" directory (any case; links followed).
+bool HoldsGameData(const std::string& dir);
+
+// The first start's test of a game directory: it holds an "id1" directory and
+// either an executable file of its own or a Quake engine is installed on the
+// system (InstalledEngines), which runs with the directory as its current one.
 bool IsGameDir(const std::string& dir);
+
+// The directory on disk that dir names, each component matched as the file
+// tests match it ("/Games/QUAKE" gives "/games/quake"); dir itself when it
+// names no directory.
+std::string DirectoryOnDisk(const std::string& dir);
 
 // Where a file named by relative (e.g. "ID1\\KR.CFG") is opened or created:
 // every existing component as found (any case); the missing rest lowercase.

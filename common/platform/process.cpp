@@ -1,7 +1,9 @@
 #include "platform/process.h"
 
+#include "platform/engines.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -15,37 +17,22 @@ namespace kr::platform {
 
 namespace {
 
-bool IsExecutableFile(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// The program file for the first word of a command line: a word with a '/' as
-// given; otherwise the current directory (when asked) and then each PATH entry.
-// Empty when there is none.
-std::string FindProgram(const std::string& word, bool currentDirectoryFirst) {
-    if (word.empty()) return {};
-    if (word.find('/') != std::string::npos) {
-        const auto found = FindPath(word);
+// The program file for a name: a name with a '/' as given; otherwise the
+// current directory (when asked), then the program directories (PATH, then
+// /usr/games). Empty when there is none.
+std::string FindProgram(const std::string& name, bool currentDirectoryFirst) {
+    if (name.empty()) return {};
+    if (name.find('/') != std::string::npos) {
+        const auto found = FindPath(name);
         return found && IsExecutableFile(*found) ? *found : std::string();
     }
     if (currentDirectoryFirst) {
-        const auto found = FindPath("./" + word);
+        const auto found = FindPath("./" + name);
         if (found && IsExecutableFile(*found)) return *found;
     }
-    const char* pathVariable = std::getenv("PATH");
-    const std::string path = pathVariable ? pathVariable : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find(':', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string dir = path.substr(start, end - start);
-        // An empty PATH entry means the current directory, but only when asked.
-        if (!dir.empty() || currentDirectoryFirst) {
-            const std::string candidate = (dir.empty() ? "." : dir) + "/" + word;
-            if (IsExecutableFile(candidate)) return candidate;
-        }
-        start = end + 1;
+    for (const std::string& dir : ProgramDirectories()) {
+        const std::string candidate = dir + "/" + name;
+        if (IsExecutableFile(candidate)) return candidate;
     }
     return {};
 }
@@ -58,13 +45,16 @@ struct Launch {
     std::vector<char*> argv;
 
     bool Prepare(const std::string& commandLine, bool currentDirectoryFirst) {
-        words = SplitCommandLine(commandLine);
-        if (words.empty()) return false;
-        program = FindProgram(words[0], currentDirectoryFirst);
-        if (program.empty()) return false;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        return true;
+        for (CommandLineReading& reading : CommandLineReadings(commandLine)) {
+            program = FindProgram(reading.program, currentDirectoryFirst);
+            if (program.empty()) continue;
+            words = {reading.program};
+            words.insert(words.end(), reading.arguments.begin(), reading.arguments.end());
+            for (std::string& word : words) argv.push_back(word.data());
+            argv.push_back(nullptr);
+            return true;
+        }
+        return false;
     }
 };
 
@@ -137,25 +127,69 @@ bool SpawnDetached(const Launch& launch) {
 
 }  // namespace
 
+namespace {
+
+struct Word {
+    std::string text;       // quotes removed
+    std::size_t begin = 0;  // its span in the command line
+    std::size_t end = 0;
+};
+
+std::vector<Word> SplitWords(const std::string& commandLine) {
+    std::vector<Word> words;
+    Word word;
+    bool inWord = false, quoted = false;
+    for (std::size_t i = 0; i < commandLine.size(); ++i) {
+        const char c = commandLine[i];
+        if ((c == ' ' || c == '\t') && !quoted) {
+            if (inWord) {
+                word.end = i;
+                words.push_back(word);
+            }
+            word = {};
+            inWord = false;
+            continue;
+        }
+        if (!inWord) word.begin = i;
+        inWord = true;  // "" is an empty word
+        if (c == '"')
+            quoted = !quoted;
+        else
+            word.text += c;
+    }
+    if (inWord) {
+        word.end = commandLine.size();
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::string WithoutQuotes(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+    return text;
+}
+
+}  // namespace
+
 std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     std::vector<std::string> words;
-    std::string word;
-    bool inWord = false, quoted = false;
-    for (char c : commandLine) {
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;  // "" is an empty word
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (inWord) words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord) words.push_back(word);
+    for (Word& word : SplitWords(commandLine)) words.push_back(std::move(word.text));
     return words;
+}
+
+std::vector<CommandLineReading> CommandLineReadings(const std::string& commandLine) {
+    const std::vector<Word> words = SplitWords(commandLine);
+    std::vector<CommandLineReading> readings;
+    for (std::size_t count = 1; count <= words.size(); ++count) {
+        CommandLineReading reading;
+        // The first words with the blanks between them as they stand.
+        reading.program = count == 1 ? words[0].text
+                                     : WithoutQuotes(commandLine.substr(words[0].begin,
+                                                                        words[count - 1].end - words[0].begin));
+        for (std::size_t i = count; i < words.size(); ++i) reading.arguments.push_back(words[i].text);
+        readings.push_back(std::move(reading));
+    }
+    return readings;
 }
 
 bool ChangeDirectory(const std::string& dir) { return !dir.empty() && ::chdir(dir.c_str()) == 0; }

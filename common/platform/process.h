@@ -10,16 +10,29 @@ namespace kr::platform {
 // and are removed.
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
+// The ways a command line names its program, in the order a start tries them
+// (as Windows does): the first word; then, when no such program exists, the
+// first two words with the blanks between them ("My Quake"), and so on. The
+// rest of the line is the arguments, split as SplitCommandLine splits.
+struct CommandLineReading {
+    std::string program;
+    std::vector<std::string> arguments;
+    bool operator==(const CommandLineReading&) const = default;
+};
+std::vector<CommandLineReading> CommandLineReadings(const std::string& commandLine);
+
 // Makes dir the process's current directory; false when it cannot.
 bool ChangeDirectory(const std::string& dir);
 
 // Starts a command line detached (own session, never waited for, leaves no
-// zombie): the first word is the program, looked up in the current directory
-// first, then on PATH. False when nothing could be started.
+// zombie). The program is the first reading of CommandLineReadings that names
+// one, looked up in the current directory first, then on PATH, then in
+// /usr/games. False when nothing could be started.
 bool StartDetached(const std::string& commandLine);
 
 // Starts a command line as a child whose end can be asked for later (program
-// looked up on PATH, or as given when it holds a '/'). Returns the pid, or -1.
+// read as StartDetached reads it, looked up on PATH and in /usr/games, or as
+// given when it holds a '/'). Returns the pid, or -1.
 long long StartChild(const std::string& commandLine);
 
 // True while a child started by StartChild has not ended (reaps it when it has).

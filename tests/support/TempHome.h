@@ -1,8 +1,11 @@
 // A fresh temporary home for one test: XDG_CONFIG_HOME and HOME point into it,
 // the registry operations use the store file inside it, and it is removed at
-// the end. No test touches the real home directory or the real store.
+// the end. No test touches the real home directory or the real store. The
+// Quake engines installed on the machine are not seen (a test that wants
+// engines points the search at a folder of its own).
 #pragma once
 
+#include "platform/engines.h"
 #include "regunit.h"
 
 #include <cstdlib>
@@ -21,8 +24,10 @@ public:
         setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
         kr::SetStoreFailureHook({});
         kr::UseRegistryFile(kr::DefaultRegistryFile());
+        kr::platform::UseEngineDirectories(std::vector<std::string>{});
     }
     ~TempHome() {
+        kr::platform::UseEngineDirectories(std::nullopt);
         kr::UseRegistryFile(kr::DefaultRegistryFile());  // closes the store before the files go
         std::error_code ec;
         std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ec);

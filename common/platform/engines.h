@@ -1,0 +1,49 @@
+// Quake engines installed on the system. On Linux the game folder usually
+// holds only the data (id1/pak0.pak); the engine comes from the system and
+// reads the data from its current directory, which the launch makes the game
+// folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kr::platform {
+
+// The command names of the engines the launcher recognises, in the order the
+// list shows them.
+const std::vector<std::string>& KnownEngineNames();
+
+// Where Debian installs games; searched after PATH, even when PATH lacks it.
+constexpr const char* SystemGamesDirectory = "/usr/games";
+
+// Where programs are looked up after the game directory: the entries of PATH
+// in order (empty ones dropped), then SystemGamesDirectory when PATH lacks it.
+std::vector<std::string> ProgramDirectories();
+
+struct Engine {
+    std::string name;  // the command name, as the command line begins with it
+    std::string dir;   // the folder it was found in
+    bool operator==(const Engine&) const = default;
+};
+
+// The known engines in dirs: each name once, from the first folder that holds
+// it as an executable file (links followed). Folders that are missing or
+// cannot be read are passed over.
+std::vector<Engine> FindEngines(const std::vector<std::string>& dirs);
+
+// The known engines of EngineDirectories().
+std::vector<Engine> InstalledEngines();
+
+// True when name is one of InstalledEngines().
+bool IsInstalledEngine(const std::string& name);
+
+// The folders InstalledEngines() searches: ProgramDirectories(), or the ones
+// given to UseEngineDirectories.
+std::vector<std::string> EngineDirectories();
+
+// Searches these folders for engines instead (tests use it so that the
+// engines of the machine do not change their outcome); nullopt: the default.
+void UseEngineDirectories(std::optional<std::vector<std::string>> dirs);
+
+}  // namespace kr::platform
