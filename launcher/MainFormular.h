@@ -123,6 +123,20 @@ public:
     // Prg1..Prg5 by button index.
     std::array<QToolButton*, 5> ProgramButtonsOnForm() const;
 
+    // Patch directory tools (MainPatchTools.cpp).
+    void ConnectPatchTools();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
+    void SpeedButton10Click();
+    // The patch directory that PatchPath names below GameDir, as found on
+    // disk; an error when it leaves the game directory or does not exist.
+    std::string PatchDirectoryOnDisk() const;
+    bool Confirm(const std::string& text);  // a Yes/No confirmation: true for Yes
+    void OpenInNotepad(const std::string& path);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

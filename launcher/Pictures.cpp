@@ -131,6 +131,14 @@ QPixmap DrawGlyph(Glyph glyph) {
     return pixmap;
 }
 
+QPixmap DrawDirectoryIcon(bool open) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    DrawFolder(p, open);
+    return pixmap;
+}
+
 void SetGlyph(QToolButton* button, Glyph glyph) {
     button->setIcon(QIcon(DrawGlyph(glyph)));  // the disabled picture comes from the icon
     button->setIconSize(QSize(16, 16));
