@@ -131,11 +131,6 @@ public:
     void SpeedButton8Click();
     void SpeedButton9Click();
     void SpeedButton10Click();
-    // The patch directory that PatchPath names below GameDir, as found on
-    // disk; an error when it leaves the game directory or does not exist.
-    std::string PatchDirectoryOnDisk() const;
-    bool Confirm(const std::string& text);  // a Yes/No confirmation: true for Yes
-    void OpenInNotepad(const std::string& path);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include <cerrno>
+#include <optional>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,6 +57,26 @@ const std::string& Checked(const std::string& path) {
     return path;
 }
 
+// The patch directory that a sub-path names below GameDir, as found on disk;
+// an error when it leaves the game directory or names no directory.
+std::string PatchDirectoryOnDisk(const std::string& subPath) {
+    const std::string gameDir = kr::GameDirAsFound();
+    const auto named = kr::PatchDirectory(gameDir, subPath);
+    if (!named)
+        throw kr::Error("The patch directory \"" + subPath + "\" is not inside the game directory \"" + gameDir + "\"");
+    const auto found = kr::platform::FindPath(*named);
+    if (!found || !IsDirectory(*found)) throw kr::Error("The patch directory \"" + *named + "\" does not exist");
+    return *found;
+}
+
+// The "notepad.exe " + path command: the desktop's opener for the file.
+void OpenInNotepad(kr::OutsidePrograms& outside, const std::string& path) { outside.OpenInEditor(Checked(path)); }
+
+// A Yes/No confirmation: true for Yes.
+bool Confirm(kr::Prompts& prompts, const std::string& text) {
+    return prompts.MessageDlg(text, kr::MsgKind::Confirmation, kr::MsgButtons::YesNo) == kr::mrYes;
+}
+
 }  // namespace
 
 void TMainForm::ConnectPatchTools() {
@@ -66,22 +87,6 @@ void TMainForm::ConnectPatchTools() {
     kr::OnClick(prompts_, SpeedButton9, this, &TMainForm::SpeedButton9Click);
     kr::OnClick(prompts_, SpeedButton10, this, &TMainForm::SpeedButton10Click);
 }
-
-std::string TMainForm::PatchDirectoryOnDisk() const {
-    const std::string gameDir = kr::GameDirAsFound();
-    const std::string subPath = kr::Text(PatchPath);
-    const auto named = kr::PatchDirectory(gameDir, subPath);
-    if (!named) throw kr::Error("The patch directory \"" + subPath + "\" is not inside the game directory \"" + gameDir + "\"");
-    const auto found = kr::platform::FindPath(*named);
-    if (!found || !IsDirectory(*found)) throw kr::Error("The patch directory \"" + *named + "\" does not exist");
-    return *found;
-}
-
-bool TMainForm::Confirm(const std::string& text) {
-    return prompts_.MessageDlg(text, kr::MsgKind::Confirmation, kr::MsgButtons::YesNo) == kr::mrYes;
-}
-
-void TMainForm::OpenInNotepad(const std::string& path) { outside_.OpenInEditor(Checked(path)); }
 
 // Maps: the map files of the game's ID1/MAPS.
 void TMainForm::SpeedButton5Click() {
@@ -102,7 +107,7 @@ void TMainForm::SpeedButton6Click() {
 
 // The patch's documents, in the file list's document mode.
 void TMainForm::SpeedButton7Click() {
-    const std::string dir = PatchDirectoryOnDisk();
+    const std::string dir = PatchDirectoryOnDisk(kr::Text(PatchPath));
     TTXTView& list = *kr::Forms().TXTView;
     list.ApplyFilePath(dir);
     list.ViewMode = true;
@@ -111,42 +116,42 @@ void TMainForm::SpeedButton7Click() {
 
 // The patch's AUTOEXEC.CFG, else the one of ID1, else a new empty one.
 void TMainForm::SpeedButton8Click() {
-    const std::string dir = PatchDirectoryOnDisk();
     const std::string patch = kr::Text(PatchPath);
+    const std::string dir = PatchDirectoryOnDisk(patch);
     const std::string file = dir + "/AUTOEXEC.CFG";
     if (const auto found = ExistingFile(file)) {
-        OpenInNotepad(*found);
+        OpenInNotepad(outside_, *found);
         return;
     }
-    if (Confirm("The file " + file + " of the Patch " + patch + " does not " +
+    if (Confirm(prompts_, "The file " + file + " of the Patch " + patch + " does not " +
                 "exist. Do you want to use AUTOEXEC.CFG from the ID1 dir instead?")) {
         if (const auto id1 = ExistingFile(kr::platform::JoinPath(kr::GameDirAsFound(), "ID1/AUTOEXEC.CFG")))
-            OpenInNotepad(*id1);
+            OpenInNotepad(outside_, *id1);
         else
             prompts_.MessageDlg("This file doesn't exist, too !!", kr::MsgKind::Error, kr::MsgButtons::Ok);
         return;
     }
-    if (!Confirm("Do you want to create a new AUTOEXEC.CFG file for the Patch " + patch + "?")) return;
+    if (!Confirm(prompts_, "Do you want to create a new AUTOEXEC.CFG file for the Patch " + patch + "?")) return;
     // Quake ports on Linux look the file up in lowercase.
     const std::string created = Checked(dir + "/autoexec.cfg");
     CreateEmptyFile(created);
-    OpenInNotepad(created);
+    OpenInNotepad(outside_, created);
 }
 
 // The patch's config.cfg, else a new empty one.
 void TMainForm::SpeedButton9Click() {
-    const std::string dir = PatchDirectoryOnDisk();
+    const std::string dir = PatchDirectoryOnDisk(kr::Text(PatchPath));
     const std::string file = dir + "/config.cfg";
     if (const auto found = ExistingFile(file)) {
-        OpenInNotepad(*found);
+        OpenInNotepad(outside_, *found);
         return;
     }
-    if (!Confirm("The file " + file + " of the Patch " + kr::Text(PatchPath) + " does not " +
+    if (!Confirm(prompts_, "The file " + file + " of the Patch " + kr::Text(PatchPath) + " does not " +
                  "exist. Do you want to create a new one?"))
         return;
     CreateEmptyFile(Checked(file));
-    OpenInNotepad(file);
+    OpenInNotepad(outside_, file);
 }
 
 // The patch folder in the desktop's file manager.
-void TMainForm::SpeedButton10Click() { outside_.OpenFolder(Checked(PatchDirectoryOnDisk())); }
+void TMainForm::SpeedButton10Click() { outside_.OpenFolder(Checked(PatchDirectoryOnDisk(kr::Text(PatchPath)))); }

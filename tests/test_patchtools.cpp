@@ -268,6 +268,7 @@ TEST_F(PatchToolsTest, ChooserShowsTheTreeAndOpensByDoubleClickOrEnter) {
         EXPECT_EQ(c.Button1->text(), "Ok");
         EXPECT_EQ(c.Button2->text(), "Cancel");
         EXPECT_EQ(c.DirList->Directory(), gameDir.string());
+        EXPECT_EQ(c.DirList->sizeHintForRow(0), 16);
         EXPECT_EQ(fs::current_path(), gameDir);  // the listed directory is the current one
         // The path from the root down, then the sub-directories.
         QStringList expected = {"/"};
@@ -344,6 +345,7 @@ TEST_F(PatchToolsTest, MapChooserTogglesAndJoinsTheSelectedMaps) {
         maps.show();
         EXPECT_EQ(maps.windowTitle(), "Select Maps:");
         EXPECT_EQ(Items(maps.FilesBox), QStringList({"DM1.BSP", "DM2.BSP", "e1m1.bsp"}));
+        EXPECT_EQ(maps.FilesBox->sizeHintForRow(0), 13);
         ClickRow(maps.FilesBox, 1);
         ClickRow(maps.FilesBox, 0);
         ClickRow(maps.FilesBox, 2);
@@ -563,12 +565,31 @@ TEST_F(PatchToolsTest, AFileThatCannotBeCreatedIsReportedAndNoEditorOpens) {
     }
 }
 
-TEST_F(PatchToolsTest, FolderOpensInTheFileManager) {
+TEST_F(PatchToolsTest, FolderOpensInTheFileManagerAndLongPathsAreRefused) {
     SetPatch("hipnotic/");
     Main().SpeedButton10->click();
     ASSERT_EQ(outside.starts.size(), 1u);
     EXPECT_EQ(outside.starts[0].what, "folder");
     EXPECT_EQ(outside.starts[0].text, (gameDir / "hipnotic").string());
+
+    // A path longer than the system's 254 bytes would name another file when
+    // cut: it is refused, and no file is created for it either.
+    const std::string longName(254 - gameDir.string().size(), 'm');  // the folder: 255 bytes
+    fs::create_directories(gameDir / longName);
+    MakeFile(gameDir / longName / "config.cfg");
+    SetPatch(longName);
+    for (QToolButton* button : {Main().SpeedButton9, Main().SpeedButton10}) {
+        prompts.ExpectError("longer than 254 bytes");
+        button->click();
+    }
+    prompts.ExpectMessage("The file " + (gameDir / longName / "AUTOEXEC.CFG").string() + " of the Patch " + longName +
+                              " does not exist. Do you want to use AUTOEXEC.CFG from the ID1 dir instead?",
+                          kr::mrNo)
+        .ExpectMessage("Do you want to create a new AUTOEXEC.CFG file for the Patch " + longName + "?", kr::mrYes)
+        .ExpectError("longer than 254 bytes");
+    Main().SpeedButton8->click();
+    EXPECT_FALSE(fs::exists(gameDir / longName / "autoexec.cfg"));
+    EXPECT_EQ(outside.starts.size(), 1u);
 }
 
 // What each button hands to the desktop's real opener: one argument, the path.
