@@ -259,6 +259,7 @@ std::function<int(QDialog&)> InChooser(std::function<void(TChooseDir&)> steps) {
 }  // namespace
 
 TEST_F(PatchToolsTest, ChooserShowsTheTreeAndOpensByDoubleClickOrEnter) {
+    fs::create_directories(gameDir / ".cache");  // hidden: not listed
     prompts.ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
         EXPECT_EQ(c.windowTitle(), "");
         EXPECT_EQ(c.size(), QSize(199, 255));
