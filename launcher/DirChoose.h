@@ -1,14 +1,72 @@
-// The patch-directory chooser (no caption), a directory list kept inside GameDir.
+// The patch-directory chooser (no caption): a directory list in the classic
+// style, kept inside GameDir, and the one drive it may show.
 #pragma once
 
 #include "Dialog.h"
 #include "Prompts.h"
 #include "Outside.h"
 
+#include <QListWidget>
+#include <string>
+
+class QComboBox;
+class QPushButton;
+
+namespace kr {
+
+// A directory list in the classic style: the path from the root down to the
+// current directory (open folders), then the current directory's
+// sub-directories (closed folders), each indented one step below its parent.
+// A directory is opened by a double-click or Enter, not by a single click.
+class DirectoryList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit DirectoryList(QWidget* parent);
+
+    // Makes dir (absolute) the list's directory and the process's current
+    // directory and shows it. An error names a directory that cannot be read;
+    // the list then stays as it was.
+    void SetDirectory(const std::string& dir);
+    const std::string& Directory() const { return directory_; }
+    // The directory of an entry.
+    std::string PathAt(int row) const;
+
+signals:
+    // The person opened the directory of an entry (double-click or Enter).
+    void Opened(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    std::string directory_;
+};
+
+// GameDir as found on disk (each component in any case), or as written when
+// it is not found.
+std::string GameDirAsFound();
+
+}  // namespace kr
+
 class TChooseDir : public kr::KDialog {
     Q_OBJECT
 public:
     TChooseDir(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent = nullptr);
+
+    QComboBox* Drives;
+    kr::DirectoryList* DirList;
+    QPushButton* Button1;  // "Ok"
+    QPushButton* Button2;  // "Cancel"
+
+    // A change of the list's directory: it moves there, then DirListChange.
+    void ChangeDirectory(const std::string& dir);
+
+    void FormActivate();
+    void DirListChange();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     kr::Prompts& prompts_;

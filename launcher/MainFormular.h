@@ -123,6 +123,15 @@ public:
     // Prg1..Prg5 by button index.
     std::array<QToolButton*, 5> ProgramButtonsOnForm() const;
 
+    // Patch directory tools (MainPatchTools.cpp).
+    void ConnectPatchTools();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
+    void SpeedButton10Click();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

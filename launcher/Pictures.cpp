@@ -76,23 +76,29 @@ QPixmap DrawGlyph(Glyph glyph) {
         break;
     }
     case Glyph::EditAutoexec:
-    case Glyph::EditConfig: {  // a page with lines and a pencil or a gear mark
+    case Glyph::EditConfig: {  // a page with lines and a letter tab: A for autoexec.cfg, C for config.cfg
         DrawPage(p);
         DrawLines(p, 6, 12);
-        p.setPen(Qt::NoPen);
-        p.setBrush(glyph == Glyph::EditAutoexec ? QColor(200, 40, 40) : QColor(40, 140, 40));
-        p.drawEllipse(QRectF(9, 9, 6.5, 6.5));
+        const QColor tab = glyph == Glyph::EditAutoexec ? QColor(190, 30, 30) : QColor(30, 120, 30);
+        p.setPen(tab.darker(140));
+        p.setBrush(tab);
+        p.drawRoundedRect(QRectF(7.5, 7.5, 8, 8), 1.5, 1.5);
         p.setPen(Qt::white);
         QFont font = p.font();
-        font.setPixelSize(6);
+        font.setPixelSize(8);
         font.setBold(true);
         p.setFont(font);
-        p.drawText(QRectF(9, 9, 6.5, 6.5), Qt::AlignCenter, glyph == Glyph::EditAutoexec ? "A" : "C");
+        p.drawText(QRectF(7.5, 7.5, 8.5, 8.5), Qt::AlignCenter, glyph == Glyph::EditAutoexec ? "A" : "C");
         break;
     }
-    case Glyph::Explorer:
+    case Glyph::Explorer: {  // a folder with an arrow out of it: open it in the file manager
         DrawFolder(p, false);
+        p.setPen(QPen(QColor(0, 70, 170), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(8.5, 10.5), QPointF(14, 5));
+        p.drawLine(QPointF(10, 5), QPointF(14, 5));
+        p.drawLine(QPointF(14, 5), QPointF(14, 9));
         break;
+    }
     case Glyph::ChoosePath:
         DrawFolder(p, true);
         break;
@@ -128,6 +134,14 @@ QPixmap DrawGlyph(Glyph glyph) {
         p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
         break;
     }
+    return pixmap;
+}
+
+QPixmap DrawDirectoryIcon(bool open) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    DrawFolder(p, open);
     return pixmap;
 }
 

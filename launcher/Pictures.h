@@ -19,6 +19,10 @@ QPixmap DrawGlyph(Glyph glyph);
 // Shows a glyph on a speed button; the disabled picture comes from the icon.
 void SetGlyph(QToolButton* button, Glyph glyph);
 
+// The folders of the directory list, 16 x 16: open (the path down to the
+// current directory) or closed (its sub-directories).
+QPixmap DrawDirectoryIcon(bool open);
+
 // The client dialog's picture: two computers joined by a network cable.
 void PaintNetworkPicture(QPainter& p, const QSize& size);
 // The player dialog's picture: a fighter in his coloured armour before a dark gate.

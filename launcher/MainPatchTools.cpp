@@ -1,0 +1,157 @@
+// The main window: the patch directory tools. Choosing the patch directory
+// and the maps, the patch's documents, its AUTOEXEC.CFG and config.cfg in the
+// desktop's editor, and the patch folder in the file manager.
+//
+// The patch directory is GameDir joined with the text of PatchPath. A text
+// that leaves the game directory (absolute, or ".." above it) or names no
+// directory is reported as an error; nothing outside the game directory is
+// ever opened or created.
+#include "MainFormular.h"
+
+#include "ChooseMaps.h"
+#include "ControlRules.h"
+#include "DirChoose.h"
+#include "Globals.h"
+#include "Guard.h"
+#include "PatchTools.h"
+#include "ViewTXTFile.h"
+#include "platform/files.h"
+#include "text.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <cerrno>
+#include <optional>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The existing regular file that path names, each component in any case.
+std::optional<std::string> ExistingFile(const std::string& path) {
+    if (!kr::platform::FileTest(path)) return std::nullopt;
+    return kr::platform::FindPath(path);
+}
+
+// Creates an empty file; one that appeared meanwhile keeps its contents.
+void CreateEmptyFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) throw kr::Error("Cannot create the file \"" + path + "\": " + std::strerror(errno));
+    ::close(fd);
+}
+
+// A path handed to the desktop passes through the system's 255-byte buffer;
+// a longer one would name another file when cut, so it is refused.
+const std::string& Checked(const std::string& path) {
+    if (path.size() > kr::MaxSystemText)
+        throw kr::Error("The path \"" + path + "\" is longer than " + kr::IntToStr(int(kr::MaxSystemText)) +
+                        " bytes");
+    return path;
+}
+
+// The patch directory that a sub-path names below GameDir, as found on disk;
+// an error when it leaves the game directory or names no directory.
+std::string PatchDirectoryOnDisk(const std::string& subPath) {
+    const std::string gameDir = kr::GameDirAsFound();
+    const auto named = kr::PatchDirectory(gameDir, subPath);
+    if (!named)
+        throw kr::Error("The patch directory \"" + subPath + "\" is not inside the game directory \"" + gameDir + "\"");
+    const auto found = kr::platform::FindPath(*named);
+    if (!found || !IsDirectory(*found)) throw kr::Error("The patch directory \"" + *named + "\" does not exist");
+    return *found;
+}
+
+// The "notepad.exe " + path command: the desktop's opener for the file.
+void OpenInNotepad(kr::OutsidePrograms& outside, const std::string& path) { outside.OpenInEditor(Checked(path)); }
+
+// A Yes/No confirmation: true for Yes.
+bool Confirm(kr::Prompts& prompts, const std::string& text) {
+    return prompts.MessageDlg(text, kr::MsgKind::Confirmation, kr::MsgButtons::YesNo) == kr::mrYes;
+}
+
+}  // namespace
+
+void TMainForm::ConnectPatchTools() {
+    kr::OnClick(prompts_, SpeedButton5, this, &TMainForm::SpeedButton5Click);
+    kr::OnClick(prompts_, SpeedButton6, this, &TMainForm::SpeedButton6Click);
+    kr::OnClick(prompts_, SpeedButton7, this, &TMainForm::SpeedButton7Click);
+    kr::OnClick(prompts_, SpeedButton8, this, &TMainForm::SpeedButton8Click);
+    kr::OnClick(prompts_, SpeedButton9, this, &TMainForm::SpeedButton9Click);
+    kr::OnClick(prompts_, SpeedButton10, this, &TMainForm::SpeedButton10Click);
+}
+
+// Maps: the map files of the game's ID1/MAPS.
+void TMainForm::SpeedButton5Click() {
+    TMapChoose& maps = *kr::Forms().MapChoose;
+    maps.ApplyFilePath(kr::platform::JoinPath(kr::State().GameDir, "ID1/MAPS"));
+    if (prompts_.ShowModal(maps) != kr::mrOk) return;
+    kr::SetText(LevelEdit, maps.GetSelectedMaps(), [this] { PatchPathChange(); });
+}
+
+// The patch directory: the directory last opened in the chooser, relative to GameDir.
+void TMainForm::SpeedButton6Click() {
+    TChooseDir& chooser = *kr::Forms().ChooseDir;
+    chooser.ChangeDirectory(kr::GameDirAsFound());
+    if (prompts_.ShowModal(chooser) != kr::mrOk) return;
+    const std::string subPath = kr::PatchSubPath(chooser.DirList->Directory(), kr::GameDirAsFound());
+    kr::SetText(PatchPath, subPath, [this] { PatchPathChange(); });
+}
+
+// The patch's documents, in the file list's document mode.
+void TMainForm::SpeedButton7Click() {
+    const std::string dir = PatchDirectoryOnDisk(kr::Text(PatchPath));
+    TTXTView& list = *kr::Forms().TXTView;
+    list.ApplyFilePath(dir);
+    list.ViewMode = true;
+    prompts_.ShowModal(list);
+}
+
+// The patch's AUTOEXEC.CFG, else the one of ID1, else a new empty one.
+void TMainForm::SpeedButton8Click() {
+    const std::string patch = kr::Text(PatchPath);
+    const std::string dir = PatchDirectoryOnDisk(patch);
+    const std::string file = dir + "/AUTOEXEC.CFG";
+    if (const auto found = ExistingFile(file)) {
+        OpenInNotepad(outside_, *found);
+        return;
+    }
+    if (Confirm(prompts_, "The file " + file + " of the Patch " + patch + " does not " +
+                "exist. Do you want to use AUTOEXEC.CFG from the ID1 dir instead?")) {
+        if (const auto id1 = ExistingFile(kr::platform::JoinPath(kr::GameDirAsFound(), "ID1/AUTOEXEC.CFG")))
+            OpenInNotepad(outside_, *id1);
+        else
+            prompts_.MessageDlg("This file doesn't exist, too !!", kr::MsgKind::Error, kr::MsgButtons::Ok);
+        return;
+    }
+    if (!Confirm(prompts_, "Do you want to create a new AUTOEXEC.CFG file for the Patch " + patch + "?")) return;
+    // Quake ports on Linux look the file up in lowercase.
+    const std::string created = Checked(dir + "/autoexec.cfg");
+    CreateEmptyFile(created);
+    OpenInNotepad(outside_, created);
+}
+
+// The patch's config.cfg, else a new empty one.
+void TMainForm::SpeedButton9Click() {
+    const std::string dir = PatchDirectoryOnDisk(kr::Text(PatchPath));
+    const std::string file = dir + "/config.cfg";
+    if (const auto found = ExistingFile(file)) {
+        OpenInNotepad(outside_, *found);
+        return;
+    }
+    if (!Confirm(prompts_, "The file " + file + " of the Patch " + kr::Text(PatchPath) + " does not " +
+                 "exist. Do you want to create a new one?"))
+        return;
+    CreateEmptyFile(Checked(file));
+    OpenInNotepad(outside_, file);
+}
+
+// The patch folder in the desktop's file manager.
+void TMainForm::SpeedButton10Click() { outside_.OpenFolder(Checked(PatchDirectoryOnDisk(kr::Text(PatchPath)))); }

@@ -1,0 +1,649 @@
+// The patch directory tools: the containment test, the sub-path cut and the
+// map join as tables; the directory chooser, the map chooser, the documents,
+// the two config-file flows and the file manager through the main window's
+// buttons, with the prompts script and real files.
+#include "Application.h"
+#include "ChooseMaps.h"
+#include "ControlRules.h"
+#include "DesktopPrograms.h"
+#include "DirChoose.h"
+#include "FileHelpers.h"
+#include "Globals.h"
+#include "MainFormular.h"
+#include "PatchTools.h"
+#include "RecordingOutside.h"
+#include "ScriptedPrompts.h"
+#include "TempHome.h"
+#include "UserInput.h"
+#include "ViewTXTFile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using kr::test::ScriptedPrompts;
+
+// ---------------------------------------------------------------------------
+// The pure pieces
+
+TEST(PatchPaths, ContainmentAndSubPathCut) {
+    struct Case {
+        const char* dir;
+        const char* gameDir;
+        bool inside;
+        const char* subPath;
+    };
+    const Case cases[] = {
+        {"/games/quake", "/games/quake", true, ""},                     // GameDir itself
+        {"/games/quake/hipnotic", "/games/quake", true, "hipnotic"},    // below
+        {"/games/quake/hipnotic/maps", "/games/quake", true, "hipnotic/maps"},  // nested
+        {"/games/quake2", "/games/quake", false, ""},                   // sibling with a common prefix
+        {"/games/quake2/hipnotic", "/games/quake", false, ""},
+        {"/games/quakehip", "/games/quake", false, ""},
+        {"/games/Quake/..", "/games/Quake", false, ""},                 // ".." leads out
+        {"/games/Quake/id1/../rogue", "/games/Quake", true, "rogue"},   // ".." that stays inside
+        {"/games/quake/./hipnotic", "/games/quake", true, "hipnotic"},
+        {"/games/quake/", "/games/quake", true, ""},                    // trailing separators
+        {"/games/quake/hipnotic/", "/games/quake/", true, "hipnotic"},
+        {"//games///quake//hipnotic", "/games/quake", true, "hipnotic"},
+        {"/games/QUAKE/hipnotic", "/games/quake", false, ""},           // another spelling, another directory
+        {"/games", "/games/quake", false, ""},                          // above
+        {"/", "/games/quake", false, ""},
+        {"/", "/", true, ""},                                           // the root as GameDir
+        {"/games/quake/hipnotic", "/", true, "games/quake/hipnotic"},
+        {"relative/quake", "/games/quake", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dir) + " in " + c.gameDir);
+        EXPECT_EQ(kr::InsideGameDir(c.dir, c.gameDir), c.inside);
+        EXPECT_EQ(kr::PatchSubPath(c.dir, c.gameDir), c.subPath);
+    }
+}
+
+TEST(PatchPaths, TypedSubPathsStayInTheGameDirectory) {
+    struct Case {
+        const char* gameDir;
+        const char* subPath;
+        std::optional<std::string> dir;
+    };
+    const Case cases[] = {
+        {"/g/quake", "hipnotic", "/g/quake/hipnotic"},
+        {"/g/quake", "hipnotic\\maps", "/g/quake/hipnotic/maps"},  // written with backslashes
+        {"/g/quake", "hipnotic/maps/", "/g/quake/hipnotic/maps"},
+        {"/g/quake", "a/../b", "/g/quake/b"},
+        {"/g/quake", ".", "/g/quake"},
+        {"/g/quake/", "./hipnotic", "/g/quake/hipnotic"},
+        {"/g/quake", "/etc", std::nullopt},  // absolute
+        {"/g/quake", "\\etc", std::nullopt},
+        {"/g/quake", "..", std::nullopt},
+        {"/g/quake", "../quake2", std::nullopt},
+        {"/g/quake", "hipnotic/../../quake2", std::nullopt},
+        {"/g/quake", "a/../..", std::nullopt},
+        {"/", "etc", "/etc"},
+        {"/", "..", std::nullopt},
+        {"", "hipnotic", std::nullopt},  // no game directory
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.gameDir) + " + " + c.subPath);
+        EXPECT_EQ(kr::PatchDirectory(c.gameDir, c.subPath), c.dir);
+    }
+}
+
+TEST(PatchPaths, SelectedMapsJoinWithoutTheirExtension) {
+    struct Case {
+        std::vector<std::string> selected;
+        const char* maps;
+    };
+    const Case cases[] = {
+        {{"DM1.BSP", "DM2.BSP"}, "DM1 DM2"},
+        {{}, ""},
+        {{"e1m1.bsp"}, "e1m1"},
+        {{"x.bsp", "a_long_map_name.bsp", "e2m10.Bsp"}, "x a_long_map_name e2m10"},
+        {{"start.bsp", "\xc3\xa9t\xc3\xa9.bsp"}, "start \xc3\xa9t\xc3\xa9"},  // a UTF-8 name keeps its letters
+    };
+    for (const Case& c : cases) EXPECT_EQ(kr::JoinMapNames(c.selected), c.maps);
+}
+
+// ---------------------------------------------------------------------------
+// The windows
+
+namespace {
+
+void MakeFile(const fs::path& path, bool executable = false, const std::string& text = "") {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+    if (executable) fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
+}
+
+QStringList Items(const QListWidget* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+    return items;
+}
+
+int RowOf(const QListWidget* list, const QString& text) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == text) return i;
+    ADD_FAILURE() << "no entry " << text.toStdString();
+    return -1;
+}
+
+void SendMouse(QListWidget* list, int row, QEvent::Type type) {
+    const QPointF at = list->visualItemRect(list->item(row)).center();
+    QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &event);
+}
+
+// A person's click on an entry: press and release.
+void ClickRow(QListWidget* list, int row) {
+    SendMouse(list, row, QEvent::MouseButtonPress);
+    SendMouse(list, row, QEvent::MouseButtonRelease);
+}
+void DoubleClickRow(QListWidget* list, int row) {
+    ClickRow(list, row);
+    SendMouse(list, row, QEvent::MouseButtonDblClick);
+    SendMouse(list, row, QEvent::MouseButtonRelease);
+}
+void PressEnter(QWidget* widget) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+std::vector<int> SelectedRows(const QListWidget* list) {
+    std::vector<int> rows;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected()) rows.push_back(i);
+    return rows;
+}
+
+// The prompts script, also noting the kind of every message.
+class KindRecorder : public kr::Prompts {
+public:
+    explicit KindRecorder(ScriptedPrompts& script) : script_(script) {}
+    std::vector<kr::MsgKind> kinds;
+    int MessageDlg(const std::string& text, kr::MsgKind kind, kr::MsgButtons buttons) override {
+        kinds.push_back(kind);
+        const int answer = script_.MessageDlg(text, kind, buttons);
+        EXPECT_EQ(buttons, kind == kr::MsgKind::Confirmation ? kr::MsgButtons::YesNo : kr::MsgButtons::Ok) << text;
+        return answer;
+    }
+    void ErrorReport(const std::string& title, const std::string& text) override { script_.ErrorReport(title, text); }
+    std::string BrowseForFolder(const std::string& prompt) override { return script_.BrowseForFolder(prompt); }
+    std::string OpenFile(const std::string& title, const std::string& filter, const std::string& startDir) override {
+        return script_.OpenFile(title, filter, startDir);
+    }
+    int ShowModal(QDialog& dialog) override { return script_.ShowModal(dialog); }
+
+private:
+    ScriptedPrompts& script_;
+};
+
+const char* const Refused = "You can only select Quake Patches directories IN the Quake directory!";
+const char* const NotToo = "This file doesn't exist, too !!";
+
+class PatchToolsTest : public ::testing::Test {
+protected:
+    kr::test::TempHome home;
+    ScriptedPrompts prompts;
+    KindRecorder kinds{prompts};
+    kr::test::RecordingOutside outside;
+    fs::path savedCwd = fs::current_path();
+    fs::path gameDir;
+
+    void SetUp() override {
+        kr::State() = {};
+        gameDir = home.Dir("games/quake");
+        MakeFile(gameDir / "quake", true);
+        MakeFile(gameDir / "id1/maps/DM1.BSP");
+        MakeFile(gameDir / "id1/maps/DM2.BSP");
+        MakeFile(gameDir / "id1/maps/e1m1.bsp");
+        MakeFile(gameDir / "id1/maps/notes.txt");
+        MakeFile(gameDir / "hipnotic/readme.txt", false, "Scourge of Armagon\n");
+        fs::create_directories(gameDir / "hipnotic/maps");
+        fs::create_directories(gameDir / "rogue");
+        fs::create_directories(home.Root() / "games/quake2/hipnotic");  // a sibling with a common prefix
+        kr::CreateForms(kinds, outside);
+        StartUp();
+    }
+    void TearDown() override {
+        kr::DestroyForms();
+        fs::current_path(savedCwd);
+        EXPECT_TRUE(prompts.Done()) << prompts.Pending() << " expected prompts did not come";
+    }
+
+    // The first start with the game directory and "quake".
+    void StartUp() {
+        prompts.ExpectMessage("No Settings found in registry. Default settings will be set.")
+            .ExpectMessage("You must spezify your Quake directory now.")
+            .ExpectBrowse(gameDir.string())
+            .ExpectMessage("Now you must spezify your Quake executable file.")
+            .ExpectModal("TXTView", [](QDialog& dialog) {
+                auto& view = dynamic_cast<TTXTView&>(dialog);
+                view.show();
+                view.FileList->setCurrentRow(0);
+                view.Button2->click();
+                return view.result();
+            });
+        Main().FirstActivation();
+        ASSERT_TRUE(prompts.Done());
+        kinds.kinds.clear();
+    }
+
+    TMainForm& Main() { return *kr::Forms().MainForm; }
+    void SetPatch(const std::string& text) { kr::SetText(Main().PatchPath, text, [this] { Main().PatchPathChange(); }); }
+    std::string Maps() { return kr::Text(Main().LevelEdit); }
+};
+
+// Works the chooser as a person would; the steps run on the shown dialog.
+std::function<int(QDialog&)> InChooser(std::function<void(TChooseDir&)> steps) {
+    return [steps](QDialog& dialog) {
+        auto& chooser = dynamic_cast<TChooseDir&>(dialog);
+        chooser.show();
+        steps(chooser);
+        return chooser.result();
+    };
+}
+
+}  // namespace
+
+TEST_F(PatchToolsTest, ChooserShowsTheTreeAndOpensByDoubleClickOrEnter) {
+    fs::create_directories(gameDir / ".cache");  // hidden: not listed
+    prompts.ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
+        EXPECT_EQ(c.windowTitle(), "");
+        EXPECT_EQ(c.size(), QSize(199, 255));
+        EXPECT_FALSE(c.Drives->isEnabled());
+        EXPECT_EQ(c.Drives->currentText(), "/");
+        EXPECT_EQ(c.Drives->palette().color(QPalette::Button), QApplication::palette().color(QPalette::Button));
+        EXPECT_EQ(c.Button1->text(), "Ok");
+        EXPECT_EQ(c.Button2->text(), "Cancel");
+        EXPECT_EQ(c.DirList->Directory(), gameDir.string());
+        EXPECT_EQ(c.DirList->sizeHintForRow(0), 16);
+        EXPECT_EQ(fs::current_path(), gameDir);  // the listed directory is the current one
+        // The path from the root down, then the sub-directories.
+        QStringList expected = {"/"};
+        for (const auto& part : gameDir.relative_path()) expected << QString::fromStdString(part.string());
+        expected << "hipnotic" << "id1" << "rogue";
+        EXPECT_EQ(Items(c.DirList), expected);
+
+        // A single click only highlights.
+        ClickRow(c.DirList, RowOf(c.DirList, "rogue"));
+        EXPECT_EQ(c.DirList->Directory(), gameDir.string());
+        DoubleClickRow(c.DirList, RowOf(c.DirList, "hipnotic"));
+        EXPECT_EQ(c.DirList->Directory(), (gameDir / "hipnotic").string());
+        c.DirList->setCurrentRow(RowOf(c.DirList, "maps"));
+        PressEnter(c.DirList);
+        EXPECT_EQ(c.DirList->Directory(), (gameDir / "hipnotic/maps").string());
+        c.DirList->setCurrentRow(RowOf(c.DirList, "hipnotic"));  // highlighted, not opened
+        c.Button1->click();
+    }));
+    Main().SpeedButton6->click();
+    EXPECT_EQ(kr::Text(Main().PatchPath), "hipnotic/maps");  // nested directories joined by '/'
+    EXPECT_TRUE(Main().SpeedButton7->isEnabled());
+    EXPECT_NE(kr::State().CommandLine.find(" -game hipnotic/maps "), std::string::npos) << kr::State().CommandLine;
+
+    // Cancel leaves the text; the list starts at GameDir again.
+    prompts.ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
+        EXPECT_EQ(c.DirList->Directory(), gameDir.string());
+        DoubleClickRow(c.DirList, RowOf(c.DirList, "rogue"));
+        c.reject();  // the close box
+    }));
+    Main().SpeedButton6->click();
+    EXPECT_EQ(kr::Text(Main().PatchPath), "hipnotic/maps");
+}
+
+TEST_F(PatchToolsTest, ChooserRefusesDirectoriesOutsideAndReturnsToGameDir) {
+    SetPatch("rogue");
+    prompts.ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
+               DoubleClickRow(c.DirList, RowOf(c.DirList, "games"));  // above GameDir
+               EXPECT_EQ(c.DirList->Directory(), gameDir.string());
+               EXPECT_EQ(c.DirList->currentItem()->text(), "quake");
+               // The sibling whose name begins with GameDir's name.
+               c.ChangeDirectory((home.Root() / "games/quake2/hipnotic").string());
+               EXPECT_EQ(c.DirList->Directory(), gameDir.string());
+               c.Button1->click();
+           }))
+        .ExpectMessage(Refused)
+        .ExpectMessage(Refused);
+    Main().SpeedButton6->click();
+    EXPECT_EQ(kinds.kinds, std::vector<kr::MsgKind>(2, kr::MsgKind::Information));
+    EXPECT_EQ(kr::Text(Main().PatchPath), "");  // GameDir itself
+    EXPECT_FALSE(Main().SpeedButton7->isEnabled());
+    EXPECT_FALSE(Main().SpeedButton10->isEnabled());
+
+    // A game directory that is gone: the error report, and no chooser.
+    kr::State().GameDir = (home.Root() / "games/vanished").string();
+    prompts.ExpectError("vanished");
+    Main().SpeedButton6->click();
+}
+
+TEST_F(PatchToolsTest, ChooserTakesALinkInsideAsAPatchOfThisGame) {
+    fs::create_directory_symlink(home.Root() / "games/quake2/hipnotic", gameDir / "linked");
+    prompts.ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
+        DoubleClickRow(c.DirList, RowOf(c.DirList, "linked"));
+        EXPECT_EQ(c.DirList->Directory(), (gameDir / "linked").string());
+        c.Button1->click();
+    }));
+    Main().SpeedButton6->click();
+    EXPECT_EQ(kr::Text(Main().PatchPath), "linked");
+}
+
+TEST_F(PatchToolsTest, MapChooserTogglesAndJoinsTheSelectedMaps) {
+    // The game directory's ID1/MAPS is found in any case.
+    prompts.ExpectModal("MapChoose", [](QDialog& dialog) {
+        auto& maps = dynamic_cast<TMapChoose&>(dialog);
+        maps.show();
+        EXPECT_EQ(maps.windowTitle(), "Select Maps:");
+        EXPECT_EQ(Items(maps.FilesBox), QStringList({"DM1.BSP", "DM2.BSP", "e1m1.bsp"}));
+        EXPECT_EQ(maps.FilesBox->sizeHintForRow(0), 13);
+        ClickRow(maps.FilesBox, 1);
+        ClickRow(maps.FilesBox, 0);
+        ClickRow(maps.FilesBox, 2);
+        ClickRow(maps.FilesBox, 2);  // a second click takes it back
+        maps.Button1->click();
+        return maps.result();
+    });
+    Main().SpeedButton5->click();
+    EXPECT_EQ(Maps(), "DM1 DM2");  // in list order, not in click order
+    EXPECT_NE(kr::State().CommandLine.find(" +map DM1 DM2"), std::string::npos) << kr::State().CommandLine;
+
+    // The same directory again: the list keeps its selection. Cancel leaves the text.
+    prompts.ExpectModal("MapChoose", [](QDialog& dialog) {
+        auto& maps = dynamic_cast<TMapChoose&>(dialog);
+        maps.show();
+        EXPECT_EQ(SelectedRows(maps.FilesBox), std::vector<int>({0, 1}));
+        ClickRow(maps.FilesBox, 0);
+        maps.Button2->click();
+        return maps.result();
+    });
+    Main().SpeedButton5->click();
+    EXPECT_EQ(Maps(), "DM1 DM2");
+
+    // OK with nothing selected empties the maps.
+    prompts.ExpectModal("MapChoose", [](QDialog& dialog) {
+        auto& maps = dynamic_cast<TMapChoose&>(dialog);
+        maps.show();
+        EXPECT_EQ(SelectedRows(maps.FilesBox), std::vector<int>({1}));
+        ClickRow(maps.FilesBox, 1);
+        maps.Button1->click();
+        return maps.result();
+    });
+    Main().SpeedButton5->click();
+    EXPECT_EQ(Maps(), "");
+}
+
+TEST_F(PatchToolsTest, MapChooserReadsAnotherDirectoryAfreshAndReportsAMissingOne) {
+    TMapChoose& maps = *kr::Forms().MapChoose;
+    maps.ApplyFilePath((gameDir / "ID1/MAPS").string());
+    maps.FilesBox->item(0)->setSelected(true);
+    const fs::path other = home.Dir("other");
+    MakeFile(other / "id1/maps/start.bsp");
+    MakeFile(other / "quake", true);
+    kr::State().GameDir = other.string();
+    prompts.ExpectModal("MapChoose", [](QDialog& dialog) {
+        auto& maps = dynamic_cast<TMapChoose&>(dialog);
+        EXPECT_EQ(Items(maps.FilesBox), QStringList({"start.bsp"}));
+        EXPECT_TRUE(SelectedRows(maps.FilesBox).empty());
+        return int(kr::mrCancel);
+    });
+    Main().SpeedButton5->click();
+    EXPECT_EQ(fs::current_path(), other / "id1/maps");
+
+    // A game without ID1/MAPS: the error report, and no chooser.
+    fs::remove_all(other / "id1/maps");
+    prompts.ExpectError("ID1/MAPS\" does not exist");
+    Main().SpeedButton5->click();
+    EXPECT_EQ(Maps(), "start");
+}
+
+TEST_F(PatchToolsTest, DocumentsOfThePatchOpenWithTheDesktopOpener) {
+    SetPatch("HIPNOTIC");  // the directory is found in any case
+    prompts.ExpectModal("TXTView", [this](QDialog& dialog) {
+        auto& view = dynamic_cast<TTXTView&>(dialog);
+        view.show();
+        EXPECT_EQ(view.windowTitle(), "View a Patch file");
+        EXPECT_EQ(Items(view.FileList), QStringList({"readme.txt"}));
+        ClickRow(view.FileList, 0);
+        view.Button2->click();  // "View"
+        EXPECT_TRUE(view.isVisible());
+        view.Button1->click();  // "Exit"
+        return view.result();
+    });
+    Main().SpeedButton7->click();
+    ASSERT_EQ(outside.starts.size(), 1u);
+    EXPECT_EQ(outside.starts[0].what, "editor");
+    EXPECT_EQ(outside.starts[0].text, (gameDir / "hipnotic/readme.txt").string());
+    EXPECT_TRUE(kr::Forms().TXTView->ViewMode);
+}
+
+TEST_F(PatchToolsTest, TypedSubPathsThatLeaveTheGameDirectoryOpenAndCreateNothing) {
+    MakeFile(home.Root() / "games/quake2/readme.txt");
+    std::set<std::string> tmpHad;
+    for (const char* name : {"autoexec.cfg", "config.cfg"})
+        if (fs::exists(fs::path("/tmp") / name)) tmpHad.insert(name);
+    const std::string outsideTexts[] = {"../quake2", "/tmp", "hipnotic/../../quake2", "missing", "id1/maps/DM1.BSP"};
+    QToolButton* buttons[] = {Main().SpeedButton7, Main().SpeedButton8, Main().SpeedButton9, Main().SpeedButton10};
+    for (const std::string& text : outsideTexts) {
+        SetPatch(text);
+        for (QToolButton* button : buttons) {
+            SCOPED_TRACE(text + " " + button->objectName().toStdString());
+            ASSERT_TRUE(button->isEnabled());
+            prompts.ExpectError("patch directory");
+            button->click();
+            EXPECT_TRUE(prompts.Done());
+        }
+    }
+    EXPECT_TRUE(outside.starts.empty());
+    EXPECT_TRUE(kinds.kinds.empty());  // no confirmation came
+    for (const char* name : {"autoexec.cfg", "config.cfg"}) {
+        EXPECT_FALSE(fs::exists(home.Root() / "games/quake2" / name));
+        EXPECT_FALSE(fs::exists(home.Root() / "games" / name));
+        EXPECT_EQ(fs::exists(fs::path("/tmp") / name), tmpHad.count(name) != 0);
+    }
+
+    // A link inside the game directory is a patch of this game.
+    fs::create_directory_symlink(home.Root() / "games/quake2", gameDir / "linked");
+    SetPatch("linked");
+    Main().SpeedButton10->click();
+    ASSERT_EQ(outside.starts.size(), 1u);
+    EXPECT_EQ(outside.starts[0].what, "folder");
+    EXPECT_EQ(outside.starts[0].text, (gameDir / "linked").string());
+}
+
+TEST_F(PatchToolsTest, AutoexecFlows) {
+    const fs::path patch = gameDir / "hipnotic";
+    const std::string missing =
+        "The file " + (patch / "AUTOEXEC.CFG").string() +
+        " of the Patch hipnotic does not exist. Do you want to use AUTOEXEC.CFG from the ID1 dir instead?";
+    const std::string create = "Do you want to create a new AUTOEXEC.CFG file for the Patch hipnotic?";
+    SetPatch("hipnotic");
+
+    // Yes with no ID1/AUTOEXEC.CFG either: only the error message, nothing created.
+    prompts.ExpectMessage(missing, kr::mrYes).ExpectMessage(NotToo);
+    Main().SpeedButton8->click();
+    EXPECT_EQ(kinds.kinds, (std::vector<kr::MsgKind>{kr::MsgKind::Confirmation, kr::MsgKind::Error}));
+    EXPECT_TRUE(outside.starts.empty());
+    EXPECT_FALSE(fs::exists(patch / "autoexec.cfg"));
+    EXPECT_FALSE(fs::exists(gameDir / "id1/autoexec.cfg"));
+
+    // Yes with ID1's file (any case): that one opens.
+    MakeFile(gameDir / "id1/Autoexec.Cfg", false, "bind x jump\n");
+    prompts.ExpectMessage(missing, kr::mrYes);
+    Main().SpeedButton8->click();
+    ASSERT_EQ(outside.starts.size(), 1u);
+    EXPECT_EQ(outside.starts[0].what, "editor");
+    EXPECT_EQ(outside.starts[0].text, (gameDir / "id1/Autoexec.Cfg").string());
+
+    // No, then No: nothing.
+    prompts.ExpectMessage(missing, kr::mrNo).ExpectMessage(create, kr::mrNo);
+    Main().SpeedButton8->click();
+    EXPECT_EQ(outside.starts.size(), 1u);
+    EXPECT_FALSE(fs::exists(patch / "autoexec.cfg"));
+
+    // No, then Yes: an empty lowercase file, opened.
+    kinds.kinds.clear();
+    prompts.ExpectMessage(missing, kr::mrNo).ExpectMessage(create, kr::mrYes);
+    Main().SpeedButton8->click();
+    EXPECT_EQ(kinds.kinds, std::vector<kr::MsgKind>(2, kr::MsgKind::Confirmation));
+    ASSERT_TRUE(fs::is_regular_file(patch / "autoexec.cfg"));
+    EXPECT_EQ(fs::file_size(patch / "autoexec.cfg"), 0u);
+    ASSERT_EQ(outside.starts.size(), 2u);
+    EXPECT_EQ(outside.starts[1].text, (patch / "autoexec.cfg").string());
+
+    // It exists now: it opens at once, found in any case.
+    fs::rename(patch / "autoexec.cfg", patch / "AUTOEXEC.CFG");
+    Main().SpeedButton8->click();
+    ASSERT_EQ(outside.starts.size(), 3u);
+    EXPECT_EQ(outside.starts[2].text, (patch / "AUTOEXEC.CFG").string());
+    EXPECT_EQ(fs::file_size(patch / "AUTOEXEC.CFG"), 0u);
+}
+
+TEST_F(PatchToolsTest, ConfigFlows) {
+    const fs::path patch = gameDir / "hipnotic/maps";
+    const std::string missing = "The file " + (patch / "config.cfg").string() +
+                                " of the Patch hipnotic\\maps does not exist. Do you want to create a new one?";
+    SetPatch("hipnotic\\maps");  // typed as on Windows
+
+    prompts.ExpectMessage(missing, kr::mrNo);
+    Main().SpeedButton9->click();
+    EXPECT_TRUE(outside.starts.empty());
+    EXPECT_FALSE(fs::exists(patch / "config.cfg"));
+
+    prompts.ExpectMessage(missing, kr::mrYes);
+    Main().SpeedButton9->click();
+    EXPECT_EQ(kinds.kinds, std::vector<kr::MsgKind>(2, kr::MsgKind::Confirmation));
+    ASSERT_TRUE(fs::is_regular_file(patch / "config.cfg"));
+    EXPECT_EQ(fs::file_size(patch / "config.cfg"), 0u);
+    ASSERT_EQ(outside.starts.size(), 1u);
+    EXPECT_EQ(outside.starts[0].what, "editor");
+    EXPECT_EQ(outside.starts[0].text, (patch / "config.cfg").string());
+
+    // An existing one in another case opens as it is, untouched.
+    fs::remove(patch / "config.cfg");
+    MakeFile(patch / "CONFIG.CFG", false, "vid_mode 0\n");
+    Main().SpeedButton9->click();
+    ASSERT_EQ(outside.starts.size(), 2u);
+    EXPECT_EQ(outside.starts[1].text, (patch / "CONFIG.CFG").string());
+    EXPECT_EQ(kr::test::ReadBytes(patch / "CONFIG.CFG"), "vid_mode 0\n");
+}
+
+TEST_F(PatchToolsTest, AFileThatCannotBeCreatedIsReportedAndNoEditorOpens) {
+    // A directory stands where the file would be created, so creating fails
+    // even for root; in a folder without write permission it fails the same way.
+    const fs::path patch = gameDir / "rogue";
+    fs::create_directories(patch / "config.cfg");
+    SetPatch("rogue");
+    prompts.ExpectMessage("The file " + (patch / "config.cfg").string() +
+                              " of the Patch rogue does not exist. Do you want to create a new one?",
+                          kr::mrYes)
+        .ExpectError("config.cfg");
+    Main().SpeedButton9->click();
+    EXPECT_TRUE(outside.starts.empty());
+
+    if (::geteuid() != 0) {
+        fs::permissions(patch, fs::perms::owner_read | fs::perms::owner_exec);
+        prompts.ExpectMessage("The file " + (patch / "AUTOEXEC.CFG").string() +
+                                  " of the Patch rogue does not exist. Do you want to use AUTOEXEC.CFG from the ID1 "
+                                  "dir instead?",
+                              kr::mrNo)
+            .ExpectMessage("Do you want to create a new AUTOEXEC.CFG file for the Patch rogue?", kr::mrYes)
+            .ExpectError("Permission denied");
+        Main().SpeedButton8->click();
+        fs::permissions(patch, fs::perms::owner_all);
+        EXPECT_TRUE(outside.starts.empty());
+        EXPECT_FALSE(fs::exists(patch / "autoexec.cfg"));
+    }
+}
+
+TEST_F(PatchToolsTest, FolderOpensInTheFileManagerAndLongPathsAreRefused) {
+    SetPatch("hipnotic/");
+    Main().SpeedButton10->click();
+    ASSERT_EQ(outside.starts.size(), 1u);
+    EXPECT_EQ(outside.starts[0].what, "folder");
+    EXPECT_EQ(outside.starts[0].text, (gameDir / "hipnotic").string());
+
+    // A path longer than the system's 254 bytes would name another file when
+    // cut: it is refused, and no file is created for it either.
+    const std::string longName(254 - gameDir.string().size(), 'm');  // the folder: 255 bytes
+    fs::create_directories(gameDir / longName);
+    MakeFile(gameDir / longName / "config.cfg");
+    SetPatch(longName);
+    for (QToolButton* button : {Main().SpeedButton9, Main().SpeedButton10}) {
+        prompts.ExpectError("longer than 254 bytes");
+        button->click();
+    }
+    prompts.ExpectMessage("The file " + (gameDir / longName / "AUTOEXEC.CFG").string() + " of the Patch " + longName +
+                              " does not exist. Do you want to use AUTOEXEC.CFG from the ID1 dir instead?",
+                          kr::mrNo)
+        .ExpectMessage("Do you want to create a new AUTOEXEC.CFG file for the Patch " + longName + "?", kr::mrYes)
+        .ExpectError("longer than 254 bytes");
+    Main().SpeedButton8->click();
+    EXPECT_FALSE(fs::exists(gameDir / longName / "autoexec.cfg"));
+    EXPECT_EQ(outside.starts.size(), 1u);
+}
+
+// What each button hands to the desktop's real opener: one argument, the path.
+TEST(PatchToolsDesktop, EachButtonHandsTheOpenerOnePath) {
+    kr::test::TempHome home;
+    const fs::path savedCwd = fs::current_path();
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const fs::path record = home.Root() / "opened.txt";
+    setenv("KR_RECORD", record.c_str(), 1);
+    const fs::path bin = home.Dir("bin");
+    MakeFile(bin / "xdg-open", true, "#!/bin/sh\necho \"$#:$1\" >> \"$KR_RECORD\"\n");
+    setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+
+    const fs::path gameDir = home.Dir("games/My Quake");
+    MakeFile(gameDir / "quake", true);
+    MakeFile(gameDir / "My Mod/read me.txt");
+    MakeFile(gameDir / "My Mod/autoexec.cfg");
+    kr::State() = {};
+    kr::State().GameDir = gameDir.string();
+    ScriptedPrompts prompts;
+    kr::DesktopPrograms desktop;
+    kr::CreateForms(prompts, desktop);
+    TMainForm& main = *kr::Forms().MainForm;
+    kr::SetText(main.PatchPath, "My Mod");
+
+    main.SpeedButton8->click();
+    prompts.ExpectMessage("The file " + (gameDir / "My Mod/config.cfg").string() +
+                              " of the Patch My Mod does not exist. Do you want to create a new one?",
+                          kr::mrYes);
+    main.SpeedButton9->click();
+    main.SpeedButton10->click();
+    prompts.ExpectModal("TXTView", [](QDialog& dialog) {
+        auto& view = dynamic_cast<TTXTView&>(dialog);
+        view.show();
+        view.FileList->setCurrentRow(0);
+        view.Button2->click();
+        return int(kr::mrCancel);
+    });
+    main.SpeedButton7->click();
+
+    const std::vector<std::string> opened = kr::test::WaitForLines(record, 4);
+    std::vector<std::string> sorted = opened;  // the opener runs detached: any order
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> expected = {"1:" + (gameDir / "My Mod/autoexec.cfg").string(),
+                                         "1:" + (gameDir / "My Mod/config.cfg").string(),
+                                         "1:" + (gameDir / "My Mod").string(),
+                                         "1:" + (gameDir / "My Mod/read me.txt").string()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected);
+    EXPECT_TRUE(prompts.Done());
+
+    kr::DestroyForms();
+    fs::current_path(savedCwd);
+    setenv("PATH", savedPath.c_str(), 1);
+    unsetenv("KR_RECORD");
+}
