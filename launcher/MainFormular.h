@@ -137,6 +137,7 @@ private:
     void Inform(const std::string& text);
     void ScheduleStartup();
     void StoreSelectedConfig();
+    void ReloadAfterFailedNew();
 
     bool startupScheduled_ = false;
     bool startupDone_ = false;
