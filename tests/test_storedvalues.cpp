@@ -38,7 +38,6 @@ TEST(StoredInt, ReadsNumbersAndNamesWhatHoldsABadOne) {
     EXPECT_EQ(kr::StoredInt(Alpha, "BitsPerPixel"), -1);
 
     WriteRegString(HKEY_LOCAL_MACHINE, Alpha, "GameType", "high");
-    WriteRegString(HKEY_LOCAL_MACHINE, Root + "\\Other", "Count", "x");
     struct Case {
         std::string key;
         const char* value;
@@ -56,6 +55,15 @@ TEST(StoredInt, ReadsNumbersAndNamesWhatHoldsABadOne) {
          "Tamblor and choose \"Update entries\""},
     };
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.key, c.value), c.error);
+
+    // The selected position is the launcher's own: it stores it again when it ends.
+    EXPECT_EQ(ErrorOf(Root, "SelectedConfig"),
+              "The setting \"SelectedConfig\" of Kestrune is missing or cannot be read. Pick a configuration from "
+              "the list: Kestrune stores it again when it ends");
+    WriteRegString(HKEY_LOCAL_MACHINE, Root, "SelectedConfig", "first");
+    EXPECT_EQ(ErrorOf(Root, "SelectedConfig"),
+              "The setting \"SelectedConfig\" of Kestrune holds 'first', which is not a number. Pick a configuration "
+              "from the list: Kestrune stores it again when it ends");
 }
 
 // Start-up shows it through the general error report, ended by a full stop.
