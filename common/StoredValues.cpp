@@ -8,6 +8,12 @@
 namespace kr {
 
 std::string StoredIntProblem(const std::string& keyPath, const std::string& valueName, const std::string& text) {
+    const std::string found = text.empty() ? "is missing or cannot be read" : "holds '" + text + "', which is not a number";
+    // The tree's own values (the selected position) are no repair tool's
+    // business: the launcher writes them again when it ends.
+    if (keyPath == RootKeyPath)
+        return "The setting \"" + valueName + "\" of Kestrune " + found +
+               ". Pick a configuration from the list: Kestrune stores it again when it ends";
     const std::string prefix = RootKeyPath + "\\";
     const std::string owner = keyPath.compare(0, prefix.size(), prefix) == 0
                                   ? "of configuration \"" + keyPath.substr(prefix.size()) + "\""

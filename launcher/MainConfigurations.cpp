@@ -7,6 +7,7 @@
 #include "Globals.h"
 #include "TextConversion.h"
 #include "regunit.h"
+#include "text.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -22,8 +23,41 @@ void TMainForm::ConfigSelectChange() {
     // The shown configuration's main values go back first (not after a
     // start-up that loaded nothing: see SaveMainSettingsIfLoaded).
     SaveMainSettingsIfLoaded();
-    kr::State().ConfigKeyPath = kr::ConfigurationKeyPath(kr::Text(ConfigSelect));
+    kr::LauncherState& state = kr::State();
+    state.ConfigKeyPath = kr::ConfigurationKeyPath(kr::Text(ConfigSelect));
     LoadConfiguration();
+    // After a start-up that stopped at a bad stored value, a configuration
+    // loaded whole finishes it: the command line is composed, and saving and
+    // launching work again.
+    if (!state.SettingsReady) {
+        state.SettingsReady = true;
+        PatchPathChange();
+    }
+}
+
+namespace {
+
+// A store that refuses a write reports it once per run and lets the caller go
+// on; a configuration missing one of its values after its writes is such a case.
+void RequireWholeConfiguration(const std::string& keyPath) {
+    for (const char* value : kr::names::ConfigurationValues)
+        if (!RegValueExists(HKEY_LOCAL_MACHINE, keyPath, value))
+            throw kr::Error("The settings of the new configuration could not be stored (\"" + std::string(value) +
+                            "\" is missing); the configuration was not created");
+}
+
+}  // namespace
+
+// After a New that failed partway: the configuration selected before is read
+// back into the controls, so later saves store what it holds. Its own error
+// (the buttons file may be the cause of both) is not reported twice; the
+// state is then the one a failed switch leaves.
+void TMainForm::ReloadAfterFailedNew() {
+    if (kr::State().ConfigKeyPath.empty()) return;  // start-up loaded none either
+    try {
+        LoadConfiguration();
+    } catch (...) {
+    }
 }
 
 // New: the defaults under a new key, the shown texts and check boxes taken over.
@@ -35,9 +69,21 @@ void TMainForm::Button3Click() {
     prompts_.ShowModal(dialog);
     if (!dialog.Accepted) return;
     const std::string name = kr::Text(dialog.ConfigName);
-    kr::State().ConfigKeyPath = kr::ConfigurationKeyPath(name);
-    SetDefaultSettings();
-    SaveMainSettings();
+    kr::LauncherState& state = kr::State();
+    const std::string oldKey = state.ConfigKeyPath;
+    state.ConfigKeyPath = kr::ConfigurationKeyPath(name);
+    try {
+        SetDefaultSettings();
+        SaveMainSettings();
+        RequireWholeConfiguration(state.ConfigKeyPath);
+    } catch (...) {
+        // The half-written key goes, and the controls, which now hold
+        // defaults, show the configuration the list still selects.
+        DeleteRegKey(HKEY_LOCAL_MACHINE, state.ConfigKeyPath);
+        state.ConfigKeyPath = oldKey;
+        ReloadAfterFailedNew();
+        throw;
+    }
     ConfigSelect->addItem(kr::FromLocal(name));
     kr::SetItemIndex(ConfigSelect, ConfigSelect->count() - 1);
     // Now the new one is selected: the next start must find it.

@@ -146,6 +146,7 @@ private:
     void Inform(const std::string& text);
     void ScheduleStartup();
     void StoreSelectedConfig();
+    void ReloadAfterFailedNew();
 
     bool startupScheduled_ = false;
     bool startupDone_ = false;

@@ -48,6 +48,9 @@ void TMainForm::FormActivate() {
             if (name.empty()) break;
             ConfigSelect->addItem(kr::FromLocal(name));
         }
+        // The first item added became selected; until the stored position is
+        // read, none is (a bad one leaves none).
+        kr::SetItemIndex(ConfigSelect, -1);
         kr::ReadRegIndex(ConfigSelect, kr::RootKeyPath, kr::names::SelectedConfig);
         state.ConfigKeyPath = kr::ConfigurationKeyPath(kr::Text(ConfigSelect));
         LoadConfiguration();

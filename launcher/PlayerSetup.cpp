@@ -177,7 +177,7 @@ void TPlayer::Button2Click() {
 }
 
 // "Extra .CFG settings": the user's EXTRA.CFG in the editor; the dialog stays open.
-void TPlayer::Button3Click() { outside_.OpenInEditor(kr::ExtraCfgEditPath(kr::State().GameDir)); }
+void TPlayer::Button3Click() { outside_.OpenInEditor(kr::CreateExtraCfgForEditing(kr::State().GameDir)); }
 
 void TPlayer::PlayerColor1DrawItem(QPainter& canvas, QComboBox* control, int index, const QRect& rect,
                                    bool selected, bool focused) {

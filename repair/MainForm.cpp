@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 
 using namespace kr::repair;
 
@@ -27,6 +29,32 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height) 
     widget->setObjectName(name);
     return kr::Place(widget, left, top, width, height);
 }
+
+// Where the status bar writes its message: the whole bar but a small margin
+// at each end.
+QRect MessageArea(const QStatusBar* bar) { return bar->rect().adjusted(4, 0, -4, 0); }
+
+// The status bar of one simple text. A text wider than the bar ends in an
+// ellipsis where it is cut, so nobody takes the visible part for the whole;
+// the whole text is the bar's tooltip then (SetStatusBarText).
+class MessageBar : public QStatusBar {
+public:
+    using QStatusBar::QStatusBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QStyleOption option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_PanelStatusBar, &option, &painter, this);
+        const QString message = currentMessage();
+        if (message.isEmpty()) return;
+        const QRect area = MessageArea(this);
+        painter.setPen(palette().windowText().color());
+        painter.drawText(area, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(message, Qt::ElideRight, area.width()));
+    }
+};
 
 }  // namespace
 
@@ -104,7 +132,7 @@ THauptForm::THauptForm(kr::Prompts& prompts, QWidget* parent)
 
     Label1 = kr::MakeLabel(this, "Label1", "Progess:", 4, 0);
 
-    StatusBar = Place(new QStatusBar(this), "StatusBar", 0, 72, 427, 19);
+    StatusBar = Place(new MessageBar(this), "StatusBar", 0, 72, 427, 19);
     StatusBar->setSizeGripEnabled(false);
 
     // Mouse moves without a pressed button reach the three controls with
@@ -156,7 +184,8 @@ bool THauptForm::eventFilter(QObject* watched, QEvent* event) {
 // A text wider than the status bar shows whole as its tooltip as well.
 void THauptForm::SetStatusBarText(const QString& text) {
     StatusBar->showMessage(text);
-    const int room = StatusBar->contentsRect().width() - 8;  // the message's margins
+    StatusBar->update();  // the whole bar: the message area here is wider than the one Qt repaints
+    const int room = MessageArea(StatusBar).width();
     StatusBar->setToolTip(StatusBar->fontMetrics().horizontalAdvance(text) > room ? text : QString());
 }
 

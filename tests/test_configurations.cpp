@@ -15,6 +15,7 @@
 #include "ScriptedPrompts.h"
 #include "TempHome.h"
 #include "UserInput.h"
+#include "test_store_raw.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +33,7 @@
 #include <string>
 #include <vector>
 
+namespace fs = std::filesystem;
 using kr::test::Pick;
 using namespace kr;
 using kr::test::ScriptedPrompts;
@@ -692,4 +694,109 @@ TEST_F(Configurations, SwitchingAfterAFailedStartUpKeepsTheUnreadableConfigurati
     Pick(Form().ConfigSelect, 1);
     EXPECT_EQ(ReadConfig("Alpha"), alpha);
     EXPECT_EQ(Shown(), Config("Beta", 2));
+}
+
+// A New that fails partway leaves nothing behind: no half-written key, the
+// list and its selection as before, the controls showing the configuration
+// the list selects, and later saves reaching it.
+TEST_F(Configurations, NewThatFailsPartwayIsUndone) {
+    const fs::path buttonsFile = fs::path(kr::DefaultRegistryFile()).parent_path() / "KR.CFG";
+    struct Case {
+        const char* what;
+        std::function<void(TempHome&)> breakIt, mendIt;
+    };
+    const Case cases[] = {
+        {"the buttons file cannot be written",
+         [&](TempHome&) { fs::create_directories(buttonsFile); },  // a directory in its place
+         [&](TempHome&) { fs::remove_all(buttonsFile); }},
+        {"the store refuses one value of the new key",
+         [](TempHome& h) {
+             kr::test::RawStore(h.StoreFile().string())
+                 .Exec("CREATE TRIGGER refuse BEFORE INSERT ON value WHEN NEW.name = 'MapsToInclude' AND NEW.key IN "
+                       "(SELECT id FROM key WHERE name = 'Alpha') BEGIN SELECT RAISE(ABORT, 'refused'); END");
+         },
+         [](TempHome& h) { kr::test::RawStore(h.StoreFile().string()).Exec("DROP TRIGGER refuse"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seed({"Beta", "Gamma"}, 1);
+        TMainForm& form = Start();
+        const auto before = Tree();
+        c.breakIt(home);
+
+        prompts.ExpectModal("EditConfig", NameDialog("Create new configuration", "new configuration", "Alpha", Press::Ok))
+            .ExpectError();
+        form.SpeedButton3->click();
+        ASSERT_TRUE(prompts.Done());
+        c.mendIt(home);
+
+        EXPECT_EQ(Tree(), before);  // no half-written "Alpha"
+        EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Beta", "Gamma"}));
+        EXPECT_EQ(Selected(), "Gamma");
+        EXPECT_EQ(State().ConfigKeyPath, Key("Gamma"));
+        EXPECT_EQ(Shown(), before.at("Gamma"));  // not the defaults the New had put in
+
+        kr::test::Type(form.PatchPath, "-later");
+        Pick(form.ConfigSelect, 0);
+        EXPECT_EQ(ReadConfig("Gamma").at("PatchSubPath"), "Gamma-patch-later");
+        prompts.errors.clear();
+        TMainForm& again = Restart();
+        EXPECT_EQ(Items(again.ConfigSelect), (std::vector<std::string>{"Beta", "Gamma"}));
+        EXPECT_EQ(Selected(), "Beta");
+        DestroyForms();
+        DeleteRegKey(HKEY_LOCAL_MACHINE, RootKeyPath);
+    }
+}
+
+// A bad "SelectedConfig" stops start-up with no entry selected; picking one
+// then loads it whole and finishes the start-up: the command line is
+// composed, launching works, and the next quit stores a good selection.
+TEST_F(Configurations, ABadSelectionStopsStartUpUntilAConfigurationIsPicked) {
+    Seed({"Alpha", "Beta"}, 0);
+    WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath, "SelectedConfig", "first");
+    State() = LauncherState{};
+    CreateForms(prompts, outside);
+    prompts.ExpectError("SelectedConfig");
+    Form().FirstActivation();
+    ASSERT_TRUE(prompts.Done());
+    ASSERT_FALSE(State().SettingsReady);
+    EXPECT_EQ(Form().ConfigSelect->currentIndex(), -1);
+    EXPECT_EQ(Form().ConfigSelect->currentText(), "");
+    Form().Launch->click();
+    EXPECT_TRUE(outside.starts.empty());
+
+    Pick(Form().ConfigSelect, 1);
+    EXPECT_TRUE(State().SettingsReady);
+    EXPECT_EQ(Shown(), Config("Beta", 2));
+    EXPECT_NE(State().CommandLine.find("+map e1m2"), std::string::npos) << State().CommandLine;
+    Form().Launch->click();
+    EXPECT_EQ(outside.starts.size(), 1u);
+
+    prompts.errors.clear();
+    Restart();  // the close box stored the selection
+    EXPECT_EQ(Root("SelectedConfig"), "1");
+    EXPECT_EQ(Selected(), "Beta");
+}
+
+// After a start-up that stopped at a bad value, a switch that fails as well
+// finishes nothing; one that loads a configuration whole does.
+TEST_F(Configurations, OnlyASwitchThatLoadsWholeFinishesAStoppedStartUp) {
+    Seed({"Alpha", "Beta"}, 0);
+    WriteRegString(HKEY_LOCAL_MACHINE, Key("Alpha"), "Resolution", "high");
+    State() = LauncherState{};
+    CreateForms(prompts, outside);
+    prompts.ExpectError("high");
+    Form().FirstActivation();
+    prompts.ExpectError("high");
+    Pick(Form().ConfigSelect, 0);
+    ASSERT_TRUE(prompts.Done());
+    EXPECT_FALSE(State().SettingsReady);
+    EXPECT_TRUE(State().CommandLine.empty());
+
+    Pick(Form().ConfigSelect, 1);
+    EXPECT_TRUE(State().SettingsReady);
+    EXPECT_FALSE(State().CommandLine.empty());
+    Form().close();
+    EXPECT_EQ(ReadConfig("Beta"), Config("Beta", 2));
+    EXPECT_EQ(Root("SelectedConfig"), "1");
 }

@@ -17,6 +17,8 @@
 #include "MainFormular.h"
 #include "NormalGameConfig.h"
 #include "PlayerSetup.h"
+#include "ServerDialog.h"
+#include "UserInput.h"
 #include "ScriptedPrompts.h"
 #include "QuakeData.h"
 #include "TempHome.h"
@@ -363,6 +365,57 @@ TEST_F(RealEngine, WithoutQuitTheMapRunsAfterTheScript) {
 
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
     EXPECT_NE(WEXITSTATUS(run.status), 0) << Output();
+}
+
+// A server's name with a blank and a semicolon reaches the game whole: the
+// script quotes it, so the console neither cuts it at the blank nor runs the
+// "quit" behind the semicolon. The player's name gets the same protection.
+// No map is given: the "+hostname" and "+quit" of the parameters run after the
+// script, and print the name the game holds.
+TEST_F(RealEngine, AServerNameWithBlanksAndASemicolonArrivesWhole) {
+    TMainForm& main = *kr::Forms().MainForm;
+    TServerConfig& server = *kr::Forms().ServerConfig;
+    TPlayer& player = *kr::Forms().Player;
+    kr::test::Pick(main.GameType, 2);
+    prompts_
+        .ExpectModal("ServerConfig",
+                     [&](QDialog&) {
+                         server.Servername->setText("Bars Arena;quit");
+                         server.ServerType->setCurrentIndex(0);  // dedicated
+                         server.NumOfPlayers->setCurrentIndex(0);
+                         server.Button3->click();  // "PlayerProperities"
+                         server.Button1->click();  // Ok: writes id1/kr.cfg
+                         return server.result();
+                     })
+        .ExpectModal("Player", [&](QDialog&) {
+            player.Playername->setText("Ranger;quit");
+            player.Button1->click();
+            return player.result();
+        });
+    main.Properties->click();
+    ASSERT_TRUE(prompts_.Done());
+    ASSERT_TRUE(prompts_.errors.empty()) << prompts_.errors.front();
+    main.LevelEdit->selectAll();
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(main.LevelEdit, &erase);
+    ASSERT_TRUE(main.LevelEdit->text().isEmpty());
+    TypeParameters("-condebug +hostname +quit");
+
+    const EngineRun run = LaunchAndWait();
+    ASSERT_TRUE(run.started) << "the game was not started";
+    ASSERT_TRUE(run.exited) << "the engine was still running after " << run.seconds << " s\n" << Output();
+    EXPECT_NE(Output().find("+exec kr.cfg -condebug +hostname +quit\n"), std::string::npos) << Output();
+
+    // The name line set nothing on a dedicated server (and did not quit);
+    // the colour line ran after it; the host name is the whole text.
+    const std::vector<std::string> expected = {
+        "Cvar_Set: variable _cl_name not found",
+        "Cvar_Set: variable _cl_color not found",
+        "\"hostname\" is \"Bars Arena;quit\"",
+    };
+    EXPECT_EQ(LinesAfter(Log(), "execing kr.cfg"), expected) << ReadBytes(game_ / "qconsole.log");
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << Output();
 }
 
 }  // namespace

@@ -128,11 +128,27 @@ TEST(GameExecLines, PlayerAndServerLines) {
         {"Quaker", 0, 0, true, {"name Quaker", "color 0 0", "+MLook"}},
         {"Ranger  the Brave ", 1, 2, false, {"name Ranger  the Brave ", "color 1 2"}},
         {"", -1, 5, false, {"name ", "color -1 5"}},
+        // "name" takes the rest of the line: only a semicolon or a double
+        // quote needs the quotes, and double quotes inside are dropped.
+        {"x;quit", 0, 0, false, {"name \"x;quit\"", "color 0 0"}},
+        {"The \"Ranger\"", 0, 0, false, {"name \"The Ranger\"", "color 0 0"}},
+        {"Tab\tName", 0, 0, false, {"name Tab\tName", "color 0 0"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(kr::PlayerLines(c.name, c.color1, c.color2, c.mlook), c.lines) << c.name;
-    EXPECT_EQ(kr::ServerLine(""), "hostname ");
-    EXPECT_EQ(kr::ServerLine("Frag Hall"), "hostname Frag Hall");
+
+    // A variable takes one word: blanks, tabs, semicolons and double quotes need the quotes.
+    const std::pair<std::string, std::string> servers[] = {
+        {"", "hostname "},
+        {"FragHall", "hostname FragHall"},
+        {"Frag Hall", "hostname \"Frag Hall\""},
+        {"Frag\tHall", "hostname \"Frag\tHall\""},
+        {"Bars Arena;quit", "hostname \"Bars Arena;quit\""},
+        {"x;quit", "hostname \"x;quit\""},
+        {"\"Quoted\" Hall", "hostname \"Quoted Hall\""},
+        {"\"", "hostname \"\""},
+    };
+    for (const auto& [name, line] : servers) EXPECT_EQ(kr::ServerLine(name), line) << name;
 }
 
 TEST(GameExecLines, SplitLinesDropsOnlyTheLineEnds) {
@@ -368,17 +384,33 @@ TEST_F(GameDialogs, PlayerCancelBringsBackTheStoredValuesAndCloseBoxKeepsTheEdit
     EXPECT_FALSE(fs::exists(ScriptPath()));
 }
 
+// The desktop's opener refuses a missing file: a missing EXTRA.CFG is created
+// empty first, an existing one (any letter case) is opened as it is.
 TEST_F(GameDialogs, ExtraCfgButtonOpensTheEditorOnTheGameDirsFile) {
     player.Button3->click();
     ASSERT_EQ(outside.starts.size(), 1u);
     EXPECT_EQ(outside.starts[0].what, "editor");
     EXPECT_EQ(outside.starts[0].text, (game / "extra.cfg").string());
+    EXPECT_TRUE(fs::is_regular_file(game / "extra.cfg"));
+    EXPECT_EQ(ReadBytes(game / "extra.cfg"), "");
 
+    fs::remove(game / "extra.cfg");
     WriteBytes(game / "Extra.Cfg", "fov 100\n");
     player.Button3->click();
     ASSERT_EQ(outside.starts.size(), 2u);
     EXPECT_EQ(outside.starts[1].text, (game / "Extra.Cfg").string());
+    EXPECT_EQ(ReadBytes(game / "Extra.Cfg"), "fov 100\n");
+    EXPECT_FALSE(fs::exists(game / "extra.cfg"));
     EXPECT_FALSE(fs::exists(ScriptPath()));
+}
+
+// Where the file cannot be created, the error is reported and nothing opens.
+TEST_F(GameDialogs, ExtraCfgThatCannotBeCreatedOpensNothing) {
+    kr::State().GameDir = (game / "gone").string();  // no such folder, whoever runs the test
+    prompts.ExpectError("extra.cfg");
+    player.Button3->click();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_TRUE(outside.starts.empty());
 }
 
 // ---- the server dialog ----------------------------------------------------
@@ -390,7 +422,7 @@ TEST_F(GameDialogs, ServerOkWritesPlayerLinesAndHostname) {
     };
     const Case cases[] = {
         {false, "", "name Quaker\r\ncolor 0 0\r\nhostname \r\n"},
-        {true, "Frag Hall", "name Quaker\r\ncolor 0 0\r\n+MLook\r\nhostname Frag Hall\r\n"},
+        {true, "Frag Hall", "name Quaker\r\ncolor 0 0\r\n+MLook\r\nhostname \"Frag Hall\"\r\n"},
     };
     for (const auto& c : cases) {
         SetPlayer("Quaker", 0, 0, c.mlook);

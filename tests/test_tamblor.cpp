@@ -602,3 +602,22 @@ TEST(TamblorWindow, BothProblemsAndNoConfigurationsAreShownAtOnce) {
     Window w;
     EXPECT_EQ(w.Status(), "There are some entries missing and not necessary. Fix this problem with \"Update entries\"");
 }
+
+// A text wider than the status bar cannot be read there whole: it is the
+// bar's tooltip as well, and a text that fits leaves no tooltip behind.
+TEST(TamblorWindow, ATextWiderThanTheStatusBarIsItsTooltipToo) {
+    kr::test::TempHome home;
+    WriteQuakeDir();
+    WriteRegString(HKLM, ConfigurationKeyPath("A"), "4CommandLine", "x");
+    Window w;
+    const QString finding =
+        "There are some entries missing and not necessary. Fix this problem with \"Update entries\"";
+    ASSERT_EQ(w.Status(), finding);
+    ASSERT_GT(w.form.StatusBar->fontMetrics().horizontalAdvance(finding), w.form.StatusBar->width());
+    EXPECT_EQ(w.form.StatusBar->toolTip(), finding);
+
+    w.MoveOver(w.form.Button2);
+    ASSERT_EQ(w.Status(), UpdateHint);
+    ASSERT_LT(w.form.StatusBar->fontMetrics().horizontalAdvance(UpdateHint), w.form.StatusBar->width() - 100);
+    EXPECT_EQ(w.form.StatusBar->toolTip(), "");
+}

@@ -31,6 +31,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 // A label as wide as its caption, plain text.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top);
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int height = 21);
+// A group box drawn as on Windows: its caption on the frame's top line, the
+// controls placed below it inside the frame.
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                      int height);
 // A drop-down list: the user picks an item, nobody types; no item selected.

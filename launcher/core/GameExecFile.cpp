@@ -18,13 +18,34 @@ std::string Reason() { return errno != 0 ? std::strerror(errno) : "unknown error
 
 }  // namespace
 
+namespace {
+
+// A text in double quotes, its own double quotes dropped: the console has no
+// escape for them.
+std::string Quoted(const std::string& text) {
+    std::string inner;
+    for (char c : text)
+        if (c != '"') inner += c;
+    return "\"" + inner + "\"";
+}
+
+// The console splits a line at a semicolon outside double quotes, and a
+// variable takes one word: a text holding one of these characters goes in
+// double quotes.
+std::string Argument(const std::string& text, const char* special) {
+    return text.find_first_of(special) == std::string::npos ? text : Quoted(text);
+}
+
+}  // namespace
+
 std::vector<std::string> PlayerLines(const std::string& name, int color1, int color2, bool mlook) {
-    std::vector<std::string> lines{"name " + name, "color " + IntToStr(color1) + " " + IntToStr(color2)};
+    // "name" takes the rest of its line, so blanks alone need no quotes.
+    std::vector<std::string> lines{"name " + Argument(name, ";\""), "color " + IntToStr(color1) + " " + IntToStr(color2)};
     if (mlook) lines.push_back("+MLook");
     return lines;
 }
 
-std::string ServerLine(const std::string& serverName) { return "hostname " + serverName; }
+std::string ServerLine(const std::string& serverName) { return "hostname " + Argument(serverName, " \t;\""); }
 
 std::vector<std::string> SplitLines(const std::string& bytes) {
     std::vector<std::string> lines;
@@ -55,6 +76,17 @@ std::string FindExtraCfg(const std::string& gameDir) {
 
 std::string ExtraCfgEditPath(const std::string& gameDir) {
     return platform::PathForFile(gameDir, ExtraCfgName);
+}
+
+std::string CreateExtraCfgForEditing(const std::string& gameDir) {
+    const std::string path = ExtraCfgEditPath(gameDir);
+    if (platform::FindPath(path)) return path;
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "ab");  // never truncates
+    if (!file) Fail("Cannot create the file", path);
+    errno = 0;
+    if (std::fclose(file) != 0) Fail("Cannot create the file", path);
+    return path;
 }
 
 LineWriter LineWriter::Create(const std::string& path) {

@@ -13,10 +13,14 @@ inline const std::string GameExecFileName = "ID1\\KR.CFG";
 inline const std::string ExtraCfgName = "EXTRA.CFG";
 
 // The player lines: "name <name>", "color <top> <pants>" (item indexes, -1 for
-// a box without selection) and "+MLook" when mouse look is on.
+// a box without selection) and "+MLook" when mouse look is on. A name holding
+// a semicolon or a double quote is written in double quotes, its own double
+// quotes dropped (so "x;quit" cannot end the game).
 std::vector<std::string> PlayerLines(const std::string& name, int color1, int color2, bool mlook);
 
-// The server line: "hostname <name>".
+// The server line: "hostname <name>", the name in double quotes (its own
+// dropped) when it holds a blank, a tab, a semicolon or a double quote: the
+// console gives a variable one word.
 std::string ServerLine(const std::string& serverName);
 
 // The lines of a text, each without its line end (CR LF or LF). A last line
@@ -34,6 +38,11 @@ std::string FindExtraCfg(const std::string& gameDir);
 
 // Where the editor opens EXTRA.CFG: the existing file, or a new lowercase one.
 std::string ExtraCfgEditPath(const std::string& gameDir);
+
+// EXTRA.CFG made ready for the editor, which opens no missing file: the
+// existing entry (any letter case), or a new empty "extra.cfg". Throws
+// kr::Error naming the file when it cannot be created.
+std::string CreateExtraCfgForEditing(const std::string& gameDir);
 
 // A text file opened for writing lines with CR LF ends. Every step is checked:
 // a failure throws kr::Error naming the file. The file is always closed, also
