@@ -95,7 +95,7 @@ const std::vector<std::string> kDeathmatchWords = {
     "quake.example.org", "-udpport", "26001", "+exec", "kr.cfg", "+map", "dm4", "-heapsize", "32000", "+skill", "3"};
 
 class Commands : public ::testing::Test {
-protected:
+public:
     kr::test::TempHome home;
     fs::path game, record, applications;
 

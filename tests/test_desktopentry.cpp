@@ -26,7 +26,7 @@ TEST(DesktopEntry, QuotesExecArgumentsAsTheSpecificationAsks) {
         {"a;b|c&d", "\"a;b|c&d\""},
         {"<x>~#*?()", "\"<x>~#*?()\""},
         {"tab\there", "\"tab\there\""},
-        {"\xc3\x9cbung", "\xc3\x9c" "bung"},  // non-ASCII letters need nothing
+        {"\xc3\x9c" "bung", "\xc3\x9c" "bung"},  // non-ASCII letters need nothing
         {"=,:.-_+@", "=,:.-_+@"},
     };
     for (const auto& c : cases) EXPECT_EQ(kr::QuoteExecArgument(c.argument), c.quoted) << c.argument;

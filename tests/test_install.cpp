@@ -24,7 +24,7 @@ struct Result {
     std::string output;
 };
 
-Result Run(const QString& program, const QStringList& args) {
+Result RunProcess(const QString& program, const QStringList& args) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, args);
@@ -71,7 +71,7 @@ TEST(Install, PutsEverythingUnderThePrefixAndTheValidatorsAcceptIt) {
     kr::test::TempHome home;
     KeepManifest manifest;
     const fs::path prefix = home.Root() / "my prefix";
-    const Result install = Run(KR_CMAKE, {"--install", KR_BUILD_DIR, "--prefix", QString::fromStdString(prefix)});
+    const Result install = RunProcess(KR_CMAKE, {"--install", KR_BUILD_DIR, "--prefix", QString::fromStdString(prefix)});
     ASSERT_EQ(install.status, 0) << install.output;
 
     const fs::path bin = prefix / "bin", share = prefix / "share";
@@ -101,7 +101,7 @@ TEST(Install, PutsEverythingUnderThePrefixAndTheValidatorsAcceptIt) {
     EXPECT_EQ(Line(tamblorEntry, "Icon"), "net.ondrevik.Tamblor");
     EXPECT_EQ(Line(tamblorEntry, "Categories"), "Settings;Utility;");
 
-    const Result version = Run(QString::fromStdString(bin / "kestrune"), {"--version"});
+    const Result version = RunProcess(QString::fromStdString(bin / "kestrune"), {"--version"});
     EXPECT_EQ(version.output, "Kestrune 1.5\n");
 
     const QString desktopValidator = QStandardPaths::findExecutable("desktop-file-validate");
@@ -109,12 +109,14 @@ TEST(Install, PutsEverythingUnderThePrefixAndTheValidatorsAcceptIt) {
     if (desktopValidator.isEmpty() || appstream.isEmpty()) {
         GTEST_SKIP() << "desktop-file-validate or appstreamcli missing (scripts/deps.sh installs them)";
     }
+    // Hints may remain: Tamblor belongs to two main categories, Settings and Utility.
     for (const fs::path& entry : {kestrune, tamblor}) {
-        const Result valid = Run(desktopValidator, {QString::fromStdString(entry)});
+        const Result valid = RunProcess(desktopValidator, {QString::fromStdString(entry)});
         EXPECT_EQ(valid.status, 0) << valid.output;
-        EXPECT_EQ(valid.output, "") << entry;
+        EXPECT_EQ(valid.output.find("error:"), std::string::npos) << valid.output;
+        EXPECT_EQ(valid.output.find("warning:"), std::string::npos) << valid.output;
     }
-    const Result valid = Run(appstream, {"validate", "--no-net", QString::fromStdString(metainfo)});
+    const Result valid = RunProcess(appstream, {"validate", "--no-net", QString::fromStdString(metainfo)});
     EXPECT_EQ(valid.status, 0) << valid.output;
 
     // Uninstalling as the README says: every file of the manifest removed

@@ -64,7 +64,7 @@ std::string ShortcutFileName(const std::string& configName) {
 std::string ShortcutEntry(const std::string& program, const std::string& configName) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Version=1.5\n"
+           "Version=1.4\n"
            "Name=" + EscapeEntryValue("Quake: " + configName) + "\n"
            "Comment=" + EscapeEntryValue("Starts the game with the Kestrune configuration " + configName) + "\n"
            "Exec=" + ExecValue({program, "--launch", configName}) + "\n"
