@@ -1,5 +1,5 @@
 // Desktop entries: the quoting of Exec arguments and of text values as the
-// Desktop Entry Specification asks, and the shortcut's file name.
+// freedesktop.org desktop entry format requires, and the shortcut's file name.
 #include "DesktopEntry.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(DesktopEntry, QuotesExecArgumentsAsTheSpecificationAsks) {
+TEST(DesktopEntry, QuotesExecArgumentsAsTheDesktopEntryFormatRequires) {
     const struct {
         std::string argument, quoted;
     } cases[] = {
