@@ -284,20 +284,6 @@ void TMainForm::PropertiesClick() {
 // ---------------------------------------------------------------------------
 // The command line
 
-void TMainForm::ComposeCommandLine() {
-    kr::LauncherState& state = kr::State();
-    if (!state.SettingsReady) return;
-    // A failed number leaves the line built so far and stops the caller too.
-    kr::BuildCommandLine(CommandInputsFromControls(), state.CommandLine);
-    if (state.CommandLine.size() < kr::MarqueeThreshold) {
-        state.MarqueeActive = false;
-        state.MarqueePos = 1;
-        Exec->setText(kr::FromLocal(state.CommandLine));
-    } else {
-        state.MarqueeActive = true;  // the marquee shows it from its next step on
-    }
-}
-
 // What the composer reads: the controls of this window and of the client and
 // server dialogs, with GameExeName.
 kr::CommandInputs TMainForm::CommandInputsFromControls() const {
@@ -317,5 +303,20 @@ kr::CommandInputs TMainForm::CommandInputsFromControls() const {
     in.ServerType = kr::Text(kr::Forms().ServerConfig->ServerType);
     in.NumOfPlayers = kr::Text(kr::Forms().ServerConfig->NumOfPlayers);
     return in;
+}
+
+void TMainForm::ComposeCommandLine() {
+    kr::LauncherState& state = kr::State();
+    if (!state.SettingsReady) return;
+    const kr::CommandInputs in = CommandInputsFromControls();
+    // A failed number leaves the line built so far and stops the caller too.
+    kr::BuildCommandLine(in, state.CommandLine);
+    if (state.CommandLine.size() < kr::MarqueeThreshold) {
+        state.MarqueeActive = false;
+        state.MarqueePos = 1;
+        Exec->setText(kr::FromLocal(state.CommandLine));
+    } else {
+        state.MarqueeActive = true;  // the marquee shows it from its next step on
+    }
 }
 
