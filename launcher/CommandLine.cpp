@@ -16,10 +16,8 @@
 #include <QDir>
 #include <QSaveFile>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <iostream>
 
 namespace kr {
