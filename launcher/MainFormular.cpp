@@ -1,6 +1,7 @@
 #include "MainFormular.h"
 
 #include "About.h"
+#include "ChoiceItems.h"
 #include "ClientConfig.h"
 #include "Composer.h"
 #include "ControlRules.h"
@@ -67,8 +68,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     kr::SetGlyph(SpeedButton6, kr::Glyph::ChoosePath);
 
     GroupBox3 = kr::MakeGroup(this, "GroupBox3", "Type of Game", 264, 4, 161, 81);
-    GameType = kr::MakeDropDown(GroupBox3, "GameType", {"Normal Game", "Client in a Network", "Server in a Network"}, 8,
-                            20, 145);
+    GameType = kr::MakeDropDown(GroupBox3, "GameType", kr::ChoiceItems(kr::choices::GameType), 8, 20, 145);
     Properties = kr::MakeButton(GroupBox3, "Properties", "configure gametype", 8, 44, 145, 25);
 
     GroupBox4 = kr::MakeGroup(this, "GroupBox4", "Additional Parameters", 2, 160, 257, 61);
@@ -78,11 +78,8 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     GroupBox5 = kr::MakeGroup(this, "GroupBox5", "Display Properities", 264, 160, 245, 61);
     Label3 = kr::MakeLabel(GroupBox5, "Label3", "Resolution:", 8, 16);
     Label4 = kr::MakeLabel(GroupBox5, "Label4", "Bits per Pixel:", 152, 16);
-    ResSelect = kr::MakeDropDown(GroupBox5, "ResSelect",
-                             {"0320 x 200", "0320 x 400", "0360 x 400", "0512 x 384", "0640 x 400", "0640 x 480",
-                              "0800 x 600", "1024 x 768"},
-                             8, 32, 133);
-    BPPSelect = kr::MakeDropDown(GroupBox5, "BPPSelect", {"08 bpp", "16 bpp", "24 bpp"}, 152, 32, 77);
+    ResSelect = kr::MakeDropDown(GroupBox5, "ResSelect", kr::ChoiceItems(kr::choices::Resolution), 8, 32, 133);
+    BPPSelect = kr::MakeDropDown(GroupBox5, "BPPSelect", kr::ChoiceItems(kr::choices::BitsPerPixel), 152, 32, 77);
 
     GroupBox6 = kr::MakeGroup(this, "GroupBox6", "Additional programs", 264, 88, 245, 69);
     Prg1 = kr::MakeSpeed(GroupBox6, "Prg1", "", 8, 26, 25, 25);
@@ -109,7 +106,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     Bevel2 = kr::Place(new kr::LeftLineBevel(GroupBox8), 96, 8, 9, 53);
     Bevel2->setObjectName("Bevel2");
     Label5 = kr::MakeLabel(GroupBox8, "Label5", "Sound Quality:", 104, 40);
-    SndQuality = kr::MakeDropDown(GroupBox8, "SndQuality", {"08000", "11025", "22050", "44100"}, 176, 36, 65);
+    SndQuality = kr::MakeDropDown(GroupBox8, "SndQuality", kr::ChoiceItems(kr::choices::SoundQuality), 176, 36, 65);
 
     CancelBtn = kr::MakeButton(this, "CancelBtn", "Quit", 2, 292, 98, 25);
     Button4 = kr::MakeButton(this, "Button4", "About", 104, 292, 98, 25);
@@ -156,6 +153,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     kr::OnClick(prompts_, SpeedButton1, this, &TMainForm::Button1Click);
     ConnectPatchTools();
 
+    ConnectCommandLineTools();
     RunGuarded(&TMainForm::FormCreate);
 }
 
@@ -287,11 +285,11 @@ void TMainForm::PropertiesClick() {
 // ---------------------------------------------------------------------------
 // The command line
 
-void TMainForm::ComposeCommandLine() {
-    kr::LauncherState& state = kr::State();
-    if (!state.SettingsReady) return;
+// What the composer reads: the controls of this window and of the client and
+// server dialogs, with GameExeName.
+kr::CommandInputs TMainForm::CommandInputsFromControls() const {
     kr::CommandInputs in;
-    in.GameExeName = state.GameExeName;
+    in.GameExeName = kr::State().GameExeName;
     in.NoCD = NoCD->isChecked();
     in.NOJoy = NOJoy->isChecked();
     in.NOSound = NOSound->isChecked();
@@ -305,6 +303,13 @@ void TMainForm::ComposeCommandLine() {
     in.IpEdit = kr::Text(kr::Forms().ClientForm->IpEdit);
     in.ServerType = kr::Text(kr::Forms().ServerConfig->ServerType);
     in.NumOfPlayers = kr::Text(kr::Forms().ServerConfig->NumOfPlayers);
+    return in;
+}
+
+void TMainForm::ComposeCommandLine() {
+    kr::LauncherState& state = kr::State();
+    if (!state.SettingsReady) return;
+    const kr::CommandInputs in = CommandInputsFromControls();
     // A failed number leaves the line built so far and stops the caller too.
     kr::BuildCommandLine(in, state.CommandLine);
     if (state.CommandLine.size() < kr::MarqueeThreshold) {

@@ -6,6 +6,7 @@
 // new, rename, delete).
 #pragma once
 
+#include "Composer.h"
 #include "Outside.h"
 #include "Prompts.h"
 
@@ -23,6 +24,8 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 class QAbstractButton;
+class QAction;
+class QMenu;
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -131,6 +134,17 @@ public:
     void SpeedButton8Click();
     void SpeedButton9Click();
     void SpeedButton10Click();
+
+    // Command line and shortcuts: the composer's inputs from the controls, the
+    // context menus of ConfigSelect and of the status bar Exec.
+    kr::CommandInputs CommandInputsFromControls() const;
+    void ConnectCommandLineTools();
+    void CreateShortcutClick();
+    void CopyCommandLineClick();
+    QMenu* ConfigSelectMenu = nullptr;
+    QMenu* ExecMenu = nullptr;
+    QAction* CreateShortcutItem = nullptr;
+    QAction* CopyCommandLineItem = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

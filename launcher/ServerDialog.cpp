@@ -1,5 +1,6 @@
 #include "ServerDialog.h"
 
+#include "ChoiceItems.h"
 #include "GameExecFile.h"
 #include "ControlRules.h"
 #include "Factories.h"
@@ -27,13 +28,13 @@ TServerConfig::TServerConfig(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget
     Label1 = kr::MakeLabel(this, "Label1", "Servertype:", 8, 42);
     ServerType = kr::Place(new QComboBox(this), 8, 56, 137, 22);
     ServerType->setObjectName("ServerType");
-    ServerType->addItems({"dedicated", "listen"});
+    ServerType->addItems(kr::ChoiceItems(kr::choices::ServerType));
     ServerType->setCurrentIndex(-1);
 
     Label2 = kr::MakeLabel(this, "Label2", "Players who can connect:", 8, 80);
     NumOfPlayers = kr::Place(new QComboBox(this), 8, 94, 137, 22);
     NumOfPlayers->setObjectName("NumOfPlayers");
-    for (int players = 2; players <= 16; ++players) NumOfPlayers->addItem(QString::number(players));
+    NumOfPlayers->addItems(kr::ChoiceItems(kr::choices::NumOfPlayers));
     NumOfPlayers->setCurrentIndex(-1);
 
     Button3 = kr::MakeButton(this, "Button3", "PlayerProperities", 8, 121, 137);

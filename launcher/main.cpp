@@ -1,6 +1,7 @@
 // Kestrune: the windows are created in their order, the main window shows,
 // and the message loop runs until Quit or the main window closes.
 #include "Application.h"
+#include "CommandLine.h"
 #include "DesktopPrograms.h"
 #include "Dialog.h"
 #include "Globals.h"
@@ -36,6 +37,9 @@ private:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // With options Kestrune is a command: no window, no display needed.
+    if (kr::HasCommandLineArguments(argc, argv)) return kr::RunCommandLine(argc, argv);
+
     kr::QtPrompts prompts;
     KestruneApplication app(argc, argv, prompts);
     QApplication::setApplicationName("Kestrune");  // the title; window captions stay as given

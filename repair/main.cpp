@@ -1,4 +1,5 @@
 // Tamblor: checks the launcher's settings tree and repairs it.
+#include "CheckCommand.h"
 #include "Dialog.h"
 #include "Guard.h"
 #include "MainForm.h"
@@ -9,6 +10,9 @@
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
+    // With options Tamblor is a command: no window, no display needed.
+    if (kr::repair::HasCheckArguments(argc, argv)) return kr::repair::RunCheckCommand(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tamblor");
     QApplication::setWindowIcon(QIcon(DrawTamblorIcon()));

@@ -1,0 +1,216 @@
+#include "CommandLine.h"
+
+#include "Composer.h"
+#include "ConfigNames.h"
+#include "DesktopEntry.h"
+#include "SettingsNames.h"
+#include "StoredCommand.h"
+#include "StoredValues.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "regunit.h"
+#include "text.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace kr {
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+void RequireSettings() {
+    if (!RegValueExists(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir))
+        throw Error("No settings yet: start Kestrune once to set up the game directory");
+}
+
+// The names of the configurations in the tree's enumeration order, which is
+// the order of the main window's list.
+std::vector<std::string> ConfigurationNames() {
+    std::vector<std::string> result;
+    for (int index = 0;; ++index) {
+        std::string name = GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, index);
+        if (name.empty()) break;
+        result.push_back(std::move(name));
+    }
+    return result;
+}
+
+// One name a line, "* " before the selected one and two blanks before the others.
+std::string ListConfigurations() {
+    RequireSettings();
+    const int selected = StoredInt(RootKeyPath, names::SelectedConfig);
+    std::string out;
+    const std::vector<std::string> all = ConfigurationNames();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        out += (static_cast<int>(i) == selected ? "* " : "  ") + all[i] + "\n";
+    return out;
+}
+
+// The game directory as it is on disk (names matched without regard to case).
+std::string ExistingGameDir() {
+    const std::string stored = ReadRegString(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir);
+    const auto found = stored.empty() ? std::nullopt : platform::FindPath(stored);
+    std::error_code ec;
+    if (!found || !std::filesystem::is_directory(*found, ec))
+        throw Error("The game directory " + Quoted(stored) +
+                    " no longer exists: start Kestrune and choose it with \"Set Quake Path\"");
+    if (found->size() > MaxSystemText)
+        throw Error("The game directory " + Quoted(*found) + " is longer than " + std::to_string(MaxSystemText) +
+                    " bytes, more than the launch can pass on");
+    return *found;
+}
+
+// Starts the configuration's game as the main window's launch does: the game
+// directory becomes the current directory and the command line (cut to the
+// system's limit) is started there without a shell, detached.
+void LaunchConfiguration(const std::string& configName) {
+    RequireSettings();
+    const std::string stored = FindConfiguration(configName);
+    const std::string key = ConfigurationKeyPath(stored);
+    const std::string gameDir = ExistingGameDir();
+    if (!platform::FileTest(platform::JoinPath(gameDir, "*.exe")))
+        throw Error("The game directory " + Quoted(gameDir) +
+                    " holds no executable: start Kestrune and choose it with \"Set Quake Path\"");
+    const std::string exe = ReadRegString(HKEY_LOCAL_MACHINE, key, names::QuakeEXEFile);
+    if (exe.empty() || !platform::FileTest(platform::JoinPath(gameDir, exe)))
+        throw Error("The game executable " + Quoted(exe) + " of configuration " + Quoted(stored) +
+                    " no longer exists in " + Quoted(gameDir) +
+                    ": start Kestrune and choose it with \"Set Quake Exe\"");
+    const std::string commandLine = StoredCommandLine(stored);
+    if (!platform::ChangeDirectory(gameDir))
+        throw Error("The game directory " + Quoted(gameDir) + " cannot be made the current directory");
+    if (!platform::StartDetached(CutBytes(commandLine, MaxSystemText)))
+        throw Error("The game could not be started: " + commandLine);
+}
+
+std::string PrintCommand(const std::string& configName) {
+    RequireSettings();
+    return StoredCommandLine(FindConfiguration(configName)) + "\n";
+}
+
+std::string WriteShortcut(const std::string& configName) {
+    RequireSettings();
+    const std::string stored = FindConfiguration(configName);
+    const std::string program = QCoreApplication::applicationFilePath().toLocal8Bit().toStdString();
+    return "Created " + CreateShortcut(program, stored) + "\n";
+}
+
+int Complain(const std::string& message, int status) {
+    std::cerr << "kestrune: " << message << std::endl;
+    return status;
+}
+
+}  // namespace
+
+bool HasCommandLineArguments(int argc, char** /*argv*/) { return argc > 1; }
+
+std::string FindConfiguration(const std::string& name) {
+    for (const std::string& stored : ConfigurationNames())
+        if (SameName(stored, name)) return stored;
+    throw Error("There is no configuration named " + Quoted(name) + " (kestrune --list shows them)");
+}
+
+std::string StoredCommandLine(const std::string& configName) {
+    const std::string key = ConfigurationKeyPath(configName);
+    const CommandInputs in = StoredCommandInputs(key);
+    const std::string unselected = UnselectedValue(in);
+    if (!unselected.empty())
+        throw Error("The setting " + Quoted(unselected) + " of configuration " + Quoted(configName) + " holds '" +
+                    ReadRegString(HKEY_LOCAL_MACHINE, key, unselected) +
+                    "', which is none of its choices. Choose one in Kestrune's window");
+    std::string line;
+    BuildCommandLine(in, line);
+    return line;
+}
+
+std::string UserApplicationsFolder() {
+    // Only an absolute XDG_DATA_HOME counts; otherwise the default below HOME.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/') return std::string(dataHome) + "/applications";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.local/share/applications";
+}
+
+std::string CreateShortcut(const std::string& program, const std::string& configName) {
+    if (!IsUtf8(configName) || !IsUtf8(program))
+        throw Error("The configuration name " + Quoted(configName) +
+                    " is not valid UTF-8, which desktop entries require");
+    const std::string folder = UserApplicationsFolder();
+    const std::string path = folder + "/" + ShortcutFileName(configName);
+    const std::string entry = ShortcutEntry(program, configName);
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    QSaveFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(entry.data(), static_cast<qint64>(entry.size())) !=
+                                                 static_cast<qint64>(entry.size()) ||
+        !file.commit())
+        throw Error("The shortcut " + path + " cannot be written: " + file.errorString().toLocal8Bit().toStdString());
+    return path;
+}
+
+int RunCommandLine(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("Kestrune");
+    QCoreApplication::setApplicationVersion("1.5");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Kestrune, a launcher for Quake and its source ports. Without options it opens its window;\n"
+        "with one of the options below it does that and ends, without a window. Configuration\n"
+        "names are matched without regard to letter case. No option writes to the settings.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption list("list", "Lists the configurations in the launcher's order, one a line; "
+                                          "the selected one is marked with \"* \".");
+    const QCommandLineOption print("print-command", "Prints the command line that launching configuration NAME "
+                                                    "would run.", "NAME");
+    const QCommandLineOption launch("launch", "Starts the game with configuration NAME, as \"Launch Quake!!!\" does, "
+                                              "and ends once it has started.", "NAME");
+    const QCommandLineOption shortcut("create-shortcut", "Writes a desktop entry \"Quake: NAME\" that launches "
+                                                         "configuration NAME into the applications menu.", "NAME");
+    parser.addOptions({list, print, launch, shortcut});
+
+    if (!parser.parse(QCoreApplication::arguments())) return Complain(parser.errorText().toStdString(), 2);
+    if (parser.isSet("help")) parser.showHelp(0);
+    if (parser.isSet("version")) parser.showVersion();
+    if (!parser.positionalArguments().isEmpty())
+        return Complain("unexpected argument '" + parser.positionalArguments().first().toStdString() +
+                            "': name a configuration with an option (see kestrune --help)",
+                        2);
+    qsizetype actions = parser.isSet(list) ? 1 : 0;
+    for (const QCommandLineOption* option : {&print, &launch, &shortcut}) actions += parser.values(*option).size();
+    if (actions != 1)
+        return Complain("give exactly one of --list, --print-command, --launch, --create-shortcut (see kestrune --help)",
+                        2);
+
+    // A settings file that cannot be used reads as empty; its own report is
+    // the one to give, whatever the action made of the empty answers.
+    std::string storeProblem;
+    SetStoreFailureHook([&storeProblem](const std::string& message) {
+        if (storeProblem.empty()) storeProblem = message;
+    });
+    const auto name = [&parser](const QCommandLineOption& option) {
+        return parser.value(option).toLocal8Bit().toStdString();
+    };
+    std::string output;
+    try {
+        if (parser.isSet(list)) output = ListConfigurations();
+        else if (parser.isSet(print)) output = PrintCommand(name(print));
+        else if (parser.isSet(launch)) LaunchConfiguration(name(launch));
+        else output = WriteShortcut(name(shortcut));
+    } catch (const std::exception& e) {
+        return Complain(ErrorReportText(storeProblem.empty() ? e.what() : storeProblem), 1);
+    }
+    if (!storeProblem.empty()) return Complain(ErrorReportText(storeProblem), 1);
+    std::cout << output << std::flush;
+    return 0;
+}
+
+}  // namespace kr

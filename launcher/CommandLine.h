@@ -1,0 +1,41 @@
+// Kestrune as a command: started with options it opens no window, does what
+// they ask on the settings tree and ends. Without options it is the launcher.
+//
+//   kestrune --list                   the configurations, the selected one marked
+//   kestrune --print-command NAME     the command line a launch would run
+//   kestrune --launch NAME            starts the game as "Launch Quake!!!" does
+//   kestrune --create-shortcut NAME   a desktop entry that runs --launch NAME
+//
+// None of them writes to the settings tree.
+#pragma once
+
+#include <string>
+
+namespace kr {
+
+// True when the program got any argument: then RunCommandLine handles them.
+bool HasCommandLineArguments(int argc, char** argv);
+
+// Parses the arguments and runs the action; the exit status. Wrong use of the
+// options gives 2, an action that cannot be done 1, each with one line on
+// standard error.
+int RunCommandLine(int argc, char** argv);
+
+// The configuration's name as the settings tree keeps it, found with letter
+// case ignored, as the tree compares key names. Throws kr::Error when there is none.
+std::string FindConfiguration(const std::string& name);
+
+// The composed command line of a stored configuration, as the main window
+// composes it once the configuration is loaded. Throws kr::Error naming the
+// stored value that does not convert.
+std::string StoredCommandLine(const std::string& configName);
+
+// $XDG_DATA_HOME/applications, or ~/.local/share/applications.
+std::string UserApplicationsFolder();
+
+// Writes the desktop entry that runs program --launch configName into the
+// user's applications folder, over an earlier one for the same configuration.
+// Returns the file's path; throws kr::Error when it cannot be written.
+std::string CreateShortcut(const std::string& program, const std::string& configName);
+
+}  // namespace kr

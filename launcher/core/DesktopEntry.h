@@ -1,0 +1,38 @@
+// Desktop entries (the .desktop files of the freedesktop.org menus): quoting of
+// the Exec line and of text values, and the entry of a shortcut that starts
+// one configuration.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kr {
+
+// A text for a value of type string or localestring: backslash, newline, tab
+// and carriage return written as \\, \n, \t and \r; a leading blank as \s.
+std::string EscapeEntryValue(const std::string& text);
+
+// One argument of an Exec line, before the value escaping: an argument that is
+// empty or holds a reserved character (blank, tab, newline, " ' \ > < ~ | & ;
+// $ * ? # ( ) `) is put in double quotes, with " ` $ and \ escaped by a
+// backslash inside them; every % is doubled, since a single one starts a field code.
+std::string QuoteExecArgument(const std::string& argument);
+
+// The value of an Exec key that runs these arguments (program first): each
+// quoted, joined by blanks, then escaped as a string value.
+std::string ExecValue(const std::vector<std::string>& arguments);
+
+// The file name of the shortcut for a configuration: configurations whose
+// names differ only in ASCII letter case (which the settings tree takes as
+// the same) get the same file. Letters and digits stay, every other byte is
+// written as "_" and two hex digits.
+std::string ShortcutFileName(const std::string& configName);
+
+// The whole desktop entry of the shortcut that runs
+// program --launch configName, titled "Quake: " and the name.
+std::string ShortcutEntry(const std::string& program, const std::string& configName);
+
+// True when the text is valid UTF-8 (desktop entries are UTF-8 files).
+bool IsUtf8(const std::string& text);
+
+}  // namespace kr

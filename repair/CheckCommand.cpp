@@ -1,0 +1,59 @@
+#include "CheckCommand.h"
+
+#include "Repair.h"
+#include "regunit.h"
+#include "text.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <iostream>
+
+namespace kr::repair {
+
+bool HasCheckArguments(int argc, char** /*argv*/) { return argc > 1; }
+
+int RunCheckCommand(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("Tamblor");
+    QCoreApplication::setApplicationVersion("1.02");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Tamblor checks and repairs Kestrune's settings. Without options it opens its window.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption check("check",
+                                   "Prints the diagnosis of the settings, as the window shows it, and ends with 0 "
+                                   "when they need no repair, 1 when \"Update entries\" would repair them, 2 when "
+                                   "the settings file cannot be read. Changes nothing.");
+    parser.addOption(check);
+    const auto complain = [](const std::string& message) {
+        std::cerr << "tamblor: " << message << std::endl;
+        return 2;
+    };
+    if (!parser.parse(QCoreApplication::arguments())) return complain(parser.errorText().toStdString());
+    if (parser.isSet("help")) parser.showHelp(0);
+    if (parser.isSet("version")) parser.showVersion();
+    if (!parser.positionalArguments().isEmpty())
+        return complain("unexpected argument '" + parser.positionalArguments().first().toStdString() +
+                        "' (see tamblor --help)");
+    if (!parser.isSet(check)) return complain("nothing to do (see tamblor --help)");
+
+    std::string storeProblem;
+    SetStoreFailureHook([&storeProblem](const std::string& message) {
+        if (storeProblem.empty()) storeProblem = message;
+    });
+    const Diagnosis diagnosis = Diagnose();
+    const Finding finding = diagnosis.finding;
+    if (!storeProblem.empty()) {
+        std::cerr << "tamblor: " << ErrorReportText(storeProblem) << std::endl;
+        return 2;
+    }
+    std::cout << DiagnosisText(diagnosis) << std::endl;
+    // No tree at all needs no repair: Kestrune's first start creates it.
+    const bool sound = (finding == Finding::NoErrors && diagnosis.unrepairable == 0) || finding == Finding::NoEntries;
+    return sound ? 0 : 1;
+}
+
+}  // namespace kr::repair

@@ -1,0 +1,447 @@
+// Kestrune and Tamblor as commands: the real programs, run by the test on a
+// settings tree the test writes, without a display; the recorder stands in
+// for the game. And the main window's two context menus.
+#include "Application.h"
+#include "ControlRules.h"
+#include "DesktopEntry.h"
+#include "Globals.h"
+#include "MainFormular.h"
+#include "regunit.h"
+
+#include "FileHelpers.h"
+#include "RecordingOutside.h"
+#include "ScriptedPrompts.h"
+#include "TempHome.h"
+#include "UserInput.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using kr::test::ReadBytes;
+using kr::test::WaitForLines;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs a program as a terminal would, with no display at all.
+Result RunProgram(const QString& program, const std::vector<std::string>& args) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    process.setProcessEnvironment(environment);
+    QStringList list;
+    for (const std::string& arg : args) list << QString::fromStdString(arg);
+    process.start(program, list);
+    Result result;
+    if (!process.waitForFinished(60000)) return result;
+    if (process.exitStatus() == QProcess::NormalExit) result.status = process.exitCode();
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+Result Kestrune(const std::vector<std::string>& args) { return RunProgram(KR_KESTRUNE, args); }
+Result Tamblor(const std::vector<std::string>& args) { return RunProgram(KR_TAMBLOR, args); }
+
+using Values = std::map<std::string, std::string>;
+
+// A configuration as the launcher's first start writes it (executable "quake").
+Values Defaults() {
+    return {{"ServerType", "1"},     {"NumOfPlayers", "3"},     {"ServerName", ""},
+            {"ServerIPAdress", "192.168.0.1:26000"},            {"PlayerName", "Quaker"},
+            {"PlayerColor1", "0"},   {"PlayerColor2", "0"},     {"MLook", "False"},
+            {"QuakeEXEFile", "quake"}, {"Resolution", "0"},     {"BitsPerPixel", "0"},
+            {"GameType", "0"},       {"PatchSubPath", ""},      {"AdditionalParameters", ""},
+            {"MapsToInclude", "start"}, {"NOSound", "False"},   {"NOCDAudio", "False"},
+            {"NOJoystick", "False"}, {"SoundQuality", "1"}};
+}
+
+Values With(Values values, const Values& changes) {
+    for (const auto& [name, text] : changes) values[name] = text;
+    return values;
+}
+
+void WriteConfig(const std::string& name, const Values& values) {
+    for (const auto& [value, text] : values) WriteRegString(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath(name), value, text);
+}
+
+const std::string kDeathmatch = "Deathmatch \"Pro\" 100%";
+const std::string kOddName = "Server \xc3\x9cn\xc3\xaf $HOME 'x' (a;b)";
+
+// What the Deathmatch configuration composes to, and the words the game gets.
+const std::string kDeathmatchLine =
+    "quake -nocdaudio -nosound -game ctf -width 1024 -height 768 -bpp 16 +connect quake.example.org -udpport 26001 "
+    "+exec kr.cfg +map dm4 -heapsize 32000 +skill \"3\"";
+const std::vector<std::string> kDeathmatchWords = {
+    "quake", "-nocdaudio", "-nosound", "-game", "ctf", "-width", "1024", "-height", "768", "-bpp", "16", "+connect",
+    "quake.example.org", "-udpport", "26001", "+exec", "kr.cfg", "+map", "dm4", "-heapsize", "32000", "+skill", "3"};
+
+class Commands : public ::testing::Test {
+public:
+    kr::test::TempHome home;
+    fs::path game, record, applications;
+
+    void SetUp() override {
+        game = home.Dir("My Games/Quake");
+        fs::create_directories(game / "id1");
+        fs::copy_file(KR_RECORDER, game / "quake");
+        record = home.Root() / "record.txt";
+        setenv("KR_RECORD", record.c_str(), 1);
+        setenv("XDG_DATA_HOME", (home.Root() / "data").c_str(), 1);
+        applications = home.Root() / "data/applications";
+    }
+    void TearDown() override {
+        kr::DestroyForms();
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("KR_RECORD");
+    }
+
+    // The programs see the tree only once this process lets go of the file.
+    void CloseStore() { kr::UseRegistryFile(kr::DefaultRegistryFile()); }
+
+    // A tree with configurations of every kind; the second one selected.
+    void SeedVaried() {
+        WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
+        WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "1");
+        WriteConfig("Default settings", Defaults());
+        WriteConfig(kDeathmatch, With(Defaults(), {{"GameType", "1"},
+                                                   {"ServerIPAdress", "quake.example.org:26001"},
+                                                   {"NOSound", "True"},
+                                                   {"NOCDAudio", "True"},
+                                                   {"PatchSubPath", "ctf"},
+                                                   {"AdditionalParameters", "-heapsize 32000 +skill \"3\""},
+                                                   {"MapsToInclude", "dm4"},
+                                                   {"Resolution", "7"},
+                                                   {"BitsPerPixel", "1"}}));
+        WriteConfig(kOddName, With(Defaults(), {{"GameType", "2"},
+                                                {"ServerType", "0"},
+                                                {"NumOfPlayers", "14"},
+                                                {"NOJoystick", "True"},
+                                                {"SoundQuality", "3"},
+                                                {"Resolution", "5"},
+                                                {"BitsPerPixel", "2"},
+                                                {"MapsToInclude", ""}}));
+        WriteConfig("client without dot", With(Defaults(), {{"GameType", "1"},
+                                                            {"ServerIPAdress", "server:2600123"},
+                                                            {"SoundQuality", "0"},
+                                                            {"PatchSubPath", "my mod"}}));
+        // Indexes outside their lists: no game type; a server without its type and count.
+        WriteConfig("odd indexes", With(Defaults(), {{"GameType", "7"}, {"ServerType", "9"}}));
+        WriteConfig("server odd", With(Defaults(), {{"GameType", "2"}, {"ServerType", "9"}, {"NumOfPlayers", "-1"}}));
+    }
+
+    std::vector<std::string> StoredNames() {
+        std::vector<std::string> names;
+        for (int i = 0;; ++i) {
+            std::string name = GetSubKeyName(HKEY_LOCAL_MACHINE, kr::RootKeyPath, i);
+            if (name.empty()) return names;
+            names.push_back(name);
+        }
+    }
+
+    // The main window after a start-up that asks nothing.
+    TMainForm& StartWindow(kr::test::ScriptedPrompts& prompts, kr::test::RecordingOutside& outside) {
+        kr::State() = {};
+        kr::CreateForms(prompts, outside);
+        TMainForm& form = *kr::Forms().MainForm;
+        form.FirstActivation();
+        EXPECT_TRUE(kr::State().SettingsReady);
+        EXPECT_TRUE(prompts.errors.empty());
+        return form;
+    }
+};
+
+TEST_F(Commands, ListShowsTheNamesInTheStoresOrderAndMarksTheSelected) {
+    SeedVaried();
+    CloseStore();
+    const Result r = Kestrune({"--list"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // Subkeys are listed in case-insensitive name order, as the window lists them.
+    EXPECT_EQ(r.out, "  client without dot\n"
+                     "* Deathmatch \"Pro\" 100%\n"
+                     "  Default settings\n"
+                     "  odd indexes\n"
+                     "  server odd\n"
+                     "  " + kOddName + "\n");
+}
+
+// Every configuration composed both ways: by --print-command, and by the main
+// window after switching to it and composing as its launch does.
+TEST_F(Commands, PrintCommandComposesEveryConfigurationAsTheWindowDoes) {
+    SeedVaried();
+    const std::vector<std::string> names = StoredNames();
+    CloseStore();
+    std::map<std::string, std::string> printed;
+    for (const std::string& name : names) {
+        const Result r = Kestrune({"--print-command", name});
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+        printed[name] = r.out.substr(0, r.out.size() - 1);
+    }
+    EXPECT_EQ(printed["Default settings"], "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start");
+    EXPECT_EQ(printed[kDeathmatch], kDeathmatchLine);
+    EXPECT_EQ(printed["client without dot"],
+              "quake -sspeed 8000 -game my mod -width 320 -height 200 -bpp 8 +connect  -udpport 26001 +exec kr.cfg "
+              "+map start");
+    EXPECT_EQ(Kestrune({"--print-command", "DEATHMATCH \"pro\" 100%"}).out, kDeathmatchLine + "\n");
+
+    kr::test::ScriptedPrompts prompts;
+    kr::test::RecordingOutside outside;
+    TMainForm& form = StartWindow(prompts, outside);
+    ASSERT_EQ(form.ConfigSelect->count(), static_cast<int>(names.size()));
+    for (int i = 0; i < form.ConfigSelect->count(); ++i) {
+        kr::test::Pick(form.ConfigSelect, i);
+        form.ComposeCommandLine();
+        const std::string name = kr::Text(form.ConfigSelect);
+        EXPECT_EQ(kr::State().CommandLine, printed.at(name)) << name;
+    }
+    EXPECT_TRUE(prompts.errors.empty());
+}
+
+TEST_F(Commands, LaunchStartsTheGameInItsDirectoryAndChangesNothing) {
+    SeedVaried();
+    CloseStore();
+    const std::string before = ReadBytes(home.StoreFile());
+    const Result r = Kestrune({"--launch", "deathmatch \"PRO\" 100%"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> lines = WaitForLines(record, 1 + kDeathmatchWords.size());
+    ASSERT_EQ(lines.size(), 1 + kDeathmatchWords.size());
+    EXPECT_EQ(lines[0], fs::canonical(game).string());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), kDeathmatchWords);
+    EXPECT_EQ(ReadBytes(home.StoreFile()), before);
+}
+
+// Each wrong use: one line on standard error, a non-zero status, nothing on
+// standard output, no game started, and the store file as it was, byte for byte.
+TEST_F(Commands, BadUseSaysWhyInOneLineAndChangesNothing) {
+    const struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::function<void(Commands&)> damage;
+        int status;
+        std::vector<std::string> parts;  // the message holds each
+    } cases[] = {
+        {"unknown name", {"--launch", "Nope"}, {}, 1, {"no configuration named \"Nope\""}},
+        {"unknown name to print", {"--print-command", "Nope"}, {}, 1, {"\"Nope\""}},
+        {"unknown name for a shortcut", {"--create-shortcut", "Nope"}, {}, 1, {"\"Nope\""}},
+        {"a bare name", {"Default settings"}, {}, 2, {"unexpected argument 'Default settings'"}},
+        {"two actions", {"--list", "--launch", "Default settings"}, {}, 2, {"exactly one of"}},
+        {"an unknown option", {"--frobnicate"}, {}, 2, {"frobnicate"}},
+        {"a missing name", {"--launch"}, {}, 2, {"launch"}},
+        {"no number",
+         {"--print-command", "Default settings"},
+         [](Commands&) { WriteConfig("Default settings", {{"Resolution", "abc"}}); },
+         1,
+         {"\"Resolution\"", "'abc'", "Default settings"}},
+        {"no number, launched",
+         {"--launch", "Default settings"},
+         [](Commands&) { WriteConfig("Default settings", {{"PlayerColor2", ""}}); },
+         1,
+         {"\"PlayerColor2\"", "missing"}},
+        {"an index outside the list",
+         {"--launch", "Default settings"},
+         [](Commands&) { WriteConfig("Default settings", {{"SoundQuality", "12"}}); },
+         1,
+         {"\"SoundQuality\"", "'12'", "none of its choices"}},
+        {"a selection that is no number",
+         {"--list"},
+         [](Commands&) { WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "first"); },
+         1,
+         {"\"SelectedConfig\"", "'first'"}},
+        {"the game directory gone",
+         {"--launch", "Default settings"},
+         [](Commands& t) {
+             WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", (t.game / "gone").string());
+         },
+         1,
+         {"game directory", "no longer exists"}},
+        {"the executable gone",
+         {"--launch", "Default settings"},
+         [](Commands&) { WriteConfig("Default settings", {{"QuakeEXEFile", "winquake"}}); },
+         1,
+         {"\"winquake\"", "no longer exists"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeedVaried();
+        if (c.damage) c.damage(*this);
+        CloseStore();
+        const std::string before = ReadBytes(home.StoreFile());
+        const Result r = Kestrune(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("kestrune: ", 0), 0u) << r.err;
+        for (const std::string& part : c.parts) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+        EXPECT_EQ(ReadBytes(home.StoreFile()), before);
+        EXPECT_FALSE(fs::exists(record));
+        EXPECT_FALSE(fs::exists(applications));
+        fs::remove(home.StoreFile());
+    }
+}
+
+TEST_F(Commands, WithoutSettingsOrWithADamagedStoreNothingIsDone) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--list"}, {"--launch", "Default settings"}}) {
+        const Result r = Kestrune(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "kestrune: No settings yet: start Kestrune once to set up the game directory.\n");
+        EXPECT_FALSE(fs::exists(home.StoreFile()));
+    }
+    const Result check = Tamblor({"--check"});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.out, "No entries found in registry. Run Kestrune to create new.\n");
+
+    const std::string damaged = "This is no settings file, only words that fill the room of a file header." +
+                                std::string(200, 'x');
+    kr::test::WriteBytes(home.StoreFile(), damaged);
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--list"}, {"--print-command", "Default settings"}}) {
+        const Result r = Kestrune(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(home.StoreFile().string()), std::string::npos) << r.err;
+    }
+    const Result broken = Tamblor({"--check"});
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_EQ(broken.out, "");
+    EXPECT_NE(broken.err.find(home.StoreFile().string()), std::string::npos) << broken.err;
+    EXPECT_EQ(ReadBytes(home.StoreFile()), damaged);
+}
+
+// The shortcut's Exec line run by GLib's own desktop-entry launcher, as a
+// desktop runs it: the game gets the configuration's command line.
+TEST_F(Commands, ShortcutIsReplacedNotDuplicatedAndLaunchesItsConfiguration) {
+    SeedVaried();
+    CloseStore();
+    const std::string before = ReadBytes(home.StoreFile());
+    const Result first = Kestrune({"--create-shortcut", "deathmatch \"pro\" 100%"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const fs::path entry = applications / kr::ShortcutFileName(kDeathmatch);
+    EXPECT_EQ(first.out, "Created " + entry.string() + "\n");
+    const Result again = Kestrune({"--create-shortcut", kDeathmatch});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(applications), fs::directory_iterator()), 1);
+    const std::string text = ReadBytes(entry);
+    EXPECT_NE(text.find("\nName=Quake: " + kDeathmatch + "\n"), std::string::npos) << text;
+    EXPECT_EQ(ReadBytes(home.StoreFile()), before);
+
+    ASSERT_EQ(Kestrune({"--create-shortcut", kOddName}).status, 0);
+    const fs::path odd = applications / kr::ShortcutFileName(kOddName);
+    ASSERT_TRUE(fs::exists(odd));
+
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (validator.isEmpty() || gio.isEmpty())
+        GTEST_SKIP() << "desktop-file-validate or gio missing (scripts/deps.sh installs them)";
+    for (const fs::path& file : {entry, odd}) {
+        const Result valid = RunProgram(validator, {file.string()});
+        EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
+        EXPECT_EQ(valid.out + valid.err, "");
+    }
+    const Result launched = RunProgram(gio, {"launch", entry.string()});
+    EXPECT_EQ(launched.status, 0) << launched.err;
+    std::vector<std::string> lines = WaitForLines(record, 1 + kDeathmatchWords.size());
+    ASSERT_EQ(lines.size(), 1 + kDeathmatchWords.size());
+    EXPECT_EQ(lines[0], fs::canonical(game).string());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), kDeathmatchWords);
+
+    // The odd name's blanks, quotes, $, ( and ; reach --launch unchanged: the
+    // game starts with that configuration's line (a dedicated server for 16).
+    fs::remove(record);
+    EXPECT_EQ(RunProgram(gio, {"launch", odd.string()}).status, 0);
+    lines = WaitForLines(record, 15);
+    ASSERT_GE(lines.size(), 15u);
+    EXPECT_EQ(lines[1], "quake");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "-dedicated"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "16"), lines.end());
+    EXPECT_EQ(ReadBytes(home.StoreFile()), before);
+}
+
+TEST_F(Commands, WindowMenusWriteTheShortcutAndCopyTheWholeCommandLine) {
+    SeedVaried();
+    kr::test::ScriptedPrompts prompts;
+    kr::test::RecordingOutside outside;
+    TMainForm& form = StartWindow(prompts, outside);
+    ASSERT_EQ(kr::Text(form.ConfigSelect), kDeathmatch);
+
+    // The menus come up where the user clicks with the right button.
+    emit form.ConfigSelect->customContextMenuRequested(QPoint(4, 4));
+    EXPECT_TRUE(form.ConfigSelectMenu->isVisible());
+    EXPECT_TRUE(form.CreateShortcutItem->isEnabled());
+    form.ConfigSelectMenu->hide();
+    emit form.Exec->customContextMenuRequested(QPoint(4, 4));
+    EXPECT_TRUE(form.ExecMenu->isVisible());
+    form.ExecMenu->hide();
+
+    const fs::path entry = applications / kr::ShortcutFileName(kDeathmatch);
+    prompts.ExpectMessage("The desktop shortcut \"Quake: " + kDeathmatch + "\" is written to " + entry.string());
+    form.CreateShortcutItem->trigger();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_NE(ReadBytes(entry).find(" --launch \"Deathmatch \\\\\"Pro\\\\\" 100%%\"\n"), std::string::npos);
+
+    ASSERT_GT(kr::State().CommandLine.size(), 63u);  // the status bar shows only part of it
+    form.CopyCommandLineItem->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), kDeathmatchLine);
+    EXPECT_TRUE(prompts.errors.empty());
+}
+
+TEST_F(Commands, TamblorCheckPrintsTheDiagnosisAndAnswersByItsStatus) {
+    SeedVaried();
+    CloseStore();
+    std::string before = ReadBytes(home.StoreFile());
+    Result r = Tamblor({"--check"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "No errors found in registry. Please run Kestrune.\n");
+    EXPECT_EQ(ReadBytes(home.StoreFile()), before);
+
+    DeleteRegValue(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath("odd indexes"), "MLook");
+    CloseStore();
+    before = ReadBytes(home.StoreFile());
+    r = Tamblor({"--check"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "There are entries missing in some configurations. Fix this problem with \"Update entries\"\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadBytes(home.StoreFile()), before);
+}
+
+TEST(CommandHelp, BothProgramsAnswerHelpAndVersion) {
+    kr::test::TempHome home;
+    Result r = Kestrune({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Kestrune 1.5\n");
+    r = Kestrune({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--list", "--print-command <NAME>", "--launch <NAME>", "--create-shortcut <NAME>"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    r = Tamblor({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Tamblor 1.02\n");
+    r = Tamblor({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--check"), std::string::npos);
+    r = Tamblor({"--repair"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(fs::exists(home.StoreFile()));
+}
+
+}  // namespace
