@@ -154,6 +154,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     kr::OnClick(prompts_, SpeedButton3, this, &TMainForm::Button3Click);
     kr::OnClick(prompts_, SpeedButton2, this, &TMainForm::Button2Click);
     kr::OnClick(prompts_, SpeedButton1, this, &TMainForm::Button1Click);
+    ConnectProgramButtons();
 
     RunGuarded(&TMainForm::FormCreate);
 }

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, when they are missing.
 # Usage: scripts/deps.sh [extra packages...]
 set -euo pipefail
-packages=(cmake g++ make qt6-base-dev libsqlite3-dev libgtest-dev "$@")
+packages=(cmake g++ make qt6-base-dev qt6-svg-dev libsqlite3-dev libgtest-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
