@@ -67,6 +67,18 @@ void SetFaceColour(QWidget* control, bool windowColour) {
     control->setPalette(palette);
 }
 
+// A caption narrowed (never cut) until it fits the width it has.
+void NarrowToFit(QLabel* label, int width) {
+    QFont font = label->font();
+    int stretch = font.stretch() > 0 ? font.stretch() : 100;
+    while (QFontMetrics(font).horizontalAdvance(label->text()) > width && stretch > 50) {
+        stretch -= 5;
+        font.setStretch(stretch);
+    }
+    label->setFont(font);
+    label->resize(std::min(width, QFontMetrics(font).horizontalAdvance(label->text()) + 1), label->height());
+}
+
 QPixmap WhitePreview() {
     QPixmap white(kr::PreviewSize, kr::PreviewSize);
     white.fill(Qt::white);
@@ -91,6 +103,7 @@ TEditButtons::TEditButtons(kr::Prompts& prompts, kr::OutsidePrograms& outside, Q
     Button9 = kr::MakeButton(GroupBox8, "Button9", "Browse for file", 212, 108, 141);
     Label6 = kr::MakeLabel(GroupBox8, "Label6",
                            "Description of program (will be displayed when you move over the button):", 8, 136);
+    NarrowToFit(Label6, 345);
     PrgmName = kr::MakeEdit(GroupBox8, "PrgmName", 8, 152, 345);
     PrgmName->setMaxLength(50);
     Bevel3 = MakeRule(GroupBox8, "Bevel3", QFrame::HLine, 8, 180, 345, 2);
