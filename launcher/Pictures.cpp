@@ -290,7 +290,7 @@ void PaintAboutPicture(QPainter& p) {
     p.setFont(small);
     p.drawText(QPointF(22, 150), "The launcher for Quake");
     p.drawText(QPointF(22, 166), "and its source ports.");
-    p.drawText(QPointF(22, 200), "Click anywhere to close this box.");
+    p.drawText(QPointF(22, 200), "Click elsewhere to close this box.");
 
     // The home-page line, inside the link strip (7..238 x 273..292).
     QFont link("Sans Serif");

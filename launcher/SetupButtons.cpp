@@ -280,6 +280,7 @@ void TEditButtons::RadioButton5Click() {
 void TEditButtons::IconNumberChange() {
     if (!isVisible()) return;
     Selected().IconIndex = kr::StrToInt(IconNumberText());
+    IconChange->Position = std::clamp(Selected().IconIndex, IconChange->Min, IconChange->Max);  // the up-down follows its edit
     UpdateIconPreview();
 }
 

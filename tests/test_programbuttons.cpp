@@ -383,6 +383,16 @@ TEST_F(ProgramButtonsTest, BrowseForFileSetsTheIconSourceAndTypingDoesNot) {
             d.IconChange->Down->click();
             d.IconChange->Down->click();  // no wrap below 0
             EXPECT_EQ(d.IconNumberText(), "  0");
+            // A digit typed over the last place: the up-down goes on from there.
+            Focus(d.IconNumber);
+            d.IconNumber->setCursorPosition(2);
+            Type(d.IconNumber, "1");
+            EXPECT_EQ(d.IconNumberText(), "  1");
+            EXPECT_EQ(Records()[0].IconIndex, 1);
+            d.IconChange->Up->click();
+            EXPECT_EQ(d.IconNumberText(), "  2");
+            d.IconChange->Down->click();
+            d.IconChange->Down->click();
             // Typed by hand, the program changes but the icon source does not.
             Focus(d.PrgmExec);
             Type(d.PrgmExec, " --fast");
