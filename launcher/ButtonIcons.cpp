@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,14 @@ std::optional<std::string> ReadFile(const std::string& path) {
     if (!file) return std::nullopt;
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::string FirstBytes(const std::string& path, std::size_t count) {
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes(count, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(file ? count : static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
     return bytes;
 }
 
@@ -121,20 +130,24 @@ std::optional<RgbaImage> ExtractFrom(const std::string& given, int n, int depth)
     const auto found = platform::FindPath(given);
     if (!found || !std::filesystem::is_regular_file(*found)) return std::nullopt;
     const std::string& path = *found;
+    // Windows icons and programs are known by their first bytes, whatever their
+    // name; other files are read only when their name says they are pictures.
+    const std::string head = FirstBytes(path, 4);
+    const bool program = head.compare(0, 2, "MZ") == 0;
+    const bool iconFile = head == std::string("\0\0\1\0", 4);
+    const std::string ext = LowerExtension(path);
+    const bool picture = ext == ".png" || ext == ".xpm" || ext == ".bmp" || ext == ".svg" || ext == ".desktop";
+    if (!program && !(iconFile && n == 0) && !(picture && n == 0)) return std::nullopt;
     const auto bytes = ReadFile(path);
     if (!bytes) return std::nullopt;
-    // Windows icons and programs are known by their first bytes, whatever their name.
-    if (bytes->compare(0, 2, "MZ") == 0) return FromIconImage(ReadPeIcon(*bytes, n));
-    if (bytes->compare(0, 4, std::string("\0\0\1\0", 4)) == 0)
-        return n == 0 ? FromIconImage(ReadIcoFile(*bytes)) : std::nullopt;
-    if (n != 0) return std::nullopt;
-    const std::string ext = LowerExtension(path);
+    if (program) return FromIconImage(ReadPeIcon(*bytes, n));
+    if (iconFile) return FromIconImage(ReadIcoFile(*bytes));
     if (ext == ".png" || ext == ".xpm" || ext == ".bmp") {
-        QImage picture;
-        if (!picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()),
+        QImage image;
+        if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()),
                                   ext == ".png" ? "PNG" : ext == ".xpm" ? "XPM" : "BMP"))
             return std::nullopt;
-        return Fitted(picture);
+        return Fitted(image);
     }
     if (ext == ".svg") return RenderSvg(path);
     if (ext == ".desktop") return NamedIcon(DesktopIconName(*bytes), depth);
