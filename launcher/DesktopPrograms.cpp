@@ -20,13 +20,30 @@ void DesktopPrograms::OpenFolder(const std::string& path) { platform::OpenWithDe
 
 void DesktopPrograms::OpenUrl(const std::string& url) { platform::OpenWithDesktop(Limited(url)); }
 
+// A longer command line is refused, not cut: a cut one would run something else.
 bool DesktopPrograms::StartProgram(const std::string& commandLine, long long& handle) {
-    const long long pid = platform::StartChild(Limited(commandLine));
-    if (pid <= 0) return false;  // no handle: the caller keeps none
-    handle = pid;
+    if (commandLine.size() > MaxSystemText) return false;
+    const platform::Watched started = platform::StartWatched(commandLine);
+    if (started.pid <= 0) return false;  // no handle: the caller keeps none
+    // A pid may come again after its earlier program ended unasked.
+    if (const auto old = watches_.find(started.pid); old != watches_.end()) platform::CloseWatch(old->second);
+    watches_[started.pid] = started.fd;
+    handle = started.pid;
     return true;
 }
 
-bool DesktopPrograms::StillRunning(long long handle) { return platform::StillRunning(handle); }
+// An ended program's descriptor is released the first time it is asked for.
+bool DesktopPrograms::StillRunning(long long handle) {
+    const auto found = watches_.find(handle);
+    if (found == watches_.end()) return false;
+    if (platform::WatchedRunning(found->second)) return true;
+    platform::CloseWatch(found->second);
+    watches_.erase(found);
+    return false;
+}
+
+DesktopPrograms::~DesktopPrograms() {
+    for (const auto& [pid, fd] : watches_) platform::CloseWatch(fd);
+}
 
 }  // namespace kr

@@ -4,6 +4,8 @@
 
 #include "Outside.h"
 
+#include <map>
+
 namespace kr {
 
 class DesktopPrograms : public OutsidePrograms {
@@ -14,6 +16,10 @@ public:
     void OpenUrl(const std::string& url) override;
     bool StartProgram(const std::string& commandLine, long long& handle) override;
     bool StillRunning(long long handle) override;
+    ~DesktopPrograms() override;
+
+private:
+    std::map<long long, int> watches_;  // program button starts: pid -> descriptor telling its end
 };
 
 }  // namespace kr

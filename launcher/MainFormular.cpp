@@ -152,6 +152,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     kr::OnClick(prompts_, SpeedButton2, this, &TMainForm::Button2Click);
     kr::OnClick(prompts_, SpeedButton1, this, &TMainForm::Button1Click);
     ConnectPatchTools();
+    ConnectProgramButtons();
 
     ConnectCommandLineTools();
     RunGuarded(&TMainForm::FormCreate);

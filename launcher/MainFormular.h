@@ -146,6 +146,14 @@ public:
     QAction* CreateShortcutItem = nullptr;
     QAction* CopyCommandLineItem = nullptr;
 
+    // Program buttons (MainProgramButtons.cpp): Prg1..Prg5 start the programs
+    // of their records, Button5 opens the setup dialog.
+    void ConnectProgramButtons();
+    void Prg1Click(QToolButton* sender);  // shared by Prg1..Prg5; the sender's Tag is the record
+    void Button5Click();
+    void LoadButtonGlyphs();
+    std::array<long long, 5> ProgramHandles{};  // the program last started by each button, 0 for none
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -5,10 +5,12 @@
 #include "ClientConfig.h"
 #include "ControlRules.h"
 #include "Globals.h"
+#include "Guard.h"
 #include "PlayerSetup.h"
 #include "ServerDialog.h"
 #include "SetupButtons.h"
 #include "TextConversion.h"
+#include "platform/files.h"
 #include "regunit.h"
 
 #include <QCheckBox>
@@ -93,7 +95,20 @@ void TMainForm::SetDefaultSettings() {
     kr::SetItemIndex(server.NumOfPlayers, 3);
     kr::Forms().ServerConfig->SaveServerSettings();
     kr::Forms().ClientForm->SaveClientSettings();
-    kr::SaveButtonsFile(kr::Forms().EditButtons->ProgramButtons);
+    // On the first start an existing buttons file (a new store beside an old
+    // one, or a store the repair tool cleared) keeps the player's buttons: it
+    // is loaded as a later start loads it, and only where there is none are
+    // the empty records written. A file that cannot be loaded is reported and
+    // left as it is, and the first start goes on. A new configuration writes
+    // the records it holds, which are the file's.
+    if (!kr::State().SettingsReady && kr::platform::FileTest(kr::ButtonsFilePath())) {
+        kr::Guarded(prompts_, [this] {
+            kr::LoadButtonsFile(kr::Forms().EditButtons->ProgramButtons);
+            UpdateProgramButtons();
+        });
+    } else {
+        kr::SaveButtonsFile(kr::Forms().EditButtons->ProgramButtons);
+    }
 }
 
 // Each program button shows when its record is active, with its description as hint.
@@ -104,4 +119,5 @@ void TMainForm::UpdateProgramButtons() {
         buttons[k]->setVisible(records[k].Active);
         buttons[k]->setToolTip(kr::FromLocal(records[k].Description));
     }
+    LoadButtonGlyphs();
 }

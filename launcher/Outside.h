@@ -18,7 +18,9 @@ public:
     virtual void OpenFolder(const std::string& path) = 0;
     // Opens a web address in the browser.
     virtual void OpenUrl(const std::string& url) = 0;
-    // Starts a program button's command line; the handle identifies the process.
+    // Starts a program button's command line in the current directory (a
+    // command longer than 254 bytes is refused, not cut); the handle
+    // identifies the process. False, and handle untouched, when nothing started.
     virtual bool StartProgram(const std::string& commandLine, long long& handle) = 0;
     // True while a process started by StartProgram has not yet ended.
     virtual bool StillRunning(long long handle) = 0;

@@ -244,6 +244,88 @@ void PaintPlayerPicture(QPainter& p, const QSize& size) {
     p.drawPath(blade);
 }
 
+void PaintAboutPicture(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    // A night sky over a dark stone floor.
+    QLinearGradient sky(0, 0, 0, 298);
+    sky.setColorAt(0.0, QColor(18, 22, 40));
+    sky.setColorAt(0.62, QColor(58, 40, 52));
+    sky.setColorAt(1.0, QColor(26, 20, 18));
+    p.fillRect(QRect(0, 0, 378, 298), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 34, 30));
+    p.drawRect(QRectF(0, 236, 378, 62));
+    p.setPen(QColor(60, 52, 46));
+    for (int x = -20; x < 378; x += 38) p.drawLine(QPointF(x, 236), QPointF(x + 30, 298));
+    p.drawLine(QPointF(0, 258), QPointF(378, 258));
+
+    // The emblem: a rune stone with a K cut into it, glowing at its edges.
+    const QPointF centre(300, 118);
+    QRadialGradient glow(centre, 70);
+    glow.setColorAt(0.0, QColor(255, 150, 40, 140));
+    glow.setColorAt(1.0, QColor(255, 150, 40, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(centre, 70, 70);
+    QPainterPath stone;
+    stone.moveTo(270, 190);
+    stone.lineTo(262, 90);
+    stone.quadTo(300, 40, 338, 90);
+    stone.lineTo(330, 190);
+    stone.closeSubpath();
+    QLinearGradient rock(262, 60, 338, 190);
+    rock.setColorAt(0.0, QColor(120, 116, 124));
+    rock.setColorAt(1.0, QColor(62, 58, 66));
+    p.setBrush(rock);
+    p.setPen(QPen(QColor(30, 28, 34), 2));
+    p.drawPath(stone);
+    QPen rune(QColor(255, 176, 64), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(rune);
+    p.drawLine(QPointF(288, 84), QPointF(288, 168));
+    p.drawLine(QPointF(316, 90), QPointF(290, 126));
+    p.drawLine(QPointF(290, 126), QPointF(318, 166));
+
+    // The name and the version.
+    QFont title("Sans Serif");
+    title.setPixelSize(44);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(QColor(0, 0, 0, 160));
+    p.drawText(QPointF(22, 96), "Kestrune");
+    p.setPen(QColor(236, 224, 200));
+    p.drawText(QPointF(20, 94), "Kestrune");
+    QFont small("Sans Serif");
+    small.setPixelSize(14);
+    p.setFont(small);
+    p.setPen(QColor(255, 176, 64));
+    p.drawText(QPointF(22, 120), "Version 1.5");
+    p.setPen(QColor(200, 192, 180));
+    small.setPixelSize(12);
+    p.setFont(small);
+    p.drawText(QPointF(22, 150), "The launcher for Quake");
+    p.drawText(QPointF(22, 166), "and its source ports.");
+    p.drawText(QPointF(22, 200), "Click elsewhere to close this box.");
+
+    // The home-page line, inside the link strip (7..238 x 273..292).
+    QFont link("Sans Serif");
+    link.setPixelSize(13);
+    link.setUnderline(true);
+    p.setFont(link);
+    p.setPen(QColor(120, 190, 255));
+    p.drawText(QRectF(10, 274, 226, 17), Qt::AlignLeft | Qt::AlignVCenter, "Visit the Kestrune home page");
+}
+
+const QPixmap& AboutPicturePixmap() {
+    static const QPixmap picture = [] {
+        QImage image(378, 298, QImage::Format_RGB888);
+        QPainter painter(&image);
+        PaintAboutPicture(painter);
+        painter.end();
+        return QPixmap::fromImage(image);
+    }();
+    return picture;
+}
+
 PictureBox::PictureBox(std::function<void(QPainter&, const QSize&)> paint, QWidget* parent)
     : QWidget(parent), paint_(std::move(paint)) {}
 

@@ -28,6 +28,12 @@ void PaintNetworkPicture(QPainter& p, const QSize& size);
 // The player dialog's picture: a fighter in his coloured armour before a dark gate.
 void PaintPlayerPicture(QPainter& p, const QSize& size);
 
+// The About picture, 378 x 298: the program's name and version, and along its
+// lower left the home-page line (inside 7..238 x 273..292).
+void PaintAboutPicture(QPainter& p);
+// The About picture as an opaque 24-bit pixmap, drawn once.
+const QPixmap& AboutPicturePixmap();
+
 // A control that shows a picture painted to its size.
 class PictureBox : public QWidget {
 public:

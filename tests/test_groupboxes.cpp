@@ -14,6 +14,8 @@
 #include <QStyleOptionGroupBox>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QRect Part(QGroupBox* box, QStyle::SubControl part) {
@@ -33,8 +35,11 @@ TEST(GroupBoxes, EveryControlOfTheMainWindowLiesInsideItsFrameBelowTheCaption) {
     kr::UseDesktopFont();  // the font the program runs with
     kr::State() = kr::LauncherState{};
     kr::CreateForms(prompts, outside);
+    // Every group box of the launcher's windows (the dialogs belong to the main window).
     const auto groups = kr::Forms().MainForm->findChildren<QGroupBox*>();
-    ASSERT_EQ(groups.size(), 8);
+    const auto onMainWindow = std::count_if(groups.begin(), groups.end(),
+                                            [](QGroupBox* box) { return box->window() == kr::Forms().MainForm; });
+    ASSERT_EQ(onMainWindow, 8);
     for (QGroupBox* box : groups) {
         const QRect frame = Part(box, QStyle::SC_GroupBoxFrame);
         const QRect caption = Part(box, QStyle::SC_GroupBoxLabel);

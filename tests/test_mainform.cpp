@@ -799,7 +799,10 @@ TEST_F(MainFormTest, EveryControlOfTheTableIsInItsPlace) {
         EXPECT_EQ(shown, items) << box->objectName().toStdString();
         EXPECT_FALSE(box->isEditable());
     }
-    for (QToolButton* b : Main().findChildren<QToolButton*>()) EXPECT_TRUE(b->autoRaise()) << b->objectName().toStdString();
+    for (QToolButton* b : Main().findChildren<QToolButton*>()) {
+        if (b->window() != &Main()) continue;  // the dialogs' own
+        EXPECT_TRUE(b->autoRaise()) << b->objectName().toStdString();
+    }
     for (int k = 0; k < 5; ++k) EXPECT_EQ(Main().ProgramButtonsOnForm()[k]->property("Tag").toInt(), k);
     EXPECT_FALSE(Main().Bevel1->toolTip().isEmpty());
     const QFontMetrics metrics(Main().Exec->font());  // a fixed-pitch font

@@ -212,40 +212,40 @@ TEST(Process, StartDetachedRefusesWhatCannotStart) {
     EXPECT_EQ(fs::current_path(), t.game);
 }
 
-TEST(Process, StartChildIsWatchedUntilItEnds) {
+TEST(Process, StartWatchedTellsWhenTheProgramEndsAndLeavesNoChild) {
     kr::test::TempHome home;
     ProcessState restore;
-    const long long pid = StartChild("sleep 30");
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(StillRunning(pid));
-    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    const Watched started = StartWatched("sleep 30");
+    ASSERT_GT(started.pid, 0);
+    ASSERT_GE(started.fd, 0);
+    EXPECT_TRUE(WatchedRunning(started.fd));
+    EXPECT_EQ(::waitpid(static_cast<pid_t>(started.pid), nullptr, WNOHANG), -1);  // not our child: no zombie
+    ::kill(static_cast<pid_t>(started.pid), SIGTERM);
     bool ended = false;
     for (int i = 0; i < 250 && !ended; ++i) {
-        ended = !StillRunning(pid);
+        ended = !WatchedRunning(started.fd);
         if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(ended);
-    EXPECT_FALSE(StillRunning(pid));
-    errno = 0;
-    EXPECT_EQ(::waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG), -1);  // already reaped
-    EXPECT_FALSE(StillRunning(0));
-    EXPECT_FALSE(StillRunning(-1));
+    CloseWatch(started.fd);
+    EXPECT_FALSE(WatchedRunning(-1));
 }
 
-TEST(Process, StartChildTakesPathsAsGivenAndNamesFromPathOnly) {
+TEST(Process, StartWatchedTakesPathsAsGivenAndNamesFromPathOnly) {
     kr::test::TempHome home;
     ProcessState restore;
     const fs::path record = home.Root() / "record.txt";
     setenv("KR_RECORD", record.c_str(), 1);
-    const long long pid = StartChild(std::string(KR_RECORDER) + " \"two words\" x");
-    ASSERT_GT(pid, 0);
+    const Watched started = StartWatched(std::string(KR_RECORDER) + " \"two words\" x");
+    ASSERT_GT(started.pid, 0);
     EXPECT_EQ(WaitForLines(record, 4), (std::vector<std::string>{fs::current_path().string(), KR_RECORDER, "two words", "x"}));
+    CloseWatch(started.fd);
 
     const fs::path dir = home.Dir("here");
     fs::copy_file(KR_RECORDER, dir / "krlocal");
     ASSERT_TRUE(ChangeDirectory(dir.string()));
-    EXPECT_EQ(StartChild("krlocal"), -1);  // the current directory is not searched
-    EXPECT_EQ(StartChild(""), -1);
+    EXPECT_EQ(StartWatched("krlocal").pid, -1);  // the current directory is not searched
+    EXPECT_EQ(StartWatched("").pid, -1);
 }
 
 TEST(Process, OpenWithDesktopPassesTheTargetAsOneWord) {
@@ -284,6 +284,9 @@ TEST(DesktopPrograms, TextsReachTheSystemCutTo254Bytes) {
 
     long long handle = 42;
     EXPECT_FALSE(programs.StartProgram("no-such-program-here", handle));
+    EXPECT_EQ(handle, 42);
+    // A program command longer than 254 bytes is refused, not cut.
+    EXPECT_FALSE(programs.StartProgram("sleep 30" + std::string(247, ' '), handle));
     EXPECT_EQ(handle, 42);
     ASSERT_TRUE(programs.StartProgram("sleep 30", handle));
     EXPECT_TRUE(programs.StillRunning(handle));

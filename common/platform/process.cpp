@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -199,32 +200,81 @@ bool StartDetached(const std::string& commandLine) {
     return launch.Prepare(commandLine, true) && SpawnDetached(launch);
 }
 
-long long StartChild(const std::string& commandLine) {
+Watched StartWatched(const std::string& commandLine) {
     Launch launch;
-    if (!launch.Prepare(commandLine, false)) return -1;
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) ExecInChild(launch, report[1]);
-    ::close(report[1]);
-    if (child < 0) {
+    if (!launch.Prepare(commandLine, false)) return {};
+    // report: the program's exec failure; pid: the program's id from the
+    // middle process; release: the middle process waits on it until we hold
+    // a pidfd, so the id cannot be reaped and reused before.
+    int report[2], pid[2], release[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return {};
+    if (::pipe2(pid, O_CLOEXEC) != 0) {
         ::close(report[0]);
-        return -1;
+        ::close(report[1]);
+        return {};
     }
-    if (!ExecSucceeded(report[0])) {
-        WaitFor(child);
-        return -1;
+    if (::pipe2(release, O_CLOEXEC) != 0) {
+        for (int fd : {report[0], report[1], pid[0], pid[1]}) ::close(fd);
+        return {};
     }
-    return child;
+    const pid_t middle = ::fork();
+    if (middle == 0) {
+        ::close(report[0]);
+        ::close(pid[0]);
+        ::close(release[1]);
+        const pid_t program = ::fork();
+        if (program == 0) ExecInChild(launch, report[1]);
+        if (program < 0) {
+            const int error = errno;
+            ssize_t ignored = ::write(report[1], &error, sizeof error);
+            (void)ignored;
+        }
+        ssize_t ignored = ::write(pid[1], &program, sizeof program);
+        (void)ignored;
+        char byte;
+        while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    ::close(pid[1]);
+    ::close(release[0]);
+    if (middle < 0) {
+        for (int fd : {report[0], pid[0], release[1]}) ::close(fd);
+        return {};
+    }
+    pid_t program = -1;
+    ssize_t got;
+    do {
+        got = ::read(pid[0], &program, sizeof program);
+    } while (got < 0 && errno == EINTR);
+    ::close(pid[0]);
+    int watch = -1;
+#ifdef SYS_pidfd_open
+    if (got == sizeof program && program > 0) watch = static_cast<int>(::syscall(SYS_pidfd_open, program, 0));
+    if (watch >= 0) ::fcntl(watch, F_SETFD, FD_CLOEXEC);
+#endif
+    ::close(release[1]);
+    WaitFor(middle);
+    if (!ExecSucceeded(report[0]) || got != sizeof program || program <= 0) {
+        if (watch >= 0) ::close(watch);
+        return {};
+    }
+    return {program, watch};
 }
 
-bool StillRunning(long long pid) {
-    if (pid <= 0) return false;
-    pid_t got;
+bool WatchedRunning(int fd) {
+    if (fd < 0) return false;
+    pollfd watch{fd, POLLIN, 0};
+    int ready;
     do {
-        got = ::waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG);
-    } while (got < 0 && errno == EINTR);
-    return got == 0;  // ended (and now reaped), or not a child of ours: false
+        ready = ::poll(&watch, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready == 0;  // readable (ended) or not pollable: not running
+}
+
+void CloseWatch(int fd) {
+    if (fd >= 0) ::close(fd);
 }
 
 void OpenWithDesktop(const std::string& target) {

@@ -30,13 +30,24 @@ bool ChangeDirectory(const std::string& dir);
 // /usr/games. False when nothing could be started.
 bool StartDetached(const std::string& commandLine);
 
-// Starts a command line as a child whose end can be asked for later (program
-// read as StartDetached reads it, looked up on PATH and in /usr/games, or as
-// given when it holds a '/'). Returns the pid, or -1.
-long long StartChild(const std::string& commandLine);
+// A program started by StartWatched: its process id and a descriptor that
+// becomes readable when it ends (a pidfd).
+struct Watched {
+    long long pid = -1;
+    int fd = -1;
+};
 
-// True while a child started by StartChild has not ended (reaps it when it has).
-bool StillRunning(long long pid);
+// Starts a command line detached, as StartDetached does (own session, never
+// our zombie), the program read as StartDetached reads it, or taken as given
+// when it holds a '/'. The result's pid is -1 when nothing could be started; its fd is -1
+// when the system cannot watch the program (it runs all the same).
+Watched StartWatched(const std::string& commandLine);
+
+// True while the program behind a descriptor of StartWatched has not ended.
+bool WatchedRunning(int fd);
+
+// Releases a descriptor of StartWatched.
+void CloseWatch(int fd);
 
 // Opens a file, folder or web address with the desktop's opener (xdg-open).
 void OpenWithDesktop(const std::string& target);

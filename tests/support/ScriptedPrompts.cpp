@@ -61,7 +61,8 @@ std::string ScriptedPrompts::BrowseForFolder(const std::string& prompt) {
     return Next(Kind::Browse, prompt).text;
 }
 
-std::string ScriptedPrompts::OpenFile(const std::string& title, const std::string&, const std::string&) {
+std::string ScriptedPrompts::OpenFile(const std::string& title, const std::string& filter, const std::string& start) {
+    openFiles.push_back({title, filter, start});
     return Next(Kind::OpenFile, title).text;
 }
 

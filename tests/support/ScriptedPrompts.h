@@ -35,6 +35,10 @@ public:
 
     std::vector<std::string> messages;  // every message text, in order
     std::vector<std::string> errors;    // every error report text, in order
+    struct OpenFileSeen {
+        std::string title, filter, start;
+    };
+    std::vector<OpenFileSeen> openFiles;  // every file-open dialog, in order
 
     int MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;
     void ErrorReport(const std::string& title, const std::string& text) override;

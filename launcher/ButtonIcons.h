@@ -1,0 +1,29 @@
+// The icons of the program buttons: icon number n of a file as the 32 x 32
+// preview, and the 16 x 16 glyph files ICON0.DAT .. ICON4.DAT beside the
+// buttons file.
+#pragma once
+
+#include "IconReaders.h"
+
+#include <QImage>
+#include <optional>
+#include <string>
+
+namespace kr {
+
+// Icon number n of a file, laid over white as the 32 x 32 preview; nullopt when
+// the file is missing, unreadable or damaged, or holds no icon of that number.
+// Windows icon files and programs (.ico: n = 0; .exe, .dll: the n-th icon
+// group), pictures (.png, .svg, .xpm, .bmp: n = 0) and desktop entries
+// (.desktop: its Icon=, a path or a name of the icon theme; n = 0).
+std::optional<RgbaImage> ExtractIcon(const std::string& path, int n);
+
+QImage ToQImage(const RgbaImage& image);
+
+// The glyph file of button k (0..4) in the buttons file's folder.
+std::string GlyphFilePath(int k);
+
+// Writes the glyph of a preview as glyph file k, replacing it; throws kr::Error.
+void WriteGlyphFile(int k, const RgbaImage& preview);
+
+}  // namespace kr

@@ -1,0 +1,65 @@
+// The main window: the five program buttons and their setup dialog.
+#include "MainFormular.h"
+
+#include "ButtonIcons.h"
+#include "ButtonsFile.h"
+#include "Globals.h"
+#include "Guard.h"
+#include "SetupButtons.h"
+#include "text.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <filesystem>
+
+void TMainForm::ConnectProgramButtons() {
+    for (QToolButton* button : ProgramButtonsOnForm()) {
+        button->setIconSize(QSize(kr::GlyphSize, kr::GlyphSize));
+        connect(button, &QToolButton::clicked, this,
+                [this, button] { kr::Guarded(prompts_, [this, button] { Prg1Click(button); }); });
+    }
+    kr::OnClick(prompts_, Button5, this, &TMainForm::Button5Click);
+}
+
+// A button starts its program once at a time; other buttons do not count.
+void TMainForm::Prg1Click(QToolButton* sender) {
+    const int k = sender->property("Tag").toInt();
+    if (k < 0 || k >= static_cast<int>(ProgramHandles.size())) return;
+    long long& handle = ProgramHandles[static_cast<std::size_t>(k)];
+    if (handle != 0 && outside_.StillRunning(handle)) {
+        Inform("You can only run an application once.");
+        return;
+    }
+    const std::string& command = kr::Forms().EditButtons->ProgramButtons[static_cast<std::size_t>(k)].ExecFile;
+    // A cut command line would start something else than the player asked for.
+    if (command.size() > kr::MaxSystemText) {
+        Inform("The command line of this button is longer than " + std::to_string(kr::MaxSystemText) +
+               " characters, so it is not started.");
+        return;
+    }
+    long long started = 0;
+    handle = outside_.StartProgram(command, started) ? started : 0;
+}
+
+// "Setup Buttons": OK keeps the edits in the buttons file, anything else
+// brings back the file's records.
+void TMainForm::Button5Click() {
+    TEditButtons& dialog = *kr::Forms().EditButtons;
+    if (prompts_.ShowModal(dialog) == kr::mrOk) kr::SaveButtonsFile(dialog.ProgramButtons);
+    else kr::LoadButtonsFile(dialog.ProgramButtons);
+    UpdateProgramButtons();
+}
+
+// A button with a glyph file shows it; one without keeps what it had.
+void TMainForm::LoadButtonGlyphs() {
+    const auto buttons = ProgramButtonsOnForm();
+    for (std::size_t k = 0; k < buttons.size(); ++k) {
+        const std::string path = kr::GlyphFilePath(static_cast<int>(k));
+        if (!std::filesystem::is_regular_file(path)) continue;
+        QPixmap glyph;
+        if (glyph.load(QString::fromLocal8Bit(path.c_str()), "BMP")) buttons[k]->setIcon(QIcon(glyph));
+    }
+}

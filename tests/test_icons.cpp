@@ -1,0 +1,282 @@
+// The icons of the program buttons: the readers of .ico files and of the icon
+// groups of Windows programs, the pictures read through Qt, desktop entries,
+// the glyph reduction and the glyph file.
+#include "ButtonIcons.h"
+#include "IconFiles.h"
+#include "IconReaders.h"
+#include "TempHome.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using kr::test::IconSpec;
+
+namespace {
+
+constexpr std::uint32_t Red = 0xFF0000, Green = 0x00C000, Blue = 0x0000FF, Yellow = 0xFFFF00;
+constexpr std::uint32_t White = 0xFFFFFFFF;
+
+std::uint32_t Opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
+
+void Write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The colour of a decoded icon: its pixel (1, 1), which is never transparent.
+std::uint32_t Colour(const std::optional<kr::IconImage>& icon) {
+    return icon && !icon->image.pixels.empty() ? icon->image.At(1, 1) & 0xFFFFFF : 0xDEAD;
+}
+
+std::string PngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+}  // namespace
+
+TEST(IconReaders, IcoFileGivesTheImageClosestTo32) {
+    struct Case {
+        const char* what;
+        std::vector<IconSpec> images;
+        int width;
+        std::uint32_t colour;
+    };
+    const std::vector<Case> cases = {
+        {"32 among others", {{16, 16, 8, Red}, {32, 32, 4, Green}, {48, 48, 32, Blue}}, 32, Green},
+        {"equal distance: more colours", {{16, 16, 32, Red}, {48, 48, 8, Blue}}, 16, Red},
+        {"same size: more colours", {{32, 32, 4, Red}, {32, 32, 24, Yellow}, {32, 32, 8, Blue}}, 32, Yellow},
+        {"only a large one", {{64, 64, 24, Blue}}, 64, Blue},
+        {"one of one", {{16, 16, 4, Green}}, 16, Green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto icon = kr::ReadIcoFile(kr::test::IcoFile(c.images));
+        ASSERT_TRUE(icon.has_value());
+        EXPECT_EQ(icon->image.width, c.width);
+        EXPECT_EQ(icon->image.height, c.width);
+        EXPECT_EQ(Colour(icon), c.colour);
+        EXPECT_EQ(icon->image.At(0, 0) >> 24, 0u);  // the masked corner is transparent
+        EXPECT_EQ(icon->image.At(c.width - 1, c.width - 1) >> 24, 0xFFu);
+    }
+}
+
+TEST(IconReaders, EveryColourDepthDecodesToItsColour) {
+    for (int bits : {4, 8, 24, 32}) {
+        const auto icon = kr::ReadIcoFile(kr::test::IcoFile({{32, 32, bits, 0x123456}}));
+        ASSERT_TRUE(icon.has_value()) << bits;
+        const kr::RgbaImage preview = kr::ToPreview(icon->image);
+        EXPECT_EQ(preview.At(0, 0), White) << bits;  // transparent over white
+        EXPECT_EQ(preview.At(5, 7), Opaque(0x123456)) << bits;
+    }
+}
+
+TEST(IconReaders, IcoImageStoredAsPngIsHandedOn) {
+    QImage png(32, 32, QImage::Format_ARGB32);
+    png.fill(QColor(0, 128, 255));
+    const std::string pngBytes = PngBytes(png);
+    // An .ico whose only entry is a PNG.
+    std::string ico = kr::test::IcoFile({{32, 32, 32, Red}});
+    const std::uint32_t offset = 6 + 16;
+    ico.resize(offset);
+    ico[14] = static_cast<char>(pngBytes.size() & 0xFF);
+    ico[15] = static_cast<char>(pngBytes.size() >> 8 & 0xFF);
+    ico[16] = static_cast<char>(pngBytes.size() >> 16 & 0xFF);
+    ico[17] = 0;
+    ico += pngBytes;
+    const auto icon = kr::ReadIcoFile(ico);
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(icon->png, pngBytes);
+    EXPECT_TRUE(icon->image.pixels.empty());
+}
+
+TEST(IconReaders, ProgramIconGroupsInResourceOrder) {
+    const std::string pe = kr::test::PeWithIconGroups(
+        {{{16, 16, 8, Red}, {32, 32, 24, Green}}, {{48, 48, 32, Blue}, {32, 32, 8, Yellow}}});
+    EXPECT_EQ(kr::CountPeIcons(pe), 2);
+    const auto first = kr::ReadPeIcon(pe, 0);
+    const auto second = kr::ReadPeIcon(pe, 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(Colour(first), Green);
+    EXPECT_EQ(first->image.width, 32);
+    EXPECT_EQ(Colour(second), Yellow);
+    EXPECT_FALSE(kr::ReadPeIcon(pe, 2));
+    EXPECT_FALSE(kr::ReadPeIcon(pe, -1));
+    EXPECT_EQ(kr::CountPeIcons(kr::test::PeWithIconGroups({})), 0);
+    EXPECT_FALSE(kr::ReadPeIcon(kr::test::PeWithIconGroups({}), 0));
+}
+
+TEST(IconReaders, DamagedAndCutFilesGiveNoIcon) {
+    const std::string ico = kr::test::IcoFile({{32, 32, 8, Red}});
+    const std::string pe = kr::test::PeWithIconGroups({{{32, 32, 24, Green}}});
+    // Every cut of the icon data short of its end leaves no icon.
+    for (std::size_t size = 0; size < ico.size(); ++size)
+        EXPECT_FALSE(kr::ReadIcoFile(ico.substr(0, size))) << size;
+    for (std::size_t size = 0; size < pe.size(); size += 7) {
+        const std::string cut = pe.substr(0, size);
+        const auto icon = kr::ReadPeIcon(cut, 0);
+        if (icon) {
+            EXPECT_EQ(Colour(icon), Green) << size;  // only the zero padding may be gone
+        }
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string badOffset = ico;
+    badOffset[18] = static_cast<char>(0xF0);  // image offset far past the end
+    std::string badBits = ico;
+    badBits[6 + 16 + 14] = 7;  // 7 bits per pixel
+    std::string hugeWidth = ico;
+    hugeWidth[6 + 16 + 7] = 0x40;  // width 0x40000000
+    std::string noResources = pe;
+    noResources[0x40 + 24 + 96 + 16 + 1] = 0x70;  // resource directory outside every section
+    std::string loopingDirectory = pe;
+    loopingDirectory[0x200 + 20 + 3] = 0;  // type entry points back at the root as data
+    const std::vector<Case> cases = {
+        {"empty", ""},
+        {"text", "just some words, not an icon at all"},
+        {"image offset past the end", badOffset},
+        {"7 bits per pixel", badBits},
+        {"width too large", hugeWidth},
+        {"cursor file", std::string("\0\0\2\0\1\0", 6) + ico.substr(6)},
+        {"no resources", noResources},
+        {"resource entry turned round", loopingDirectory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(kr::ReadIcoFile(c.bytes));
+        if (c.bytes.compare(0, 2, "MZ") == 0) {
+            EXPECT_FALSE(kr::ReadPeIcon(c.bytes, 0));
+        }
+    }
+}
+
+TEST(IconReaders, GlyphIsEveryOtherPixelOfThePreview) {
+    kr::RgbaImage preview;
+    preview.width = preview.height = 32;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) preview.pixels.push_back(0xFF000000u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8);
+    const kr::RgbaImage glyph = kr::GlyphFromPreview(preview);
+    ASSERT_EQ(glyph.width, 16);
+    ASSERT_EQ(glyph.height, 16);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {7, 9}, {15, 15}})
+        EXPECT_EQ(glyph.At(x, y), preview.At(2 * x, 2 * y)) << x << "," << y;
+
+    // The glyph file is a 24-bit BMP that loads back as the same 16 x 16 picture.
+    const std::string bmp = kr::EncodeBmp24(glyph);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(bmp.size(), 54u + 16 * 48);
+    QImage loaded;
+    ASSERT_TRUE(loaded.loadFromData(reinterpret_cast<const uchar*>(bmp.data()), int(bmp.size()), "BMP"));
+    ASSERT_EQ(loaded.size(), QSize(16, 16));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(loaded.pixel(x, y), glyph.At(x, y)) << x << "," << y;
+}
+
+TEST(IconReaders, DesktopEntryIcon) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"[Desktop Entry]\nName=Voice\nIcon=mumble\nExec=mumble\n", "mumble"},
+        {"[Desktop Entry]\r\nIcon = /opt/tool/tool.png \r\n", "/opt/tool/tool.png"},
+        {"[Desktop Entry]\nIcon[de]=deutsch\nIcon=plain\n", "plain"},
+        {"[Desktop Action New]\nIcon=action\n[Desktop Entry]\nName=x\n", ""},
+        {"Icon=outside-any-group\n", ""},
+        {"", ""},
+    };
+    for (const auto& [text, name] : cases) EXPECT_EQ(kr::DesktopIconName(text), name) << text;
+}
+
+// ---------------------------------------------------------------------------
+// ExtractIcon: files of every kind, as the setup dialog reads them.
+
+class ExtractIconTest : public ::testing::Test {
+protected:
+    kr::test::TempHome home;
+    fs::path dir = home.Dir("icons");
+
+    std::uint32_t Middle(const std::optional<kr::RgbaImage>& preview) { return preview ? preview->At(16, 16) : 0; }
+};
+
+TEST_F(ExtractIconTest, FilesOfEveryKind) {
+    Write(dir / "tool.ico", kr::test::IcoFile({{16, 16, 8, Red}, {32, 32, 32, Blue}}));
+    Write(dir / "tool.exe", kr::test::PeWithIconGroups({{{32, 32, 24, Green}}, {{32, 32, 8, Yellow}}}));
+    Write(dir / "Tool.DLL", kr::test::PeWithIconGroups({{{32, 32, 8, Red}}}));
+    QImage square(64, 64, QImage::Format_ARGB32);
+    square.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(square.save(QString::fromStdString((dir / "map.png").string()), "PNG"));
+    ASSERT_TRUE(square.save(QString::fromStdString((dir / "map.xpm").string()), "XPM"));
+    ASSERT_TRUE(square.save(QString::fromStdString((dir / "map.bmp").string()), "BMP"));
+    Write(dir / "chat.svg",
+          "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>"
+          "<rect width='48' height='48' fill='#00c000'/></svg>");
+    Write(dir / "editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nIcon=" + (dir / "chat.svg").string() + "\n");
+
+    struct Case {
+        std::string file;
+        int n;
+        std::uint32_t middle;
+    };
+    const std::vector<Case> cases = {
+        {"tool.ico", 0, Opaque(Blue)},   {"tool.exe", 0, Opaque(Green)}, {"tool.exe", 1, Opaque(Yellow)},
+        {"tool.dll", 0, Opaque(Red)},    {"map.png", 0, Opaque(Blue)},   {"map.xpm", 0, Opaque(Blue)},
+        {"map.bmp", 0, Opaque(Blue)},    {"chat.svg", 0, Opaque(Green)}, {"editor.desktop", 0, Opaque(Green)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + std::to_string(c.n));
+        const auto preview = kr::ExtractIcon((dir / c.file).string(), c.n);
+        ASSERT_TRUE(preview.has_value());
+        EXPECT_EQ(preview->width, 32);
+        EXPECT_EQ(preview->height, 32);
+        const QColor middle = QColor::fromRgba(Middle(preview));
+        const QColor expected = QColor::fromRgba(c.middle);
+        EXPECT_NEAR(middle.red(), expected.red(), 2);
+        EXPECT_NEAR(middle.green(), expected.green(), 2);
+        EXPECT_NEAR(middle.blue(), expected.blue(), 2);
+        EXPECT_EQ(middle.alpha(), 255);
+    }
+}
+
+TEST_F(ExtractIconTest, NoIconForMissingDamagedOrBeyondTheLast) {
+    Write(dir / "tool.ico", kr::test::IcoFile({{32, 32, 8, Red}}));
+    Write(dir / "tool.exe", kr::test::PeWithIconGroups({{{32, 32, 24, Green}}}));
+    Write(dir / "broken.png", "\x89PNG\r\n\x1a\n but then nothing");
+    Write(dir / "broken.svg", "<svg><rect");
+    Write(dir / "program", "#!/bin/sh\necho a program without an icon\n");
+    Write(dir / "nothing.desktop", "[Desktop Entry]\nName=No icon\n");
+    Write(dir / "unknown.desktop", "[Desktop Entry]\nIcon=kestrune-test-no-such-icon-anywhere\n");
+    QImage square(8, 8, QImage::Format_RGB32);
+    square.fill(Qt::red);
+    square.save(QString::fromStdString((dir / "pic.png").string()), "PNG");
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"tool.ico", 1},      {"tool.exe", 1},          {"pic.png", 1},           {"missing.ico", 0},
+        {"broken.png", 0},    {"broken.svg", 0},        {"program", 0},           {"nothing.desktop", 0},
+        {"unknown.desktop", 0}, {"", 0},
+    };
+    for (const auto& [file, n] : cases)
+        EXPECT_FALSE(kr::ExtractIcon(file.empty() ? std::string() : (dir / file).string(), n)) << file << " " << n;
+    EXPECT_FALSE(kr::ExtractIcon(dir.string(), 0));  // a folder
+}
+
+TEST_F(ExtractIconTest, DesktopEntryNamesAThemeIcon) {
+    // An icon installed under the data folders, as a package installs it.
+    const fs::path data = home.Dir("share");
+    fs::create_directories(data / "icons/hicolor/48x48/apps");
+    QImage icon(48, 48, QImage::Format_ARGB32);
+    icon.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(icon.save(QString::fromStdString((data / "icons/hicolor/48x48/apps/kr-voice.png").string()), "PNG"));
+    setenv("XDG_DATA_DIRS", data.c_str(), 1);
+    Write(dir / "voice.desktop", "[Desktop Entry]\nName=Voice\nIcon=kr-voice\nExec=kr-voice\n");
+    const auto preview = kr::ExtractIcon((dir / "voice.desktop").string(), 0);
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_EQ(QColor::fromRgba(preview->At(16, 16)), QColor(255, 0, 0));
+    unsetenv("XDG_DATA_DIRS");
+}
