@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <optional>
 
 // "SelectedConfig" for the entry now selected: where its name stands in the
 // registry's enumeration order, which is how start-up reads it back.
@@ -60,18 +61,25 @@ void TMainForm::ReloadAfterFailedNew() {
     }
 }
 
-// New: the defaults under a new key, the shown texts and check boxes taken over.
-void TMainForm::Button3Click() {
+// The name dialog with its caption and a proposed name: the name accepted by
+// OK (one that no configuration has), or nothing.
+std::optional<std::string> TMainForm::AskConfigName(const char* caption, const std::string& proposed) {
     TEditConfig& dialog = *kr::Forms().EditConfig;
-    dialog.setWindowTitle("Create new configuration");
-    kr::SetText(dialog.ConfigName, "new configuration");
+    dialog.setWindowTitle(caption);
+    kr::SetText(dialog.ConfigName, proposed);
     dialog.Accepted = false;
     prompts_.ShowModal(dialog);
-    if (!dialog.Accepted) return;
-    const std::string name = kr::Text(dialog.ConfigName);
+    if (!dialog.Accepted) return std::nullopt;
+    return kr::Text(dialog.ConfigName);
+}
+
+// New: the defaults under a new key, the shown texts and check boxes taken over.
+void TMainForm::Button3Click() {
+    const std::optional<std::string> name = AskConfigName("Create new configuration", "new configuration");
+    if (!name) return;
     kr::LauncherState& state = kr::State();
     const std::string oldKey = state.ConfigKeyPath;
-    state.ConfigKeyPath = kr::ConfigurationKeyPath(name);
+    state.ConfigKeyPath = kr::ConfigurationKeyPath(*name);
     try {
         SetDefaultSettings();
         SaveMainSettings();
@@ -84,7 +92,7 @@ void TMainForm::Button3Click() {
         ReloadAfterFailedNew();
         throw;
     }
-    ConfigSelect->addItem(kr::FromLocal(name));
+    ConfigSelect->addItem(kr::FromLocal(*name));
     kr::SetItemIndex(ConfigSelect, ConfigSelect->count() - 1);
     // Now the new one is selected: the next start must find it.
     StoreSelectedConfig();
@@ -96,16 +104,11 @@ void TMainForm::Button3Click() {
 void TMainForm::Button2Click() {
     const int position = ConfigSelect->currentIndex();
     if (position < 0) return;
-    TEditConfig& dialog = *kr::Forms().EditConfig;
-    dialog.setWindowTitle("Rename configuration");
-    kr::SetText(dialog.ConfigName, kr::Text(ConfigSelect));
-    dialog.Accepted = false;
-    prompts_.ShowModal(dialog);
-    if (!dialog.Accepted) return;
-    const std::string name = kr::Text(dialog.ConfigName);
+    const std::optional<std::string> name = AskConfigName("Rename configuration", kr::Text(ConfigSelect));
+    if (!name) return;
     kr::LauncherState& state = kr::State();
     const std::string oldKey = state.ConfigKeyPath;
-    state.ConfigKeyPath = kr::ConfigurationKeyPath(name);
+    state.ConfigKeyPath = kr::ConfigurationKeyPath(*name);
     try {
         SaveAllSettings();
     } catch (...) {
@@ -115,7 +118,7 @@ void TMainForm::Button2Click() {
         throw;
     }
     DeleteRegKey(HKEY_LOCAL_MACHINE, oldKey);
-    ConfigSelect->setItemText(position, kr::FromLocal(name));
+    ConfigSelect->setItemText(position, kr::FromLocal(*name));
     kr::SetItemIndex(ConfigSelect, position);
     StoreSelectedConfig();
 }

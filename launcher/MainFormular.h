@@ -12,6 +12,7 @@
 
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -168,6 +169,7 @@ private:
     void Inform(const std::string& text);
     void ScheduleStartup();
     void StoreSelectedConfig();
+    std::optional<std::string> AskConfigName(const char* caption, const std::string& proposed);
     void ReloadAfterFailedNew();
 
     bool startupScheduled_ = false;

@@ -14,18 +14,13 @@
 #include <fstream>
 #include <unistd.h>
 
+using kr::test::MakeFile;
 using kr::test::WaitForLines;
 
 namespace fs = std::filesystem;
 using namespace kr::platform;
 
 namespace {
-
-void MakeFile(const fs::path& path, bool executable = false) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << "#!/bin/sh\n";
-    fs::permissions(path, executable ? fs::perms::owner_all : (fs::perms::owner_read | fs::perms::owner_write));
-}
 
 // Restores the current directory, PATH and the engine search at the end.
 struct ProcessState {

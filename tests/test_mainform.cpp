@@ -20,6 +20,8 @@
 #include "RecordingOutside.h"
 #include "ScriptedPrompts.h"
 #include "ServerDialog.h"
+#include "StartupTexts.h"
+#include "FileHelpers.h"
 #include "TempHome.h"
 #include "UserInput.h"
 #include "ViewTXTFile.h"
@@ -51,6 +53,7 @@ using kr::test::Type;
 
 namespace fs = std::filesystem;
 using kr::test::ScriptedPrompts;
+using namespace kr::test;  // the start-up texts
 
 namespace {
 
@@ -58,18 +61,6 @@ const RegRoot HKLM = HKEY_LOCAL_MACHINE;
 const std::string Root = kr::RootKeyPath;
 const std::string DefaultKey = Root + "\\Default settings";
 
-const char* const NoSettings = "No Settings found in registry. Default settings will be set.";
-const char* const AskDir = "You must spezify your Quake directory now.";
-const char* const AskExe = "Now you must spezify your Quake executable file.";
-const char* const BadDir =
-    "Your Quake directory does not exist or does not include .EXE files. Please choose a different directory.";
-const char* const BadExe =
-    "Your Quake executable file could not be found in your Quake directory. Please select a different Quake EXE file.";
-
-void MakeFile(const fs::path& path, bool executable) {
-    std::ofstream(path) << "#!/bin/sh\n";
-    if (executable) fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
-}
 
 // The person at the keyboard: key presses into an edit (textEdited fires),
 // a pick from a drop-down list (activated fires).

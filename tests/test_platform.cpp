@@ -16,18 +16,13 @@
 #include <thread>
 #include <unistd.h>
 
+using kr::test::MakeFile;
 using kr::test::WaitForLines;
 
 namespace fs = std::filesystem;
 using namespace kr::platform;
 
 namespace {
-
-void MakeFile(const fs::path& path, bool executable = false, const std::string& text = "x") {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-    fs::permissions(path, executable ? fs::perms::owner_all : (fs::perms::owner_read | fs::perms::owner_write));
-}
 
 // A game directory in mixed case: id1 data, an executable, a link to it,
 // documents, and entries that look like matches but are not regular files.

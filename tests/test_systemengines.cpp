@@ -7,6 +7,8 @@
 #include "MainFormular.h"
 #include "RecordingOutside.h"
 #include "ScriptedPrompts.h"
+#include "StartupTexts.h"
+#include "FileHelpers.h"
 #include "TempHome.h"
 #include "ViewTXTFile.h"
 #include "platform/engines.h"
@@ -22,6 +24,7 @@
 
 namespace fs = std::filesystem;
 using kr::test::ScriptedPrompts;
+using namespace kr::test;  // the start-up texts
 
 namespace {
 
@@ -29,19 +32,6 @@ const RegRoot HKLM = HKEY_LOCAL_MACHINE;
 const std::string Root = kr::RootKeyPath;
 const std::string DefaultKey = Root + "\\Default settings";
 
-const char* const NoSettings = "No Settings found in registry. Default settings will be set.";
-const char* const AskDir = "You must spezify your Quake directory now.";
-const char* const AskExe = "Now you must spezify your Quake executable file.";
-const char* const BadDir =
-    "Your Quake directory does not exist or does not include .EXE files. Please choose a different directory.";
-const char* const BadExe =
-    "Your Quake executable file could not be found in your Quake directory. Please select a different Quake EXE file.";
-
-void MakeFile(const fs::path& path, bool executable) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << "#!/bin/sh\n";
-    if (executable) fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
-}
 
 QStringList Items(const QListWidget* list) {
     QStringList items;

@@ -99,19 +99,30 @@ void WaitFor(pid_t pid) {
     }
 }
 
-bool SpawnDetached(const Launch& launch) {
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return false;
-    const pid_t middle = ::fork();
-    if (middle < 0) {
+// Starts the program detached: a middle process forks it and ends, so the
+// program is adopted by init and never becomes our zombie. The result holds
+// the program's id (-1 when it could not be started) and a pidfd that becomes
+// readable when it ends (-1 where the system cannot give one).
+Watched Spawn(const Launch& launch) {
+    // report: the program's exec failure; pid: the program's id from the
+    // middle process; release: the middle process waits on it until we hold
+    // a pidfd, so the id cannot be reaped and reused before.
+    int report[2], pid[2], release[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return {};
+    if (::pipe2(pid, O_CLOEXEC) != 0) {
         ::close(report[0]);
         ::close(report[1]);
-        return false;
+        return {};
     }
+    if (::pipe2(release, O_CLOEXEC) != 0) {
+        for (int fd : {report[0], report[1], pid[0], pid[1]}) ::close(fd);
+        return {};
+    }
+    const pid_t middle = ::fork();
     if (middle == 0) {
-        // The middle process only forks the program and ends, so the program
-        // is adopted by init and never becomes our zombie.
         ::close(report[0]);
+        ::close(pid[0]);
+        ::close(release[1]);
         const pid_t program = ::fork();
         if (program == 0) ExecInChild(launch, report[1]);
         if (program < 0) {
@@ -119,11 +130,44 @@ bool SpawnDetached(const Launch& launch) {
             ssize_t ignored = ::write(report[1], &error, sizeof error);
             (void)ignored;
         }
+        ssize_t ignored = ::write(pid[1], &program, sizeof program);
+        (void)ignored;
+        char byte;
+        while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
+        }
         ::_exit(0);
     }
     ::close(report[1]);
+    ::close(pid[1]);
+    ::close(release[0]);
+    if (middle < 0) {
+        for (int fd : {report[0], pid[0], release[1]}) ::close(fd);
+        return {};
+    }
+    pid_t program = -1;
+    ssize_t got;
+    do {
+        got = ::read(pid[0], &program, sizeof program);
+    } while (got < 0 && errno == EINTR);
+    ::close(pid[0]);
+    int watch = -1;
+#ifdef SYS_pidfd_open
+    if (got == sizeof program && program > 0) watch = static_cast<int>(::syscall(SYS_pidfd_open, program, 0));
+    if (watch >= 0) ::fcntl(watch, F_SETFD, FD_CLOEXEC);
+#endif
+    ::close(release[1]);
     WaitFor(middle);
-    return ExecSucceeded(report[0]);
+    if (!ExecSucceeded(report[0]) || got != sizeof program || program <= 0) {
+        if (watch >= 0) ::close(watch);
+        return {};
+    }
+    return {program, watch};
+}
+
+bool SpawnDetached(const Launch& launch) {
+    const Watched started = Spawn(launch);
+    if (started.fd >= 0) ::close(started.fd);
+    return started.pid > 0;
 }
 
 }  // namespace
@@ -203,64 +247,7 @@ bool StartDetached(const std::string& commandLine) {
 Watched StartWatched(const std::string& commandLine) {
     Launch launch;
     if (!launch.Prepare(commandLine, false)) return {};
-    // report: the program's exec failure; pid: the program's id from the
-    // middle process; release: the middle process waits on it until we hold
-    // a pidfd, so the id cannot be reaped and reused before.
-    int report[2], pid[2], release[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return {};
-    if (::pipe2(pid, O_CLOEXEC) != 0) {
-        ::close(report[0]);
-        ::close(report[1]);
-        return {};
-    }
-    if (::pipe2(release, O_CLOEXEC) != 0) {
-        for (int fd : {report[0], report[1], pid[0], pid[1]}) ::close(fd);
-        return {};
-    }
-    const pid_t middle = ::fork();
-    if (middle == 0) {
-        ::close(report[0]);
-        ::close(pid[0]);
-        ::close(release[1]);
-        const pid_t program = ::fork();
-        if (program == 0) ExecInChild(launch, report[1]);
-        if (program < 0) {
-            const int error = errno;
-            ssize_t ignored = ::write(report[1], &error, sizeof error);
-            (void)ignored;
-        }
-        ssize_t ignored = ::write(pid[1], &program, sizeof program);
-        (void)ignored;
-        char byte;
-        while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
-        }
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    ::close(pid[1]);
-    ::close(release[0]);
-    if (middle < 0) {
-        for (int fd : {report[0], pid[0], release[1]}) ::close(fd);
-        return {};
-    }
-    pid_t program = -1;
-    ssize_t got;
-    do {
-        got = ::read(pid[0], &program, sizeof program);
-    } while (got < 0 && errno == EINTR);
-    ::close(pid[0]);
-    int watch = -1;
-#ifdef SYS_pidfd_open
-    if (got == sizeof program && program > 0) watch = static_cast<int>(::syscall(SYS_pidfd_open, program, 0));
-    if (watch >= 0) ::fcntl(watch, F_SETFD, FD_CLOEXEC);
-#endif
-    ::close(release[1]);
-    WaitFor(middle);
-    if (!ExecSucceeded(report[0]) || got != sizeof program || program <= 0) {
-        if (watch >= 0) ::close(watch);
-        return {};
-    }
-    return {program, watch};
+    return Spawn(launch);
 }
 
 bool WatchedRunning(int fd) {

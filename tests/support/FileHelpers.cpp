@@ -17,6 +17,12 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+void MakeFile(const std::filesystem::path& path, bool executable, const std::string& text) {
+    namespace fs = std::filesystem;
+    WriteBytes(path, text);
+    fs::permissions(path, executable ? fs::perms::owner_all : (fs::perms::owner_read | fs::perms::owner_write));
+}
+
 std::vector<std::string> WaitForLines(const std::filesystem::path& file, std::size_t count) {
     std::vector<std::string> lines;
     for (int i = 0; i < 250; ++i) {

@@ -20,8 +20,8 @@ void Set32(std::string& out, std::size_t at, std::uint32_t v) {
 
 }  // namespace
 
-std::string IconDib(const IconSpec& spec) {
-    const int w = spec.width, h = spec.height, bits = spec.bits;
+std::string IconDib(const IconSpec& icon) {
+    const int w = icon.width, h = icon.height, bits = icon.bits;
     std::string out;
     Put32(out, 40);
     Put32(out, w);
@@ -36,7 +36,7 @@ std::string IconDib(const IconSpec& spec) {
     Put32(out, 0);
     if (bits <= 8) {
         const int entries = 1 << bits;
-        for (int i = 0; i < entries; ++i) Put32(out, i == 1 ? spec.rgb : 0);
+        for (int i = 0; i < entries; ++i) Put32(out, i == 1 ? icon.rgb : 0);
     }
     const int colourStride = (w * bits + 31) / 32 * 4;
     for (int row = 0; row < h; ++row) {
@@ -52,14 +52,14 @@ std::string IconDib(const IconSpec& spec) {
                 line[x] = 1;
                 break;
             case 24:
-                line[3 * x] = static_cast<char>(spec.rgb & 0xFF);
-                line[3 * x + 1] = static_cast<char>(spec.rgb >> 8 & 0xFF);
-                line[3 * x + 2] = static_cast<char>(spec.rgb >> 16 & 0xFF);
+                line[3 * x] = static_cast<char>(icon.rgb & 0xFF);
+                line[3 * x + 1] = static_cast<char>(icon.rgb >> 8 & 0xFF);
+                line[3 * x + 2] = static_cast<char>(icon.rgb >> 16 & 0xFF);
                 break;
             default:
-                line[4 * x] = static_cast<char>(spec.rgb & 0xFF);
-                line[4 * x + 1] = static_cast<char>(spec.rgb >> 8 & 0xFF);
-                line[4 * x + 2] = static_cast<char>(spec.rgb >> 16 & 0xFF);
+                line[4 * x] = static_cast<char>(icon.rgb & 0xFF);
+                line[4 * x + 1] = static_cast<char>(icon.rgb >> 8 & 0xFF);
+                line[4 * x + 2] = static_cast<char>(icon.rgb >> 16 & 0xFF);
                 line[4 * x + 3] = static_cast<char>(clear ? 0 : 0xFF);
                 break;
             }
@@ -81,7 +81,7 @@ std::string IcoFile(const std::vector<IconSpec>& images) {
     Put16(out, 1);
     Put16(out, static_cast<std::uint32_t>(images.size()));
     std::vector<std::string> data;
-    for (const IconSpec& spec : images) data.push_back(IconDib(spec));
+    for (const IconSpec& icon : images) data.push_back(IconDib(icon));
     std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
         out += static_cast<char>(images[i].width & 0xFF);
@@ -108,14 +108,14 @@ std::string PeWithIconGroups(const std::vector<std::vector<IconSpec>>& groups) {
         Put16(dir, 0);
         Put16(dir, 1);
         Put16(dir, static_cast<std::uint32_t>(groups[g].size()));
-        for (const IconSpec& spec : groups[g]) {
-            const std::string dib = IconDib(spec);
-            dir += static_cast<char>(spec.width & 0xFF);
-            dir += static_cast<char>(spec.height & 0xFF);
-            dir += static_cast<char>(spec.bits <= 8 ? (1 << spec.bits) & 0xFF : 0);
+        for (const IconSpec& icon : groups[g]) {
+            const std::string dib = IconDib(icon);
+            dir += static_cast<char>(icon.width & 0xFF);
+            dir += static_cast<char>(icon.height & 0xFF);
+            dir += static_cast<char>(icon.bits <= 8 ? (1 << icon.bits) & 0xFF : 0);
             dir += '\0';
             Put16(dir, 1);
-            Put16(dir, spec.bits);
+            Put16(dir, icon.bits);
             Put32(dir, static_cast<std::uint32_t>(dib.size()));
             Put16(dir, nextIcon);
             icons.emplace_back(nextIcon++, dib);

@@ -19,7 +19,7 @@ struct IconSpec {
 };
 
 // The image's bitmap as an icon stores it: info header, palette, colour rows, mask rows.
-std::string IconDib(const IconSpec& spec);
+std::string IconDib(const IconSpec& icon);
 
 // An .ico file holding the given images, in this order.
 std::string IcoFile(const std::vector<IconSpec>& images);
