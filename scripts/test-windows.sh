@@ -40,6 +40,11 @@ if ! timeout 300 "$wine" wineboot -i >/dev/null 2>&1; then
   exit 0
 fi
 echo "Running the Windows tests under Wine ($WINEPREFIX)"
+failed=()
 for test in build-windows/tests/test_*.exe; do
-  timeout 600 "$wine" "$test"
+  timeout 600 "$wine" "$test" || failed+=("$(basename "$test")")
 done
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "Windows tests failed: ${failed[*]}" >&2
+  exit 1
+fi

@@ -1,3 +1,5 @@
+// The buttons file: the codec of its records, and the file beside the
+// launcher. No Qt: the Windows build runs these too.
 #include "ButtonsFile.h"
 #include "TempHome.h"
 #include "FileHelpers.h"
@@ -8,7 +10,9 @@
 
 #include <filesystem>
 #include <fstream>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 using kr::test::ReadBytes;
 using kr::test::WriteBytes;
@@ -88,9 +92,16 @@ TEST(ButtonsFile, LivesInTheLauncherDirectory) {
     EXPECT_EQ(kr::ButtonsFilePath(), (home.Root() / "config" / "Kestrune" / "KR.CFG").string());
     // An existing file in another case is the one used.
     WriteBytes(home.Root() / "config" / "Kestrune" / "kr.cfg", std::string(kr::ButtonsFileSize, '\0'));
+#ifdef _WIN32
+    // The system finds it by the name as written; it stays the only file.
+    EXPECT_EQ(kr::ButtonsFilePath(), (home.Root() / "config" / "Kestrune" / "KR.CFG").string());
+    kr::SaveButtonsFile(Sample());
+    EXPECT_EQ(std::distance(fs::directory_iterator(home.Root() / "config" / "Kestrune"), fs::directory_iterator()), 1);
+#else
     EXPECT_EQ(kr::ButtonsFilePath(), (home.Root() / "config" / "Kestrune" / "kr.cfg").string());
     kr::SaveButtonsFile(Sample());
     EXPECT_FALSE(fs::exists(home.Root() / "config" / "Kestrune" / "KR.CFG"));
+#endif
     EXPECT_EQ(ReadBytes(home.Root() / "config" / "Kestrune" / "kr.cfg"), kr::EncodeButtons(Sample()));
 }
 
@@ -137,7 +148,9 @@ TEST(ButtonsFile, LongerFileCountsItsFirst2840Bytes) {
 }
 
 TEST(ButtonsFile, ReadOnlyFileLoadsButIsNotWritten) {
+#ifndef _WIN32
     if (::geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
+#endif
     kr::test::TempHome home;
     WriteBytes(kr::ButtonsFilePath(), kr::EncodeButtons(Sample()));
     fs::permissions(kr::ButtonsFilePath(), fs::perms::owner_read);
@@ -147,8 +160,12 @@ TEST(ButtonsFile, ReadOnlyFileLoadsButIsNotWritten) {
     EXPECT_THROW(kr::SaveButtonsFile(ProgramButtons{}), kr::Error);
     EXPECT_EQ(ReadBytes(kr::ButtonsFilePath()), kr::EncodeButtons(Sample()));
 
-    fs::permissions(kr::ButtonsFilePath(), fs::perms::none);
+#ifdef _WIN32
+    fs::permissions(kr::ButtonsFilePath(), fs::perms::owner_write, fs::perm_options::add);  // or it outlives the test
+#else
+    fs::permissions(kr::ButtonsFilePath(), fs::perms::none);  // no file of Windows is unreadable that way
     EXPECT_THROW(kr::LoadButtonsFile(buttons), kr::Error);
+#endif
 }
 
 TEST(ButtonsFile, SaveThrowsWhenTheFolderCannotBeMade) {

@@ -147,18 +147,6 @@ TEST(Files, DirectoryOnDiskMatchesComponentsWithoutCase) {
     for (const auto& [stored, onDisk] : cases) EXPECT_EQ(DirectoryOnDisk(stored), onDisk) << stored;
 }
 
-TEST(Process, CommandLineReadingsTryLongerRunsOfWords) {
-    using R = CommandLineReading;
-    const std::pair<const char*, std::vector<R>> cases[] = {
-        {"quake -width 320", {{"quake", {"-width", "320"}}, {"quake -width", {"320"}}, {"quake -width 320", {}}}},
-        {"My  Quake +map", {{"My", {"Quake", "+map"}}, {"My  Quake", {"+map"}}, {"My  Quake +map", {}}}},
-        {"\"My Quake\" -x", {{"My Quake", {"-x"}}, {"My Quake -x", {}}}},
-        {"  a ", {{"a", {}}}},
-        {"", {}},
-    };
-    for (const auto& [line, readings] : cases) EXPECT_EQ(CommandLineReadings(line), readings) << line;
-}
-
 // As Windows does: "My" names no program, so "My Quake" is tried, in the
 // current directory and then on PATH.
 TEST(Process, StartDetachedFindsProgramNamesWithBlanks) {

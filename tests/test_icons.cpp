@@ -1,6 +1,6 @@
-// The icons of the program buttons: the readers of .ico files and of the icon
-// groups of Windows programs, the pictures read through Qt, desktop entries,
-// the glyph reduction and the glyph file.
+// The icons of the program buttons: an .ico image stored as PNG, the pictures
+// read through Qt, desktop entries, the glyph reduction and the glyph file.
+// The readers' tables without Qt are in icons_table.cpp.
 #include "ButtonIcons.h"
 #include "IconFiles.h"
 #include "IconReaders.h"
@@ -21,17 +21,10 @@ using kr::test::IconSpec;
 namespace {
 
 constexpr std::uint32_t Red = 0xFF0000, Green = 0x00C000, Blue = 0x0000FF, Yellow = 0xFFFF00;
-constexpr std::uint32_t White = 0xFFFFFFFF;
-
 std::uint32_t Opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
 
 void Write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The colour of a decoded icon: its pixel (1, 1), which is never transparent.
-std::uint32_t Colour(const std::optional<kr::IconImage>& icon) {
-    return icon && !icon->image.pixels.empty() ? icon->image.At(1, 1) & 0xFFFFFF : 0xDEAD;
 }
 
 std::string PngBytes(const QImage& image) {
@@ -43,42 +36,6 @@ std::string PngBytes(const QImage& image) {
 }
 
 }  // namespace
-
-TEST(IconReaders, IcoFileGivesTheImageClosestTo32) {
-    struct Case {
-        const char* what;
-        std::vector<IconSpec> images;
-        int width;
-        std::uint32_t colour;
-    };
-    const std::vector<Case> cases = {
-        {"32 among others", {{16, 16, 8, Red}, {32, 32, 4, Green}, {48, 48, 32, Blue}}, 32, Green},
-        {"equal distance: more colours", {{16, 16, 32, Red}, {48, 48, 8, Blue}}, 16, Red},
-        {"same size: more colours", {{32, 32, 4, Red}, {32, 32, 24, Yellow}, {32, 32, 8, Blue}}, 32, Yellow},
-        {"only a large one", {{64, 64, 24, Blue}}, 64, Blue},
-        {"one of one", {{16, 16, 4, Green}}, 16, Green},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto icon = kr::ReadIcoFile(kr::test::IcoFile(c.images));
-        ASSERT_TRUE(icon.has_value());
-        EXPECT_EQ(icon->image.width, c.width);
-        EXPECT_EQ(icon->image.height, c.width);
-        EXPECT_EQ(Colour(icon), c.colour);
-        EXPECT_EQ(icon->image.At(0, 0) >> 24, 0u);  // the masked corner is transparent
-        EXPECT_EQ(icon->image.At(c.width - 1, c.width - 1) >> 24, 0xFFu);
-    }
-}
-
-TEST(IconReaders, EveryColourDepthDecodesToItsColour) {
-    for (int bits : {4, 8, 24, 32}) {
-        const auto icon = kr::ReadIcoFile(kr::test::IcoFile({{32, 32, bits, 0x123456}}));
-        ASSERT_TRUE(icon.has_value()) << bits;
-        const kr::RgbaImage preview = kr::ToPreview(icon->image);
-        EXPECT_EQ(preview.At(0, 0), White) << bits;  // transparent over white
-        EXPECT_EQ(preview.At(5, 7), Opaque(0x123456)) << bits;
-    }
-}
 
 TEST(IconReaders, IcoImageStoredAsPngIsHandedOn) {
     QImage png(32, 32, QImage::Format_ARGB32);
@@ -97,68 +54,6 @@ TEST(IconReaders, IcoImageStoredAsPngIsHandedOn) {
     ASSERT_TRUE(icon.has_value());
     EXPECT_EQ(icon->png, pngBytes);
     EXPECT_TRUE(icon->image.pixels.empty());
-}
-
-TEST(IconReaders, ProgramIconGroupsInResourceOrder) {
-    const std::string pe = kr::test::PeWithIconGroups(
-        {{{16, 16, 8, Red}, {32, 32, 24, Green}}, {{48, 48, 32, Blue}, {32, 32, 8, Yellow}}});
-    EXPECT_EQ(kr::CountPeIcons(pe), 2);
-    const auto first = kr::ReadPeIcon(pe, 0);
-    const auto second = kr::ReadPeIcon(pe, 1);
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ(Colour(first), Green);
-    EXPECT_EQ(first->image.width, 32);
-    EXPECT_EQ(Colour(second), Yellow);
-    EXPECT_FALSE(kr::ReadPeIcon(pe, 2));
-    EXPECT_FALSE(kr::ReadPeIcon(pe, -1));
-    EXPECT_EQ(kr::CountPeIcons(kr::test::PeWithIconGroups({})), 0);
-    EXPECT_FALSE(kr::ReadPeIcon(kr::test::PeWithIconGroups({}), 0));
-}
-
-TEST(IconReaders, DamagedAndCutFilesGiveNoIcon) {
-    const std::string ico = kr::test::IcoFile({{32, 32, 8, Red}});
-    const std::string pe = kr::test::PeWithIconGroups({{{32, 32, 24, Green}}});
-    // Every cut of the icon data short of its end leaves no icon.
-    for (std::size_t size = 0; size < ico.size(); ++size)
-        EXPECT_FALSE(kr::ReadIcoFile(ico.substr(0, size))) << size;
-    for (std::size_t size = 0; size < pe.size(); size += 7) {
-        const std::string cut = pe.substr(0, size);
-        const auto icon = kr::ReadPeIcon(cut, 0);
-        if (icon) {
-            EXPECT_EQ(Colour(icon), Green) << size;  // only the zero padding may be gone
-        }
-    }
-    struct Case {
-        const char* what;
-        std::string bytes;
-    };
-    std::string badOffset = ico;
-    badOffset[18] = static_cast<char>(0xF0);  // image offset far past the end
-    std::string badBits = ico;
-    badBits[6 + 16 + 14] = 7;  // 7 bits per pixel
-    std::string hugeWidth = ico;
-    hugeWidth[6 + 16 + 7] = 0x40;  // width 0x40000000
-    std::string noResources = pe;
-    noResources[0x40 + 24 + 96 + 16 + 1] = 0x70;  // resource directory outside every section
-    std::string loopingDirectory = pe;
-    loopingDirectory[0x200 + 20 + 3] = 0;  // type entry points back at the root as data
-    const std::vector<Case> cases = {
-        {"empty", ""},
-        {"text", "just some words, not an icon at all"},
-        {"image offset past the end", badOffset},
-        {"7 bits per pixel", badBits},
-        {"width too large", hugeWidth},
-        {"cursor file", std::string("\0\0\2\0\1\0", 6) + ico.substr(6)},
-        {"no resources", noResources},
-        {"resource entry turned round", loopingDirectory},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_FALSE(kr::ReadIcoFile(c.bytes));
-        if (c.bytes.compare(0, 2, "MZ") == 0) {
-            EXPECT_FALSE(kr::ReadPeIcon(c.bytes, 0));
-        }
-    }
 }
 
 TEST(IconReaders, GlyphIsEveryOtherPixelOfThePreview) {
@@ -181,18 +76,6 @@ TEST(IconReaders, GlyphIsEveryOtherPixelOfThePreview) {
     ASSERT_EQ(loaded.size(), QSize(16, 16));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) ASSERT_EQ(loaded.pixel(x, y), glyph.At(x, y)) << x << "," << y;
-}
-
-TEST(IconReaders, DesktopEntryIcon) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"[Desktop Entry]\nName=Voice\nIcon=mumble\nExec=mumble\n", "mumble"},
-        {"[Desktop Entry]\r\nIcon = /opt/tool/tool.png \r\n", "/opt/tool/tool.png"},
-        {"[Desktop Entry]\nIcon[de]=deutsch\nIcon=plain\n", "plain"},
-        {"[Desktop Action New]\nIcon=action\n[Desktop Entry]\nName=x\n", ""},
-        {"Icon=outside-any-group\n", ""},
-        {"", ""},
-    };
-    for (const auto& [text, name] : cases) EXPECT_EQ(kr::DesktopIconName(text), name) << text;
 }
 
 // ---------------------------------------------------------------------------

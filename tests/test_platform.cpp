@@ -143,22 +143,6 @@ TEST(Files, LauncherDirectoryIsTheFolderOfTheStore) {
     EXPECT_EQ(LauncherDirectory(), (home.Root() / "config" / "Kestrune").string());
 }
 
-TEST(Process, SplitCommandLine) {
-    using Words = std::vector<std::string>;
-    const std::pair<const char*, Words> cases[] = {
-        {"QUAKE.EXE -width 320", {"QUAKE.EXE", "-width", "320"}},
-        {"  a   b  ", {"a", "b"}},
-        {"quake -game \"my mod\" +map e1m1", {"quake", "-game", "my mod", "+map", "e1m1"}},
-        {"\"/opt/My Games/q\" x", {"/opt/My Games/q", "x"}},
-        {"a\"b c\"d", {"ab cd"}},
-        {"a \"\" b", {"a", "", "b"}},
-        {"a \"open to the end", {"a", "open to the end"}},
-        {"", {}},
-        {"   ", {}},
-    };
-    for (const auto& [line, words] : cases) EXPECT_EQ(SplitCommandLine(line), words) << line;
-}
-
 TEST(Process, StartDetachedRunsTheProgramOfTheCurrentDirectoryFirst) {
     GameTree t;
     ProcessState restore;

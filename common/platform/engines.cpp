@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#ifdef _WIN32
+#include "store/names.h"
+
+#include <cwchar>
+#endif
 
 namespace kr::platform {
 
@@ -16,9 +20,34 @@ std::optional<std::vector<std::string>>& DirectoriesInUse() {
     return dirs;
 }
 
+#ifdef _WIN32
+// PATH's entries are separated by ';' on Windows, and a program's file is its
+// command name with ".exe".
+constexpr char PathListSeparator = ';';
+constexpr const char* ProgramFileEnding = ".exe";
+
+std::string Inside(const std::string& dir, const std::string& name) {
+    return dir.back() == '\\' || dir.back() == '/' ? dir + name : dir + "\\" + name;
+}
+
+std::string PathVariable() {
+    const wchar_t* variable = ::_wgetenv(L"PATH");
+    if (!variable) return {};
+    return kr::store::FromUtf16(std::u16string(variable, variable + std::wcslen(variable)));
+}
+#else
+constexpr char PathListSeparator = ':';
+constexpr const char* ProgramFileEnding = "";
+
 std::string Inside(const std::string& dir, const std::string& name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
+
+std::string PathVariable() {
+    const char* variable = std::getenv("PATH");
+    return variable ? variable : "/usr/local/bin:/usr/bin:/bin";
+}
+#endif
 
 }  // namespace
 
@@ -32,20 +61,21 @@ const std::vector<std::string>& KnownEngineNames() {
 
 std::vector<std::string> ProgramDirectories() {
     std::vector<std::string> dirs;
-    const char* variable = std::getenv("PATH");
-    const std::string path = variable ? variable : "/usr/local/bin:/usr/bin:/bin";
+    const std::string path = PathVariable();
     std::size_t start = 0;
     while (start <= path.size()) {
-        std::size_t end = path.find(':', start);
+        std::size_t end = path.find(PathListSeparator, start);
         if (end == std::string::npos) end = path.size();
         if (end > start) dirs.push_back(path.substr(start, end - start));
         start = end + 1;
     }
+#ifndef _WIN32  // Windows has no such folder
     const auto same = [](std::string dir) {
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
         return dir == SystemGamesDirectory;
     };
     if (std::none_of(dirs.begin(), dirs.end(), same)) dirs.push_back(SystemGamesDirectory);
+#endif
     return dirs;
 }
 
@@ -54,7 +84,7 @@ std::vector<Engine> FindEngines(const std::vector<std::string>& dirs) {
     for (const std::string& name : KnownEngineNames()) {
         for (const std::string& dir : dirs) {
             if (dir.empty()) continue;
-            if (IsExecutableFile(Inside(dir, name))) {
+            if (IsExecutableFile(Inside(dir, name + ProgramFileEnding))) {
                 engines.push_back({name, dir});
                 break;
             }

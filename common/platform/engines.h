@@ -14,11 +14,13 @@ namespace kr::platform {
 // list shows them.
 const std::vector<std::string>& KnownEngineNames();
 
-// Where Debian installs games; searched after PATH, even when PATH lacks it.
+// Where Debian installs games; searched after PATH, even when PATH lacks it
+// (not on Windows, which has no such folder).
 constexpr const char* SystemGamesDirectory = "/usr/games";
 
 // Where programs are looked up after the game directory: the entries of PATH
 // in order (empty ones dropped), then SystemGamesDirectory when PATH lacks it.
+// On Windows PATH's entries are separated by ';'.
 std::vector<std::string> ProgramDirectories();
 
 struct Engine {
@@ -28,7 +30,7 @@ struct Engine {
 };
 
 // The known engines in dirs: each name once, from the first folder that holds
-// it as an executable file (links followed). Folders that are missing or
+// it as an executable file (links followed; on Windows the name's ".exe" file). Folders that are missing or
 // cannot be read are passed over.
 std::vector<Engine> FindEngines(const std::vector<std::string>& dirs);
 

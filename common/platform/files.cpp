@@ -6,13 +6,39 @@
 #include "text.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+#ifdef _WIN32
+#include "store/names.h"
+
+#include <windows.h>
+#else
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace kr::platform {
 
 namespace {
+
+#ifdef _WIN32
+constexpr char Separator = '\\';
+constexpr const char* Separators = "\\/";
+constexpr const char* Root = "\\";
+#else
+constexpr char Separator = '/';
+constexpr const char* Separators = "/";
+constexpr const char* Root = "/";
+#endif
+
+bool IsSeparator(char c) { return std::string_view(Separators).find(c) != std::string_view::npos; }
+
+std::optional<std::string>& LauncherDirectoryInUse() {
+    static std::optional<std::string> dir;
+    return dir;
+}
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -30,10 +56,43 @@ std::vector<std::string> Components(const std::string& path) { return SplitNonEm
 
 std::string Append(const std::string& dir, const std::string& name) {
     std::string path = dir;
-    if (path.empty() || path.back() != '/') path += '/';
+    if (path.empty() || !IsSeparator(path.back())) path += Separator;
     path += name;
     return path;
 }
+
+#ifdef _WIN32
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(FilePath(path), ec));
+}
+
+bool IsDirectory(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(FilePath(path), ec);
+}
+
+bool HasExeExtension(const std::string& path) {
+    return path.size() >= 4 && SameTextNoCase(path.substr(path.size() - 4), ".exe");
+}
+
+bool IsRegularFile(const std::string& path, bool executable) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(FilePath(path), ec)) return false;
+    return !executable || HasExeExtension(path);
+}
+
+// The names in dir (without "." and ".."), in the order the system gives them.
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(FilePath(dir.empty() ? "." : dir), ec), end;
+    for (; !ec && it != end; it.increment(ec)) names.push_back(PathText(it->path().filename()));
+    return names;
+}
+
+#else
 
 bool Exists(const std::string& path) {
     struct stat st;
@@ -64,11 +123,23 @@ std::vector<std::string> Entries(const std::string& dir) {
     return names;
 }
 
+#endif
+
+// The folder part of a path whose last separator is at slash: the root keeps
+// its separator ("/", and on Windows "C:\\").
+std::string FolderPart(const std::string& path, std::size_t slash) {
+#ifdef _WIN32
+    if (slash > 0 && path[slash - 1] == ':') return path.substr(0, slash + 1);
+#endif
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
 bool LessNoCase(const std::string& a, const std::string& b) {
     const std::string la = LowerText(a), lb = LowerText(b);
     return la != lb ? la < lb : a < b;
 }
 
+#ifndef _WIN32
 // The entry of dir named name: the exact one, else the first (in case-insensitive
 // order) that differs only in letter case; empty when there is none.
 std::string MatchEntry(const std::string& dir, const std::string& name) {
@@ -79,6 +150,7 @@ std::string MatchEntry(const std::string& dir, const std::string& name) {
     }
     return best;
 }
+#endif
 
 // '*' any run of characters, '?' one character; letters compared without case.
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
@@ -123,13 +195,18 @@ bool MatchesMask(const std::string& dir, const std::string& name, const std::str
 }  // namespace
 
 std::string JoinPath(const std::string& dir, const std::string& relative) {
-    std::string path = dir.empty() ? "/" : dir;
+    std::string path = dir.empty() ? std::string(Root) : dir;
     for (const std::string& part : Components(relative)) path = Append(path, part);
     return path;
 }
 
 std::optional<std::string> FindPath(const std::string& path) {
     if (path.empty()) return std::nullopt;
+#ifdef _WIN32
+    // The system finds a name in any case itself.
+    if (Exists(path)) return path;
+    return std::nullopt;
+#else
     const bool absolute = path[0] == '/';
     std::string found = absolute ? "/" : "";
     for (const std::string& part : Components(path)) {
@@ -139,13 +216,14 @@ std::optional<std::string> FindPath(const std::string& path) {
     }
     if (found.empty()) return std::string(".");
     return found;
+#endif
 }
 
 bool FileTest(const std::string& pathOrMask) {
-    const std::size_t slash = pathOrMask.rfind('/');
+    const std::size_t slash = pathOrMask.find_last_of(Separators);
     const std::string last = slash == std::string::npos ? pathOrMask : pathOrMask.substr(slash + 1);
     if (IsMask(last)) {
-        const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : pathOrMask.substr(0, slash));
+        const std::string dir = slash == std::string::npos ? "." : FolderPart(pathOrMask, slash);
         return !ListFiles(dir, last).empty();
     }
     const auto found = FindPath(pathOrMask);
@@ -154,7 +232,7 @@ bool FileTest(const std::string& pathOrMask) {
 
 std::vector<std::string> ListFiles(const std::string& dir, const std::string& mask) {
     std::vector<std::string> names;
-    const auto found = FindPath(dir.empty() ? "/" : dir);
+    const auto found = FindPath(dir.empty() ? std::string(Root) : dir);
     if (!found || !IsDirectory(*found)) return names;
     for (const std::string& name : Entries(*found)) {
         if (MatchesMask(*found, name, mask)) names.push_back(name);
@@ -164,7 +242,11 @@ std::vector<std::string> ListFiles(const std::string& dir, const std::string& ma
 }
 
 bool IsExecutableFile(const std::string& path) {
+#ifdef _WIN32
+    return IsRegularFile(path, true);
+#else
     return IsRegularFile(path, false) && ::access(path.c_str(), X_OK) == 0;
+#endif
 }
 
 bool HoldsGameData(const std::string& dir) {
@@ -189,7 +271,10 @@ std::string DirectoryOnDisk(const std::string& dir) {
 }
 
 std::string PathForFile(const std::string& dir, const std::string& relative) {
-    std::string path = dir.empty() ? "/" : dir;
+#ifdef _WIN32
+    return JoinPath(dir, relative);  // a new name is as good as any other case there
+#else
+    std::string path = dir.empty() ? std::string(Root) : dir;
     bool existing = IsDirectory(path);
     for (const std::string& part : Components(relative)) {
         std::string entry = existing ? MatchEntry(path, part) : "";
@@ -197,13 +282,69 @@ std::string PathForFile(const std::string& dir, const std::string& relative) {
         path = Append(path, existing ? entry : LowerText(part));
     }
     return path;
+#endif
 }
 
 std::string LauncherDirectory() {
+    if (LauncherDirectoryInUse()) return *LauncherDirectoryInUse();
+#ifdef _WIN32
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (size == 0) return ".";
+        if (size < name.size()) {
+            name.resize(size);
+            break;
+        }
+        name.resize(name.size() * 2);
+    }
+    const std::string file = PathText(std::filesystem::path(name));
+#else
     const std::string file = kr::DefaultRegistryFile();
-    const std::size_t slash = file.rfind('/');
+#endif
+    const std::size_t slash = file.find_last_of(Separators);
     if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : file.substr(0, slash);
+    return FolderPart(file, slash);
 }
+
+void UseLauncherDirectory(std::optional<std::string> dir) { LauncherDirectoryInUse() = std::move(dir); }
+
+#ifdef _WIN32
+
+std::filesystem::path FilePath(const std::string& path) {
+    const std::u16string units = kr::store::ToUtf16(path);
+    return std::filesystem::path(std::wstring(units.begin(), units.end()));
+}
+
+std::string PathText(const std::filesystem::path& path) {
+    const std::wstring& units = path.native();
+    return kr::store::FromUtf16(std::u16string(units.begin(), units.end()));
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    const std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
+    return ::_wfopen(FilePath(path).c_str(), wideMode.c_str());
+}
+
+bool WriteProtected(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(FilePath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return false;
+    errno = EACCES;
+    return true;
+}
+
+#else
+
+std::filesystem::path FilePath(const std::string& path) { return std::filesystem::path(path); }
+
+std::string PathText(const std::filesystem::path& path) { return path.string(); }
+
+std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+bool WriteProtected(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0;
+}
+
+#endif
 
 }  // namespace kr::platform

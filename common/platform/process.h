@@ -1,25 +1,12 @@
 // Starting outside programs without a shell and without ever waiting for them.
 #pragma once
 
+#include "platform/commandline.h"
+
 #include <string>
 #include <vector>
 
 namespace kr::platform {
-
-// Splits a command line at blanks; double quotes group blanks into one word
-// and are removed.
-std::vector<std::string> SplitCommandLine(const std::string& commandLine);
-
-// The ways a command line names its program, in the order a start tries them
-// (as Windows does): the first word; then, when no such program exists, the
-// first two words with the blanks between them ("My Quake"), and so on. The
-// rest of the line is the arguments, split as SplitCommandLine splits.
-struct CommandLineReading {
-    std::string program;
-    std::vector<std::string> arguments;
-    bool operator==(const CommandLineReading&) const = default;
-};
-std::vector<CommandLineReading> CommandLineReadings(const std::string& commandLine);
 
 // Makes dir the process's current directory; false when it cannot.
 bool ChangeDirectory(const std::string& dir);

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace kr {
 
@@ -84,7 +83,7 @@ void LoadButtonsFile(ProgramButtons& buttons) {
         for (ProgramButton& button : buttons) button.Active = false;
         return;
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(platform::FilePath(path), std::ios::binary);
     if (!file) throw Error("Cannot open the buttons file " + path + ": " + SystemReason());
     std::string block(ButtonsFileSize, '\0');
     file.read(block.data(), static_cast<std::streamsize>(block.size()));
@@ -97,32 +96,33 @@ void SaveButtonsFile(const ProgramButtons& buttons) {
     namespace fs = std::filesystem;
     const std::string path = ButtonsFilePath();
     std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
+    fs::create_directories(platform::FilePath(path).parent_path(), ec);
     if (ec) throw Error("Cannot create the folder of the buttons file " + path + ": " + ec.message());
     // A file the user made read-only stays as it is.
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
-        throw Error("Cannot write the buttons file " + path + ": " + SystemReason());
+    if (platform::WriteProtected(path)) throw Error("Cannot write the buttons file " + path + ": " + SystemReason());
 
-    // Write beside the file and rename over it, so a failed write (a full disk)
-    // never leaves a cut or empty buttons file behind. A link is followed.
-    const fs::path target = fs::weakly_canonical(fs::path(path), ec);
-    const std::string finalPath = ec ? path : target.string();
+    // Write beside the file and rename over it (replacing it), so a failed
+    // write (a full disk) never leaves a cut or empty buttons file behind. A
+    // link is followed.
+    const fs::path target = fs::weakly_canonical(platform::FilePath(path), ec);
+    const std::string finalPath = ec ? path : platform::PathText(target);
     const std::string temporary = finalPath + ".new";
     const std::string bytes = EncodeButtons(buttons);
     {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        std::ofstream file(platform::FilePath(temporary), std::ios::binary | std::ios::trunc);
         if (file) file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (file) file.close();
         if (!file) {
             const std::string reason = SystemReason();
-            std::remove(temporary.c_str());
+            fs::remove(platform::FilePath(temporary), ec);
             throw Error("Cannot write the buttons file " + path + ": " + reason);
         }
     }
-    if (std::rename(temporary.c_str(), finalPath.c_str()) != 0) {
-        const std::string reason = SystemReason();
-        std::remove(temporary.c_str());
-        throw Error("Cannot write the buttons file " + path + ": " + reason);
+    std::error_code renamed;
+    fs::rename(platform::FilePath(temporary), platform::FilePath(finalPath), renamed);
+    if (renamed) {
+        fs::remove(platform::FilePath(temporary), ec);
+        throw Error("Cannot write the buttons file " + path + ": " + renamed.message());
     }
 }
 

@@ -82,7 +82,7 @@ std::string CreateExtraCfgForEditing(const std::string& gameDir) {
     const std::string path = ExtraCfgEditPath(gameDir);
     if (platform::FindPath(path)) return path;
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "ab");  // never truncates
+    std::FILE* file = platform::OpenFile(path, "ab");  // never truncates
     if (!file) Fail("Cannot create the file", path);
     errno = 0;
     if (std::fclose(file) != 0) Fail("Cannot create the file", path);
@@ -91,14 +91,14 @@ std::string CreateExtraCfgForEditing(const std::string& gameDir) {
 
 LineWriter LineWriter::Create(const std::string& path) {
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = platform::OpenFile(path, "wb");
     if (!file) Fail("Cannot create the file", path);
     return LineWriter(file, path);
 }
 
 LineWriter LineWriter::Append(const std::string& path) {
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "r+b");  // never creates the file
+    std::FILE* file = platform::OpenFile(path, "r+b");  // never creates the file
     if (!file) Fail("Cannot open the file for appending", path);
     LineWriter writer(file, path);
     errno = 0;
@@ -130,7 +130,7 @@ void LineWriter::Close() {
 
 std::vector<std::string> ReadLines(const std::string& path) {
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = platform::OpenFile(path, "rb");
     if (!file) Fail("Cannot open the file", path);
     std::string bytes;
     char buffer[4096];

@@ -3,20 +3,48 @@
 // the end. No test touches the real home directory or the real store. The
 // Quake engines installed on the machine are not seen (a test that wants
 // engines points the search at a folder of its own).
+//
+// On Windows the launcher's own directory (the buttons file) is Root()/config/
+// Kestrune, where it lies on Linux too; the store, the registry, stays as it is
+// (a test of the store takes a FreshTree).
 #pragma once
 
 #include "platform/engines.h"
+#include "platform/files.h"
 #include "regunit.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#ifdef _WIN32
+#include <atomic>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace kr::test {
 
 class TempHome {
 public:
+#ifdef _WIN32
+    TempHome() {
+        static std::atomic<int> count{0};
+        root_ = std::filesystem::temp_directory_path() /
+                ("kestrune-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(count++));
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_);
+        kr::platform::UseLauncherDirectory(kr::platform::PathText(root_ / "config" / "Kestrune"));
+        kr::platform::UseEngineDirectories(std::vector<std::string>{});
+    }
+    ~TempHome() {
+        kr::platform::UseEngineDirectories(std::nullopt);
+        kr::platform::UseLauncherDirectory(std::nullopt);
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+#else
     TempHome() {
         std::string pattern = (std::filesystem::temp_directory_path() / "kestrune-test-XXXXXX").string();
         root_ = ::mkdtemp(pattern.data());
@@ -33,11 +61,12 @@ public:
         std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ec);
         std::filesystem::remove_all(root_, ec);
     }
+    std::filesystem::path StoreFile() const { return kr::DefaultRegistryFile(); }
+#endif
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
 
     const std::filesystem::path& Root() const { return root_; }
-    std::filesystem::path StoreFile() const { return kr::DefaultRegistryFile(); }
     // A directory below the home, created.
     std::filesystem::path Dir(const std::string& name) const {
         auto dir = root_ / name;
