@@ -1,5 +1,6 @@
-// Named configurations: the name dialog and its checks; switching, new,
-// rename and delete in the main window; the selection across a restart.
+// Named configurations: the name dialog; switching, new, rename and delete in
+// the main window; the selection across a restart. The checks of a name and
+// the lookups without windows are in configurations_table.cpp.
 #include "Application.h"
 #include "ClientConfig.h"
 #include "ConfigNames.h"
@@ -63,55 +64,6 @@ void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::No
 }
 
 }  // namespace
-
-// ---- the pure checks -------------------------------------------------------
-
-TEST(ConfigNames, RefusesOnlyNamesThatBreakTheTree) {
-    const std::size_t longest = 254 - RootKeyPath.size() - 1;  // the key path just fits
-    struct Case {
-        std::string name;
-        bool refused;
-    } cases[] = {
-        {"", true},
-        {"a\\b", true},
-        {"\\", true},
-        {"trailing\\", true},
-        {std::string(longest, 'x'), false},
-        {std::string(longest + 1, 'x'), true},
-        {std::string(longest - 1, 'x') + "\xc3\xa9", true},  // 2 bytes: one too many
-        {" ", false},
-        {"  leading and trailing  ", false},
-        {"Default settings", false},
-        {"Deathmatch / CTF: 1.06 \"fast\"", false},
-        {"K\xc3\xa4se", false},
-    };
-    for (const auto& c : cases) {
-        const std::string problem = NameProblem(c.name);
-        EXPECT_EQ(!problem.empty(), c.refused) << "name of " << c.name.size() << " bytes: " << c.name;
-    }
-    // Each refusal is one plain sentence or two, ending in a full stop.
-    for (const std::string& name : {std::string(), std::string("a\\b"), std::string(longest + 1, 'x')}) {
-        const std::string problem = NameProblem(name);
-        ASSERT_FALSE(problem.empty());
-        EXPECT_EQ(problem.back(), '.');
-    }
-}
-
-TEST(ConfigNames, LooksUpNamesInEnumerationOrderIgnoringCase) {
-    TempHome home;
-    EXPECT_EQ(EnumerationPosition("Default settings"), -1);  // no tree at all
-    SeedConfigs({"Default settings", "beta", "Alpha"});
-    EXPECT_EQ(SubKeys(), (std::vector<std::string>{"Alpha", "beta", "Default settings"}));
-    EXPECT_EQ(EnumerationPosition("Alpha"), 0);
-    EXPECT_EQ(EnumerationPosition("ALPHA"), 0);
-    EXPECT_EQ(EnumerationPosition("Beta"), 1);
-    EXPECT_EQ(EnumerationPosition("default SETTINGS"), 2);
-    EXPECT_EQ(EnumerationPosition("Default settings "), -1);  // blanks count
-    EXPECT_EQ(EnumerationPosition("Gamma"), -1);
-    EXPECT_EQ(EnumerationPosition(""), -1);
-    EXPECT_TRUE(NameExists("bEtA"));
-    EXPECT_FALSE(NameExists("Bet"));
-}
 
 // ---- the dialog ------------------------------------------------------------
 

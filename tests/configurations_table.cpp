@@ -1,0 +1,79 @@
+// Names of configurations without windows: the checks of a typed name, and
+// the lookups in the registry's enumeration order, on the store of the
+// platform (the Windows build runs them on the registry).
+#include "ConfigNames.h"
+#include "FreshTree.h"
+#include "SettingsNames.h"
+#include "regunit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kr;
+
+namespace {
+
+// Creates configuration keys the way the launcher does: a value under each.
+void SeedNames(const std::vector<std::string>& names) {
+    for (const auto& name : names) WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath + "\\" + name, "PlayerName", name);
+}
+
+std::vector<std::string> NamesInTheTree() {
+    std::vector<std::string> names;
+    for (int i = 0;; ++i) {
+        std::string name = GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, i);
+        if (name.empty()) return names;
+        names.push_back(name);
+    }
+}
+
+}  // namespace
+
+TEST(ConfigNames, RefusesOnlyNamesThatBreakTheTree) {
+    const std::size_t longest = 254 - RootKeyPath.size() - 1;  // the key path just fits
+    struct Case {
+        std::string name;
+        bool refused;
+    } cases[] = {
+        {"", true},
+        {"a\\b", true},
+        {"\\", true},
+        {"trailing\\", true},
+        {std::string(longest, 'x'), false},
+        {std::string(longest + 1, 'x'), true},
+        {std::string(longest - 1, 'x') + "\xc3\xa9", true},  // 2 bytes: one too many
+        {" ", false},
+        {"  leading and trailing  ", false},
+        {"Default settings", false},
+        {"Deathmatch / CTF: 1.06 \"fast\"", false},
+        {"K\xc3\xa4se", false},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = NameProblem(c.name);
+        EXPECT_EQ(!problem.empty(), c.refused) << "name of " << c.name.size() << " bytes: " << c.name;
+    }
+    // Each refusal is one plain sentence or two, ending in a full stop.
+    for (const std::string& name : {std::string(), std::string("a\\b"), std::string(longest + 1, 'x')}) {
+        const std::string problem = NameProblem(name);
+        ASSERT_FALSE(problem.empty());
+        EXPECT_EQ(problem.back(), '.');
+    }
+}
+
+TEST(ConfigNames, LooksUpNamesInEnumerationOrderIgnoringCase) {
+    kr::test::FreshTree tree;
+    EXPECT_EQ(EnumerationPosition("Default settings"), -1);  // no tree at all
+    SeedNames({"Default settings", "beta", "Alpha"});
+    EXPECT_EQ(NamesInTheTree(), (std::vector<std::string>{"Alpha", "beta", "Default settings"}));
+    EXPECT_EQ(EnumerationPosition("Alpha"), 0);
+    EXPECT_EQ(EnumerationPosition("ALPHA"), 0);
+    EXPECT_EQ(EnumerationPosition("Beta"), 1);
+    EXPECT_EQ(EnumerationPosition("default SETTINGS"), 2);
+    EXPECT_EQ(EnumerationPosition("Default settings "), -1);  // blanks count
+    EXPECT_EQ(EnumerationPosition("Gamma"), -1);
+    EXPECT_EQ(EnumerationPosition(""), -1);
+    EXPECT_TRUE(NameExists("bEtA"));
+    EXPECT_FALSE(NameExists("Bet"));
+}
