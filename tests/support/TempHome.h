@@ -5,8 +5,8 @@
 // engines points the search at a folder of its own).
 //
 // On Windows the launcher's own directory (the buttons file) is Root()/config/
-// Kestrune, where it lies on Linux too; the store, the registry, stays as it is
-// (a test of the store takes a FreshTree).
+// Kestrune, where it lies on Linux too, and the store is a key of its own under
+// HKEY_CURRENT_USER, removed at the end (as FreshTree makes it).
 #pragma once
 
 #include "platform/engines.h"
@@ -31,16 +31,23 @@ public:
 #ifdef _WIN32
     TempHome() {
         static std::atomic<int> count{0};
-        root_ = std::filesystem::temp_directory_path() /
-                ("kestrune-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(count++));
+        const std::string name = "home-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(count++);
+        root_ = std::filesystem::temp_directory_path() / ("kestrune-test-" + name);
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
+        branch_ = L"Software\\Kestrune tests\\" + std::wstring(name.begin(), name.end());
+        kr::SetStoreFailureHook({});
+        kr::UseRegistryBranch(HKEY_CURRENT_USER, std::string(branch_.begin(), branch_.end()));
         kr::platform::UseLauncherDirectory(kr::platform::PathText(root_ / "config" / "Kestrune"));
         kr::platform::UseEngineDirectories(std::vector<std::string>{});
     }
     ~TempHome() {
         kr::platform::UseEngineDirectories(std::nullopt);
         kr::platform::UseLauncherDirectory(std::nullopt);
+        kr::UseRegistryBranch(HKEY_CURRENT_USER, std::string(branch_.begin(), branch_.end()));  // the old store goes first
+        RegDeleteTreeW(HKEY_CURRENT_USER, branch_.c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, branch_.c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Kestrune tests");  // only when it is empty
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
@@ -76,6 +83,9 @@ public:
 
 private:
     std::filesystem::path root_;
+#ifdef _WIN32
+    std::wstring branch_;
+#endif
 };
 
 }  // namespace kr::test
