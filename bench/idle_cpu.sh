@@ -5,7 +5,8 @@
 # start and the end.
 #
 # Usage: bench/idle_cpu.sh [SECONDS] [BUILD_DIR]   (default 60 s, build-bench)
-# Builds what it needs with -DKESTRUNE_BENCH=ON. Without DISPLAY it starts its
+# Builds what it needs with -DKESTRUNE_BENCH=ON (in an existing build folder, its
+# settings kept). Without DISPLAY it starts its
 # own Xvfb (display :$KR_BENCH_DISPLAY, default :24).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,11 @@ seconds=${1:-60}
 build=${2:-build-bench}
 settle=5
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BENCH=ON -DKESTRUNE_TESTS=OFF >/dev/null
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DKESTRUNE_BENCH=ON >/dev/null
+else
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BENCH=ON -DKESTRUNE_TESTS=OFF >/dev/null
+fi
 cmake --build "$build" -j2 --target kestrune reference_window bench_settings >/dev/null
 
 work=$(mktemp -d)

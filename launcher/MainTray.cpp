@@ -62,8 +62,17 @@ private:
 
 void TMainForm::ConnectTray() {
     ImageList = kr::DrawLogoFrames();
-    // Every picture covers the whole control: nothing beneath it needs painting.
+    // A tick repaints the logo and the status bar and nothing else: every
+    // picture covers the whole logo, which lies above its bevel (the bevel's
+    // line runs around it, and the logo carries the bevel's hint too); the
+    // status bar paints its own ground; and neither changes size, so a new
+    // picture or text asks no geometry of the window.
     ViewImage->setAttribute(Qt::WA_OpaquePaintEvent);
+    ViewImage->raise();
+    ViewImage->setToolTip(Bevel1->toolTip());
+    ViewImage->setFixedSize(ViewImage->size());
+    Exec->setAutoFillBackground(true);
+    Exec->setFixedSize(Exec->size());
     connect(FrameTimer, &QTimer::timeout, this, [this] { RunGuarded(&TMainForm::FrameTimerTimer); });
 
     TrayMenu = new QMenu(this);
