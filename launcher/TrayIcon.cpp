@@ -27,19 +27,16 @@ TTrayIcon::~TTrayIcon() {
 bool TTrayIcon::TrayAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 bool TTrayIcon::SetActive(bool active) {
-    if (active == active_) return !active || icon_->isVisible();
+    if (active == active_) return true;
+    // Without a tray host nothing could show the icon: it stays inactive.
     if (active && !TrayAvailable()) return false;
     active_ = active;
     if (active) {
         icon_->show();
         WatchIconWindow();
-        if (!icon_->isVisible()) {  // refused
-            active_ = false;
-            return false;
-        }
-        return true;
+    } else {
+        icon_->hide();
     }
-    icon_->hide();
     return true;
 }
 

@@ -20,8 +20,8 @@ public:
 
     bool Active() const { return active_; }
     // true shows the icon, false removes it; the same value again does
-    // nothing. Answers whether the icon stands in a tray afterwards as asked
-    // (false when there is no tray host to show it in).
+    // nothing. Answers false when the icon was to show and there is no tray
+    // host to show it in (it stays inactive), true otherwise.
     bool SetActive(bool active);
 
     void SetIcon(const QIcon& icon);
