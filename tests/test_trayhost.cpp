@@ -1,9 +1,10 @@
 // Kestrune with a real tray host: Xvfb as the display, openbox as the window
 // manager and trayer as the notification area. Driven from outside with
 // xdotool, as a person would: minimise hides the window and shows the icon;
-// a double click on the icon brings the window back and removes the icon;
-// the icon's menu switches the configuration, launches the game (the
-// recorder stands in) and quits, which saves.
+// a double click on the icon brings the window back and removes the icon; a
+// launch from the window hides it again; the icon's menu switches the
+// configuration, launches the game (the recorder stands in) and quits, which
+// saves.
 #include "FileHelpers.h"
 #include "SettingsNames.h"
 #include "TempHome.h"
@@ -96,25 +97,49 @@ protected:
         for (const char* program : {"Xvfb", "openbox", "trayer", "xdotool"})
             if (Which(program).empty())
                 GTEST_SKIP() << program << " is missing (apt-get install xvfb openbox trayer xdotool)";
-        // Xvfb picks a free display and tells its number.
+        // A display of our own: KR_TEST_DISPLAY's number, or the first free
+        // one from :90 on (clear of the low numbers desktops and other tools
+        // use). Xvfb tells the number once it accepts connections.
+        std::string wanted = std::getenv("KR_TEST_DISPLAY") ? std::getenv("KR_TEST_DISPLAY") : "";
+        for (int n = 90; wanted.empty() && n < 200; ++n)
+            if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") &&
+                !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+                wanted = std::to_string(n);
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
-        started.push_back(Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, fds[1]));
+        started.push_back(Spawn({"Xvfb", ":" + wanted, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten",
+                                 "tcp"},
+                                {}, fds[1]));
         ::close(fds[1]);
         std::string number;
         char c;
         while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         ::close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start on :" << wanted;
         ::setenv("DISPLAY", (":" + number).c_str(), 1);  // for xdotool
         started.push_back(Spawn({"openbox"}));
         // The tray host docks once the window manager runs.
         ASSERT_TRUE(WaitFor([] { return !Output("xdotool get_num_desktops").empty(); }, 20s))
             << "openbox did not start";
-        started.push_back(Spawn({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                                 "--height", "32", "--SetDockType", "true"}));
-        ASSERT_TRUE(WaitFor([] { return !Output("xdotool search --class trayer").empty(); }, 20s))
-            << "trayer did not start";
+        // trayer now and then starts without ever showing its window (about
+        // one start in ten here, nothing in its output): a second try helps.
+        const std::string trayerLog = (home.Root() / "trayer.log").string();
+        bool trayerUp = false;
+        for (int attempt = 0; attempt < 3 && !trayerUp; ++attempt) {
+            const pid_t trayer = Spawn({"sh", "-c",
+                                        "exec trayer --edge bottom --align right --widthtype request --height 32 "
+                                        "--SetDockType true >>\"$0\" 2>&1",
+                                        trayerLog});
+            trayerUp = WaitFor([] { return !Output("xdotool search --class trayer").empty(); }, 8s);
+            if (trayerUp) {
+                started.push_back(trayer);
+            } else {
+                ::kill(trayer, SIGTERM);
+                ::waitpid(trayer, nullptr, 0);
+            }
+        }
+        ASSERT_TRUE(trayerUp) << "trayer did not start on display " << number << ": "
+                              << kr::test::ReadBytes(trayerLog);
     }
     void TearDown() override {
         for (auto it = started.rbegin(); it != started.rend(); ++it) {
@@ -198,9 +223,16 @@ TEST_F(TrayHost, MinimiseRestoreSwitchLaunchQuit) {
     ASSERT_TRUE(WaitFor([] { return !Visible(MainTitle).empty() && IconWindow().empty(); }))
         << "the double click did not restore";
 
-    // Hidden again, the menu switches to the second configuration ("Show", "Alpha", "Bravo").
-    Output("xdotool windowminimize " + window);
-    ASSERT_TRUE(WaitFor([] { return !IconWindow().empty(); }));
+    // "Launch Quake!!!" in the window: the game starts and the launcher hides to the tray.
+    Output("xdotool mousemove --window " + window + " 459 304 click 1");
+    const auto first = kr::test::WaitForLines(record, 14);
+    ASSERT_EQ(first.size(), 14u) << "nothing was launched";
+    EXPECT_EQ(first[0], game.string());
+    EXPECT_EQ(first.back(), "e1m1");
+    ASSERT_TRUE(WaitFor([] { return Visible(MainTitle).empty() && !IconWindow().empty(); }))
+        << "the launch did not hide to the tray";
+
+    // The menu switches to the second configuration ("Show", "Alpha", "Bravo").
     ChooseFromMenu(IconWindow(), 3);
     EXPECT_TRUE(WaitFor([] { return ReadRegString(HKLM, kr::RootKeyPath, "SelectedConfig") == "1"; }))
         << "the menu did not switch";
@@ -208,9 +240,9 @@ TEST_F(TrayHost, MinimiseRestoreSwitchLaunchQuit) {
 
     // Launch from the menu: the game starts with Bravo's map; still hidden.
     ChooseFromMenu(IconWindow(), 4);
-    const auto lines = kr::test::WaitForLines(record, 2);
-    ASSERT_GE(lines.size(), 2u) << "nothing was launched";
-    EXPECT_EQ(lines[0], game.string());
+    const auto lines = kr::test::WaitForLines(record, 28);
+    ASSERT_EQ(lines.size(), 28u) << "the menu did not launch";
+    EXPECT_EQ(lines[14], game.string());
     EXPECT_EQ(lines.back(), "e1m2");
     EXPECT_TRUE(Visible(MainTitle).empty());
     EXPECT_FALSE(IconWindow().empty());
