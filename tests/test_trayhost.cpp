@@ -86,6 +86,17 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
     return done();
 }
 
+// Does the action until done comes, at most twice: on a loaded machine a
+// first minimise now and then had no effect at all (the window stayed mapped;
+// seen about once in twenty runs, the cause not found).
+bool DoUntil(const std::function<void()>& action, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        action();
+        if (WaitFor(done, 10s)) return true;
+    }
+    return false;
+}
+
 bool Exited(pid_t pid, int& status) { return ::waitpid(pid, &status, WNOHANG) == pid; }
 
 class TrayHost : public ::testing::Test {
@@ -125,12 +136,12 @@ protected:
         // one start in ten here, nothing in its output): a second try helps.
         const std::string trayerLog = (home.Root() / "trayer.log").string();
         bool trayerUp = false;
-        for (int attempt = 0; attempt < 3 && !trayerUp; ++attempt) {
+        for (int attempt = 0; attempt < 2 && !trayerUp; ++attempt) {
             const pid_t trayer = Spawn({"sh", "-c",
                                         "exec trayer --edge bottom --align right --widthtype request --height 32 "
                                         "--SetDockType true >>\"$0\" 2>&1",
                                         trayerLog});
-            trayerUp = WaitFor([] { return !Output("xdotool search --class trayer").empty(); }, 8s);
+            trayerUp = WaitFor([] { return !Output("xdotool search --class trayer").empty(); }, 15s);
             if (trayerUp) {
                 started.push_back(trayer);
             } else {
@@ -205,18 +216,24 @@ TEST_F(TrayHost, MinimiseRestoreSwitchLaunchQuit) {
         WriteRegString(HKLM, kr::ConfigurationKeyPath(name), "MapsToInclude", maps);
     }
 
-    const pid_t kestrune = Spawn({KR_KESTRUNE}, {{"QT_QPA_PLATFORM", "xcb"},
-                                                 {"DBUS_SESSION_BUS_ADDRESS", ""},  // the tray through X, not D-Bus
-                                                 {"KR_RECORD", record.string()}});
+    const fs::path log = home.Root() / "kestrune.log";
+    const pid_t kestrune = Spawn({"sh", "-c", "exec \"$0\" >\"$1\" 2>&1", KR_KESTRUNE, log.string()},
+                                 {{"QT_QPA_PLATFORM", "xcb"},
+                                  {"DBUS_SESSION_BUS_ADDRESS", ""},  // the tray through X, not D-Bus
+                                  {"KR_RECORD", record.string()}});
     started.push_back(kestrune);
     ASSERT_TRUE(WaitFor([] { return !Visible(MainTitle).empty(); })) << "the main window did not show";
     const std::string window = Visible(MainTitle);
     EXPECT_TRUE(IconWindow().empty());  // no icon while shown
+    std::this_thread::sleep_for(1s);    // the window manager has taken the window
 
     // Minimise: the window goes, the icon comes.
-    Output("xdotool windowminimize " + window);
-    ASSERT_TRUE(WaitFor([] { return Visible(MainTitle).empty() && !IconWindow().empty(); }))
-        << "minimise did not hide to the tray";
+    ASSERT_TRUE(DoUntil([&] { Output("xdotool windowminimize " + window); },
+                        [] { return Visible(MainTitle).empty() && !IconWindow().empty(); }))
+        << "minimise did not hide to the tray; main window shown: " << !Visible(MainTitle).empty()
+        << ", kestrune windows: " << Output("xdotool search --classname kestrune | tr '\\n' ' '")
+        << ", trayer windows: " << Output("xdotool search --class trayer | tr '\\n' ' '")
+        << ", kestrune running: " << (::kill(kestrune, 0) == 0) << ", its output: " << kr::test::ReadBytes(log);
 
     // A double click on the icon: the window comes back, the icon goes.
     Output("xdotool mousemove --window " + IconWindow() + " 8 12 click --repeat 2 --delay 80 1");
