@@ -86,17 +86,6 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
     return done();
 }
 
-// Does the action until done comes, at most twice: on a loaded machine a
-// first minimise now and then had no effect at all (the window stayed mapped;
-// seen about once in twenty runs, the cause not found).
-bool DoUntil(const std::function<void()>& action, const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        action();
-        if (WaitFor(done, 10s)) return true;
-    }
-    return false;
-}
-
 bool Exited(pid_t pid, int& status) { return ::waitpid(pid, &status, WNOHANG) == pid; }
 
 class TrayHost : public ::testing::Test {
@@ -128,29 +117,32 @@ protected:
         ::close(fds[0]);
         ASSERT_FALSE(number.empty()) << "Xvfb did not start on :" << wanted;
         ::setenv("DISPLAY", (":" + number).c_str(), 1);  // for xdotool
-        started.push_back(Spawn({"openbox"}));
-        // The tray host docks once the window manager runs.
-        ASSERT_TRUE(WaitFor([] { return !Output("xdotool get_num_desktops").empty(); }, 20s))
-            << "openbox did not start";
-        // trayer now and then starts without ever showing its window (about
-        // one start in ten here, nothing in its output): a second try helps.
-        const std::string trayerLog = (home.Root() / "trayer.log").string();
-        bool trayerUp = false;
-        for (int attempt = 0; attempt < 2 && !trayerUp; ++attempt) {
-            const pid_t trayer = Spawn({"sh", "-c",
-                                        "exec trayer --edge bottom --align right --widthtype request --height 32 "
-                                        "--SetDockType true >>\"$0\" 2>&1",
-                                        trayerLog});
-            trayerUp = WaitFor([] { return !Output("xdotool search --class trayer").empty(); }, 15s);
-            if (trayerUp) {
-                started.push_back(trayer);
-            } else {
-                ::kill(trayer, SIGTERM);
-                ::waitpid(trayer, nullptr, 0);
+        // The window manager first: the tray host docks once it runs.
+        // Without one, xdotool says "0" desktops but fails.
+        ASSERT_TRUE(StartHelper("openbox", "openbox",
+                                [] { return Output("xdotool get_num_desktops >/dev/null && echo ready") == "ready"; }));
+        ASSERT_TRUE(StartHelper("trayer",
+                                "trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true",
+                                [] { return !Output("xdotool search --class trayer").empty(); }));
+    }
+
+    // Starts a helper program and waits until ready says so, trying a second
+    // time when it is not: now and then (about one start in twenty here)
+    // openbox or trayer came up without ever getting ready.
+    ::testing::AssertionResult StartHelper(const std::string& name, const std::string& command,
+                                           const std::function<bool()>& ready) {
+        const std::string log = (home.Root() / (name + ".log")).string();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const pid_t pid = Spawn({"sh", "-c", "exec " + command + " >>\"$0\" 2>&1", log});
+            if (WaitFor(ready, 15s)) {
+                started.push_back(pid);
+                return ::testing::AssertionSuccess();
             }
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
         }
-        ASSERT_TRUE(trayerUp) << "trayer did not start on display " << number << ": "
-                              << kr::test::ReadBytes(trayerLog);
+        return ::testing::AssertionFailure() << name << " did not start on " << std::getenv("DISPLAY") << ": "
+                                             << kr::test::ReadBytes(log);
     }
     void TearDown() override {
         for (auto it = started.rbegin(); it != started.rend(); ++it) {
@@ -228,8 +220,8 @@ TEST_F(TrayHost, MinimiseRestoreSwitchLaunchQuit) {
     std::this_thread::sleep_for(1s);    // the window manager has taken the window
 
     // Minimise: the window goes, the icon comes.
-    ASSERT_TRUE(DoUntil([&] { Output("xdotool windowminimize " + window); },
-                        [] { return Visible(MainTitle).empty() && !IconWindow().empty(); }))
+    Output("xdotool windowminimize " + window);
+    ASSERT_TRUE(WaitFor([] { return Visible(MainTitle).empty() && !IconWindow().empty(); }, 20s))
         << "minimise did not hide to the tray; main window shown: " << !Visible(MainTitle).empty()
         << ", kestrune windows: " << Output("xdotool search --classname kestrune | tr '\\n' ' '")
         << ", trayer windows: " << Output("xdotool search --class trayer | tr '\\n' ' '")
