@@ -1,7 +1,10 @@
 // Draws the programs' icons for the desktop's icon theme, at every size given:
 //   make_icons OUTDIR SIZE... writes OUTDIR/SIZExSIZE/apps/net.ondrevik.Kestrune.png
 //   and net.ondrevik.Tamblor.png.
-// Both are drawn on a 32 x 32 grid and scaled, with smooth edges.
+// Both are drawn on a 32 x 32 grid and scaled, with smooth edges; Kestrune's is
+// the program's own icon, the one its window and tray icon show.
+#include "Pictures.h"
+
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
@@ -14,42 +17,6 @@
 #include <functional>
 
 namespace {
-
-// Kestrune: a rune of the letter K cut into a dark stone, glowing like embers.
-void PaintKestrune(QPainter& p) {
-    QLinearGradient stone(0, 1, 0, 31);
-    stone.setColorAt(0, QColor(86, 70, 58));
-    stone.setColorAt(1, QColor(34, 26, 21));
-    p.setPen(QPen(QColor(20, 14, 10), 1.0));
-    p.setBrush(stone);
-    p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 6, 6);
-    p.setPen(QPen(QColor(160, 110, 60, 150), 0.8));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(3.2, 3.2, 25.6, 25.6), 4.5, 4.5);
-
-    QRadialGradient glow(16, 16, 13);
-    glow.setColorAt(0, QColor(255, 150, 40, 120));
-    glow.setColorAt(1, QColor(255, 120, 20, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(glow);
-    p.drawEllipse(QPointF(16, 16), 13, 13);
-
-    QPainterPath rune;
-    rune.moveTo(11, 6.5);   // the stave
-    rune.lineTo(11, 25.5);
-    rune.moveTo(22, 6.5);   // the upper twig, down to the stave's middle
-    rune.lineTo(11.5, 16);
-    rune.moveTo(14, 14);    // the lower twig, from the middle out
-    rune.lineTo(22.5, 25.5);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(60, 20, 0), 4.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(rune);
-    QLinearGradient ember(0, 6, 0, 26);
-    ember.setColorAt(0, QColor(255, 226, 120));
-    ember.setColorAt(1, QColor(240, 110, 20));
-    p.setPen(QPen(QBrush(ember), 2.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(rune);
-}
 
 // Tamblor: a filing cabinet under a magnifying glass.
 void PaintTamblor(QPainter& p) {
@@ -107,7 +74,7 @@ int main(int argc, char** argv) {
     const QString dir = QString::fromLocal8Bit(argv[1]);
     for (int i = 2; i < argc; ++i) {
         const int size = std::atoi(argv[i]);
-        if (size <= 0 || !Save(dir, size, "net.ondrevik.Kestrune.png", PaintKestrune) ||
+        if (size <= 0 || !Save(dir, size, "net.ondrevik.Kestrune.png", kr::PaintProgramIcon) ||
             !Save(dir, size, "net.ondrevik.Tamblor.png", PaintTamblor)) {
             std::fprintf(stderr, "make_icons: cannot write the %s icons into %s\n", argv[i], argv[1]);
             return 1;

@@ -153,6 +153,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     kr::OnClick(prompts_, SpeedButton1, this, &TMainForm::Button1Click);
     ConnectPatchTools();
     ConnectProgramButtons();
+    ConnectTray();
 
     ConnectCommandLineTools();
     RunGuarded(&TMainForm::FormCreate);
@@ -179,6 +180,7 @@ void TMainForm::FormCreate() {
     state.SettingsReady = false;
     state.LogoFrame = 0;
     FrameTimer->start();
+    CreateTrayItems();  // a minimise hides to the tray: see ConnectTray
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -218,6 +220,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::FormClose() {
     FrameTimer->stop();
     SaveMainSettingsIfLoaded();
+    ReleaseTrayItems();
 }
 
 void TMainForm::CancelBtnClick() {

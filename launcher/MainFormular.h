@@ -10,10 +10,12 @@
 #include "Outside.h"
 #include "Prompts.h"
 
+#include <QPixmap>
 #include <QWidget>
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -26,7 +28,9 @@ class QTimer;
 class QToolButton;
 class QAbstractButton;
 class QAction;
+class QActionGroup;
 class QMenu;
+class TTrayIcon;
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -154,6 +158,26 @@ public:
     void Button5Click();
     void LoadButtonGlyphs();
     std::array<long long, 5> ProgramHandles{};  // the program last started by each button, 0 for none
+
+    // Marquee, logo and tray (MainTray.cpp): the frame timer's tick, hiding to
+    // the tray and back, and the tray menu.
+    std::vector<QPixmap> ImageList;  // the 24 logo pictures, 72 x 80
+    QMenu* TrayMenu = nullptr;
+    TTrayIcon* TrayIcon1 = nullptr;
+    QActionGroup* TrayConfigGroup = nullptr;  // the configuration entries: one radio group
+    std::vector<QAction*> TrayItems;  // the menu entries' pool: entry k is TrayItems[k - 1]
+    int TrayItemCount = 0;            // entries used by the last build
+    void ConnectTray();
+    void CreateTrayItems();
+    void ReleaseTrayItems();
+    void FrameTimerTimer();
+    void HideToTray();
+    void TrayIcon1Click();
+    void WindowRestored();
+    void BuildTrayMenu();
+    void AddTrayItem(const std::string& caption);
+    void FormResize();
+    void SelectSettings(QAction* sender);
 
 protected:
     void showEvent(QShowEvent* event) override;

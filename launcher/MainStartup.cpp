@@ -141,7 +141,10 @@ void TMainForm::Button6Click() {
 void TMainForm::LaunchClick() {
     SaveMainSettingsIfLoaded();
     ComposeCommandLine();
-    if (isVisible()) showMinimized();  // the tray takes over the hiding later
+    if (isVisible()) {
+        showMinimized();
+        HideToTray();
+    }
     const kr::LauncherState& state = kr::State();
     if (state.CommandLine.empty()) return;  // start-up never finished: nothing to start
     // A directory name longer than the system's buffer would name another

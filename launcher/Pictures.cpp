@@ -3,7 +3,11 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kr {
 
@@ -332,6 +336,132 @@ PictureBox::PictureBox(std::function<void(QPainter&, const QSize&)> paint, QWidg
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paint_(painter, size());
+}
+
+}  // namespace kr
+
+// ---------------------------------------------------------------------------
+// The logo: a bronze medallion with the rune of Kestrune (a K of three
+// strokes under a kestrel's wing) that turns about its upright axis before a
+// dark ember-lit ground.
+
+namespace kr {
+
+namespace {
+
+// The rune on a face of radius r centred at the origin.
+void DrawRune(QPainter& p, double r, const QColor& colour) {
+    QPen pen(colour, r * 0.16, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(-0.3 * r, -0.55 * r), QPointF(-0.3 * r, 0.6 * r));
+    p.drawLine(QPointF(-0.25 * r, 0.05 * r), QPointF(0.35 * r, -0.5 * r));
+    p.drawLine(QPointF(-0.1 * r, -0.08 * r), QPointF(0.38 * r, 0.58 * r));
+    // The wing above it.
+    QPainterPath wing;
+    wing.moveTo(-0.55 * r, -0.62 * r);
+    wing.quadTo(0.0, -0.95 * r, 0.55 * r, -0.7 * r);
+    pen.setWidthF(r * 0.08);
+    p.setPen(pen);
+    p.drawPath(wing);
+}
+
+// The medallion seen at angle a (radians, 0 = face on) centred at c.
+void DrawMedallion(QPainter& p, QPointF c, double r, double a) {
+    const double squeeze = std::cos(a);
+    const bool front = squeeze >= 0;
+    const double w = std::max(std::abs(squeeze), 0.06);
+    const double rim = r * 0.14 * std::abs(std::sin(a));  // the edge seen as the coin turns
+    p.save();
+    p.translate(c);
+    // The edge: a darker copy of the disc, shifted toward the turning side.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 52, 18));
+    const double shift = (std::sin(a) >= 0 ? 1 : -1) * rim;
+    p.drawEllipse(QPointF(shift, 0), r * w, r);
+    p.drawRect(QRectF(std::min(0.0, shift), -r, std::abs(shift), 2 * r));
+    // The face.
+    p.scale(w, 1.0);
+    QRadialGradient face(QPointF(-0.35 * r, -0.4 * r), 1.6 * r);
+    if (front) {
+        face.setColorAt(0.0, QColor(255, 226, 140));
+        face.setColorAt(0.5, QColor(205, 140, 50));
+        face.setColorAt(1.0, QColor(120, 70, 20));
+    } else {
+        face.setColorAt(0.0, QColor(190, 140, 90));
+        face.setColorAt(1.0, QColor(90, 55, 25));
+    }
+    p.setBrush(face);
+    p.setPen(QPen(QColor(70, 40, 10), 1.2 / w));
+    p.drawEllipse(QPointF(0, 0), r, r);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 235, 180, front ? 160 : 70), 1.0 / w));
+    p.drawEllipse(QPointF(0, 0), r * 0.84, r * 0.84);
+    if (front) {
+        DrawRune(p, r * 0.8, QColor(80, 30, 10));
+    } else {
+        p.setPen(QPen(QColor(70, 40, 15), r * 0.06));
+        p.drawEllipse(QPointF(0, 0), r * 0.45, r * 0.45);
+    }
+    p.restore();
+}
+
+void DrawLogoGround(QPainter& p, const QSize& size) {
+    QLinearGradient ground(0, 0, 0, size.height());
+    ground.setColorAt(0.0, QColor(20, 14, 12));
+    ground.setColorAt(0.7, QColor(50, 22, 12));
+    ground.setColorAt(1.0, QColor(120, 45, 10));
+    p.fillRect(QRect(QPoint(0, 0), size), ground);
+    // Embers rising from the bottom.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 9; ++i) {
+        const double x = 6 + (i * 37) % 62;
+        const double y = size.height() - 4 - (i * 23) % 30;
+        p.setBrush(QColor(255, 140 + (i * 13) % 90, 40, 170));
+        p.drawEllipse(QPointF(x, y), 1.0, 1.0);
+    }
+}
+
+}  // namespace
+
+std::vector<QPixmap> DrawLogoFrames() {
+    std::vector<QPixmap> frames;
+    const QSize size(72, 80);
+    for (int k = 0; k < 24; ++k) {
+        QPixmap frame(size);
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        DrawLogoGround(p, size);
+        // A glow behind the medallion that breathes with the turn.
+        const double a = k * (2 * M_PI / 24);
+        QRadialGradient glow(QPointF(36, 36), 34);
+        glow.setColorAt(0.0, QColor(255, 170, 60, 90 + static_cast<int>(60 * std::abs(std::cos(a)))));
+        glow.setColorAt(1.0, QColor(255, 120, 20, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(glow);
+        p.drawEllipse(QPointF(36, 36), 34, 34);
+        DrawMedallion(p, QPointF(36, 36), 26, a);
+        // The name under it.
+        QFont font = p.font();
+        font.setPixelSize(10);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(QColor(240, 200, 120));
+        p.drawText(QRect(0, 64, 72, 14), Qt::AlignCenter, "KESTRUNE");
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+void PaintProgramIcon(QPainter& p) { DrawMedallion(p, QPointF(16, 16), 15, 0.0); }
+
+QPixmap DrawProgramIcon() {
+    QPixmap icon(32, 32);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    PaintProgramIcon(p);
+    return icon;
 }
 
 }  // namespace kr

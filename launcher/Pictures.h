@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QPainter;
 class QToolButton;
@@ -54,5 +55,19 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace kr
+
+// Logo and program icon (the main window's animation and its tray icon).
+namespace kr {
+
+// The 24 pictures of the turning logo, 72 x 80 and opaque, in display order.
+// Drawn once; the main window keeps them.
+std::vector<QPixmap> DrawLogoFrames();
+// The program's icon, 32 x 32: the logo's medallion, face on.
+QPixmap DrawProgramIcon();
+// The same picture painted on a 32 x 32 grid (scale the painter for other
+// sizes): also the icon of the desktop's menu entry.
+void PaintProgramIcon(QPainter& p);
 
 }  // namespace kr

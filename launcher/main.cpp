@@ -7,10 +7,12 @@
 #include "Globals.h"
 #include "Guard.h"
 #include "MainFormular.h"
+#include "Pictures.h"
 #include "Prompts.h"
 #include "regunit.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <exception>
 
 namespace {
@@ -45,6 +47,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Kestrune");  // the title; window captions stay as given
     kr::SetAppTitle("Kestrune");
     kr::UseDesktopFont();
+    QApplication::setWindowIcon(QIcon(kr::DrawProgramIcon()));  // also the tray icon
     kr::SetStoreFailureHook([&prompts](const std::string& message) { kr::ReportError(prompts, message); });
 
     kr::DesktopPrograms outside;

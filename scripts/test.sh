@@ -3,7 +3,9 @@
 # the Windows tests (cross-built, under Wine) as a step of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh quakespasm  # the real engine for the end-to-end launch tests
+# The real engine for the end-to-end launch tests; an X server, a window
+# manager, a tray host and xdotool for the tray test.
+scripts/deps.sh quakespasm xvfb openbox trayer xdotool
 scripts/build.sh
 linux=0
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)") || linux=$?

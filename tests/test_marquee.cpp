@@ -1,0 +1,273 @@
+// The frame tick (logo counter and status-bar marquee) and the tray menu's
+// layout, as tables.
+#include "Marquee.h"
+#include "TrayMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+using kr::FrameState;
+using kr::FrameTick;
+using kr::MarqueeStep;
+
+namespace {
+
+// 70 characters.
+const std::string Example = "QUAKE.EXE -nosound -width 640 -height 480 -bpp 8 +exec kr.cfg +map dm3";
+
+// The status bar after the step at position p, with a middle dot for a blank.
+const std::map<int, std::string> ExampleRows = {
+    {1, "QUAKE.EXE·-nosound·-width·640·-height·480·-bpp·8·+exec·kr.cfg·+"},
+    {2, "UAKE.EXE·-nosound·-width·640·-height·480·-bpp·8·+exec·kr.cfg·+m"},
+    {8, "XE·-nosound·-width·640·-height·480·-bpp·8·+exec·kr.cfg·+map·dm3"},
+    {9, "E·-nosound·-width·640·-height·480·-bpp·8·+exec·kr.cfg·+map·dm3"},
+    {10, "·-nosound·-width·640·-height·480·-bpp·8·+exec·kr.cfg·+map·dm3·*"},
+    {11, "-nosound·-width·640·-height·480·-bpp·8·+exec·kr.cfg·+map·dm3·*·"},
+    {12, "nosound·-width·640·-height·480·-bpp·8·+exec·kr.cfg·+map·dm3·*·Q"},
+    {13, "osound·-width·640·-height·480·-bpp·8·+exec·kr.cfg·+map·dm3·*·QU"},
+    {40, "80·-bpp·8·+exec·kr.cfg·+map·dm3·*·QUAKE.EXE·-nosound·-width·640"},
+    {69, "m3·*·QUAKE.EXE·-nosound·-width·640·-height·480·-bpp·8·+exec·kr."},
+    {70, "3·*·QUAKE.EXE·-nosound·-width·640·-height·480·-bpp·8·+exec·kr.c"},
+    {71, "·*·QUAKE.EXE·-nosound·-width·640·-height·480·-bpp·8·+exec·kr.cf"},
+};
+
+std::string Blanks(std::string row) {
+    const std::string dot = "\u00b7";
+    for (std::size_t at; (at = row.find(dot)) != std::string::npos;) row.replace(at, dot.size(), " ");
+    return row;
+}
+
+std::string Line(int length) {
+    std::string line;
+    for (int i = 0; i < length; ++i) line += static_cast<char>('a' + i % 26);
+    return line;
+}
+
+}  // namespace
+
+TEST(Marquee, WorkedExampleStepByStep) {
+    ASSERT_EQ(Example.size(), 70u);
+    for (const auto& [p, row] : ExampleRows) {
+        SCOPED_TRACE(p);
+        const auto step = MarqueeStep(Example, static_cast<std::uint8_t>(p));
+        EXPECT_EQ(step.Shown, Blanks(row));
+        EXPECT_EQ(step.NextPos, p == 71 ? 1 : p + 1);  // 71 steps, then from the beginning
+    }
+    EXPECT_EQ(Blanks(ExampleRows.at(9)).size(), 62u);
+}
+
+TEST(Marquee, TicksRunTheWorkedExampleAfterTheGate) {
+    // As the composer leaves it for a long line after a short one.
+    FrameState state;
+    state.MarqueeActive = true;
+    std::vector<std::string> shown;
+    std::vector<int> frames;
+    for (int tick = 0; tick < 73; ++tick) {
+        const auto result = FrameTick(state, Example);
+        frames.push_back(result.DrawFrame);
+        if (tick == 0) {
+            EXPECT_FALSE(result.Shown);  // the first active tick makes no step
+            EXPECT_EQ(result.Next.MarqueeTick, 1);
+            EXPECT_EQ(result.Next.MarqueePos, 1);
+        } else {
+            ASSERT_TRUE(result.Shown);
+            shown.push_back(*result.Shown);
+        }
+        state = result.Next;
+    }
+    ASSERT_EQ(shown.size(), 72u);
+    for (const auto& [p, row] : ExampleRows) EXPECT_EQ(shown[static_cast<std::size_t>(p - 1)], Blanks(row)) << p;
+    EXPECT_EQ(shown[71], Blanks(ExampleRows.at(1)));  // the cycle begins again
+    // The logo: one picture a tick, 0 first, 24 to a cycle.
+    for (int tick = 0; tick < 73; ++tick) EXPECT_EQ(frames[static_cast<std::size_t>(tick)], tick % 24);
+}
+
+TEST(Marquee, InactiveTicksOnlyTurnTheLogo) {
+    FrameState state;
+    state.LogoFrame = 23;
+    state.MarqueePos = 7;
+    const auto result = FrameTick(state, Example);
+    EXPECT_EQ(result.DrawFrame, 23);
+    EXPECT_EQ(result.Next.LogoFrame, 0);
+    EXPECT_FALSE(result.Shown);
+    EXPECT_EQ(result.Next.MarqueeTick, 0);  // the gate stays shut
+    EXPECT_EQ(result.Next.MarqueePos, 7);
+
+    // Once open in a run, the gate stays open: a marquee that comes back steps at once.
+    state.MarqueeTick = 1;
+    state.MarqueeActive = true;
+    const auto again = FrameTick(state, Example);
+    ASSERT_TRUE(again.Shown);
+    EXPECT_EQ(again.Next.MarqueePos, 8);
+}
+
+TEST(Marquee, SixtyFourCharacterCycle) {
+    const std::string line = Line(64);
+    const std::string head = line.substr(0, 60);
+    const std::map<int, std::string> rows = {
+        {1, line.substr(0, 63)},
+        {2, line.substr(1, 63)},
+        {3, line.substr(2)},                                  // the last 62 alone
+        {4, line.substr(3) + " *"},                           // the last 61
+        {5, line.substr(4) + " * "},                          // the last 60
+        {6, line.substr(5) + " * " + line.substr(0, 1)},      // the last 59 and the first
+        {30, line.substr(29) + " * " + line.substr(0, 25)},
+        {64, line.substr(63) + " * " + line.substr(0, 59)},
+        {65, " * " + head},
+    };
+    for (const auto& [p, text] : rows) {
+        const auto step = MarqueeStep(line, static_cast<std::uint8_t>(p));
+        EXPECT_EQ(step.Shown, text) << p;
+        EXPECT_EQ(step.Shown.size(), p == 3 ? 62u : 63u) << p;
+    }
+    // 65 steps to a cycle.
+    std::uint8_t p = 1;
+    int steps = 0;
+    do {
+        p = MarqueeStep(line, p).NextPos;
+        ++steps;
+    } while (p != 1);
+    EXPECT_EQ(steps, 65);
+}
+
+TEST(Marquee, ShorterLongLineReplacingALongerOne) {
+    // The position lies beyond the new line's end: no window, the separator
+    // and the whole line; then the cycle starts again.
+    const auto step = MarqueeStep(Example, 100);
+    EXPECT_EQ(step.Shown, " * " + Example);
+    EXPECT_EQ(step.NextPos, 1);
+    // Position 72, one past the last step of the 70-character cycle.
+    const auto next = MarqueeStep(Example, 72);
+    EXPECT_EQ(next.Shown, " * " + Example.substr(0, 61));
+    EXPECT_EQ(next.NextPos, 1);
+}
+
+TEST(Marquee, PositionIsAByteForVeryLongLines) {
+    struct Case {
+        int length;
+        int pos;
+        std::string shown;  // empty: not checked
+        int next;
+    };
+    const std::string l253 = Line(253), l254 = Line(254), l316 = Line(316), l400 = Line(400);
+    const std::vector<std::pair<const std::string*, Case>> cases = {
+        {&l253, {253, 254, " * " + l253.substr(0, 60), 1}},  // still reset by the length
+        {&l254, {254, 254, "", 255}},
+        {&l254, {254, 255, " * " + l254.substr(0, 60), 0}},  // 255 passes to 0
+        {&l254, {254, 0, l254.substr(0, 63), 1}},            // 0 shows as 1
+        {&l316, {316, 255, l316.substr(254), 0}},            // 62 characters, no separator
+        {&l400, {400, 255, l400.substr(254, 63), 0}},        // never past the 317th character
+    };
+    for (const auto& [line, c] : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " at " << c.pos);
+        const auto step = MarqueeStep(*line, static_cast<std::uint8_t>(c.pos));
+        if (!c.shown.empty()) {
+            EXPECT_EQ(step.Shown, c.shown);
+        }
+        EXPECT_EQ(step.NextPos, c.next);
+    }
+    // A 254-character cycle has 256 steps, its first window standing for two.
+    std::uint8_t p = 1;
+    int steps = 0;
+    do {
+        p = MarqueeStep(l254, p).NextPos;
+        ++steps;
+    } while (p != 1);
+    EXPECT_EQ(steps, 256);
+}
+
+// ---------------------------------------------------------------------------
+// The tray menu
+
+namespace {
+
+std::vector<std::string> Names(int count) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i) names.push_back("config " + std::to_string(i));
+    return names;
+}
+
+}  // namespace
+
+TEST(TrayMenu, LayoutWithoutConfigurations) {
+    const auto entries = kr::TrayMenuLayout({}, -1);
+    const std::vector<std::string> captions = {"Show", "-", "-", "Launch Quake !!!", "-", "Quit"};
+    ASSERT_EQ(entries.size(), 6u);
+    for (int k = 1; k <= 6; ++k) {
+        const auto& e = entries[static_cast<std::size_t>(k - 1)];
+        EXPECT_EQ(e.Caption, captions[static_cast<std::size_t>(k - 1)]);
+        EXPECT_EQ(e.Tag, k);
+        EXPECT_EQ(e.GroupIndex, 11);
+        EXPECT_FALSE(e.Radio);
+        EXPECT_FALSE(e.Checked);
+        EXPECT_EQ(e.Clickable, e.Caption != "-");
+    }
+}
+
+TEST(TrayMenu, LayoutWithConfigurations) {
+    struct Case {
+        int count;
+        int selected;
+    };
+    for (const Case c : {Case{1, 0}, Case{3, 1}, Case{24, 23}, Case{31, 30}, Case{5, -1}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " configurations, selected " << c.selected);
+        const auto entries = kr::TrayMenuLayout(Names(c.count), c.selected);
+        ASSERT_EQ(entries.size(), static_cast<std::size_t>(c.count + 6));
+        int marks = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].Tag, static_cast<int>(i) + 1);
+        for (int k = 3; k <= c.count + 2; ++k) {
+            const auto& e = entries[static_cast<std::size_t>(k - 1)];
+            EXPECT_EQ(e.Caption, "config " + std::to_string(k - 2));
+            EXPECT_EQ(e.GroupIndex, 99);
+            EXPECT_TRUE(e.Radio);
+            EXPECT_EQ(e.Checked, k - 3 == c.selected);
+            marks += e.Checked;
+        }
+        EXPECT_EQ(marks, c.selected >= 0 ? 1 : 0);
+        EXPECT_EQ(entries[static_cast<std::size_t>(c.count + 3)].Caption, "Launch Quake !!!");
+        EXPECT_EQ(entries.back().Caption, "Quit");
+        EXPECT_EQ(entries.back().GroupIndex, 11);
+    }
+    EXPECT_EQ(kr::TrayMenuLayout(Names(24), 0).back().Tag, 30);  // the whole pool of 30
+}
+
+TEST(TrayMenu, ConfigurationNamedDashIsASeparatorThatKeepsItsTag) {
+    const auto entries = kr::TrayMenuLayout({"a", "-", "c"}, 1);
+    const auto& dash = entries[3];
+    EXPECT_EQ(dash.Caption, "-");
+    EXPECT_EQ(dash.Tag, 4);
+    EXPECT_FALSE(dash.Clickable);
+    EXPECT_TRUE(dash.Radio);
+    EXPECT_EQ(entries[4].Caption, "c");
+    EXPECT_EQ(entries[4].Tag, 5);
+    EXPECT_TRUE(entries[4].Clickable);
+    EXPECT_EQ(kr::TrayMenuChoice(5, 9).ConfigIndex, 2);  // still list entry t - 3
+}
+
+TEST(TrayMenu, ChoiceByTag) {
+    using kr::TrayCommand;
+    struct Case {
+        int tag;
+        int count;
+        TrayCommand command;
+        int config;
+    };
+    const Case cases[] = {
+        {1, 6, TrayCommand::Show, -1},       {2, 6, TrayCommand::None, -1},
+        {3, 6, TrayCommand::None, -1},       {4, 6, TrayCommand::Launch, -1},
+        {5, 6, TrayCommand::None, -1},       {6, 6, TrayCommand::Quit, -1},
+        {3, 8, TrayCommand::SelectConfiguration, 0}, {4, 8, TrayCommand::SelectConfiguration, 1},
+        {5, 8, TrayCommand::None, -1},       {6, 8, TrayCommand::Launch, -1},
+        {8, 8, TrayCommand::Quit, -1},       {9, 8, TrayCommand::None, -1},
+        {26, 30, TrayCommand::SelectConfiguration, 23}, {28, 30, TrayCommand::Launch, -1},
+        {30, 30, TrayCommand::Quit, -1},     {302, 306, TrayCommand::SelectConfiguration, 299},
+        {306, 306, TrayCommand::Quit, -1},
+    };
+    for (const Case& c : cases) {
+        const auto choice = kr::TrayMenuChoice(c.tag, c.count);
+        EXPECT_EQ(choice.Command, c.command) << c.tag << " of " << c.count;
+        EXPECT_EQ(choice.ConfigIndex, c.config) << c.tag << " of " << c.count;
+    }
+}

@@ -1,0 +1,287 @@
+// The main window's living parts: the frame timer's logo and marquee, hiding
+// on minimise (here without a tray host: the window stays minimised), and the
+// tray menu's entries switching, launching and quitting through the window.
+#include "Application.h"
+#include "ControlRules.h"
+#include "Globals.h"
+#include "MainFormular.h"
+#include "RecordingOutside.h"
+#include "ScriptedPrompts.h"
+#include "TempHome.h"
+#include "TrayIcon.h"
+#include "UserInput.h"
+#include "regunit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using kr::test::Type;
+
+namespace {
+
+const RegRoot HKLM = HKEY_LOCAL_MACHINE;
+const std::string Root = kr::RootKeyPath;
+
+void WriteConfiguration(const std::string& name, const std::string& maps) {
+    const std::string key = kr::ConfigurationKeyPath(name);
+    const std::pair<const char*, const char*> values[] = {
+        {"ServerType", "1"}, {"NumOfPlayers", "3"}, {"ServerName", ""}, {"ServerIPAdress", "192.168.0.1:26000"},
+        {"PlayerName", "Quaker"}, {"PlayerColor1", "0"}, {"PlayerColor2", "0"}, {"MLook", "False"},
+        {"QuakeEXEFile", "quake"}, {"Resolution", "0"}, {"BitsPerPixel", "0"}, {"GameType", "0"},
+        {"PatchSubPath", ""}, {"AdditionalParameters", ""}, {"NOSound", "False"}, {"NOCDAudio", "False"},
+        {"NOJoystick", "False"}, {"SoundQuality", "1"}};
+    for (const auto& [value, data] : values) WriteRegString(HKLM, key, value, data);
+    WriteRegString(HKLM, key, "MapsToInclude", maps);
+}
+
+std::vector<std::string> Captions(const QMenu* menu) {
+    std::vector<std::string> captions;
+    for (const QAction* action : menu->actions())
+        captions.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    return captions;
+}
+
+class TrayTest : public ::testing::Test {
+protected:
+    kr::test::TempHome home;
+    kr::test::ScriptedPrompts prompts;
+    kr::test::RecordingOutside outside;
+    fs::path savedCwd = fs::current_path();
+    fs::path gameDir;
+
+    void SetUp() override {
+        kr::State() = {};
+        gameDir = home.Dir("games/Quake");
+        fs::create_directories(gameDir / "id1");
+        std::ofstream(gameDir / "quake") << "#!/bin/sh\n";
+        fs::permissions(gameDir / "quake", fs::perms::owner_exec, fs::perm_options::add);
+        WriteRegString(HKLM, Root, "QuakeDir", gameDir.string());
+        WriteRegString(HKLM, Root, "SelectedConfig", "0");
+    }
+    void TearDown() override {
+        kr::DestroyForms();
+        fs::current_path(savedCwd);
+        EXPECT_TRUE(prompts.Done()) << prompts.Pending() << " expected prompts did not come";
+    }
+
+    // Starts the launcher on the configurations written so far.
+    void Start() {
+        kr::CreateForms(prompts, outside);
+        Main().FirstActivation();
+        ASSERT_TRUE(kr::State().SettingsReady);
+    }
+    TMainForm& Main() { return *kr::Forms().MainForm; }
+    QAction* Entry(int k) { return Main().TrayItems[static_cast<std::size_t>(k - 1)]; }
+    static void Settle() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+};
+
+}  // namespace
+
+TEST_F(TrayTest, TimerTurnsTheLogoAndScrollsTheLine) {
+    WriteConfiguration("Alpha", "e1m1");
+    Start();
+    TMainForm& main = Main();
+    const std::string line = kr::State().CommandLine;
+    ASSERT_EQ(line, "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map e1m1");
+    ASSERT_TRUE(kr::State().MarqueeActive);
+    EXPECT_TRUE(main.FrameTimer->isActive());
+    EXPECT_EQ(main.FrameTimer->interval(), 60);
+
+    // 24 opaque pictures of 72 x 80, each different from the one before.
+    ASSERT_EQ(main.ImageList.size(), 24u);
+    for (std::size_t i = 0; i < 24; ++i) {
+        const QImage picture = main.ImageList[i].toImage();
+        EXPECT_EQ(picture.size(), QSize(72, 80));
+        EXPECT_FALSE(picture.hasAlphaChannel());
+        EXPECT_NE(picture, main.ImageList[(i + 1) % 24].toImage()) << i;
+    }
+
+    main.FrameTimerTimer();  // the first tick with the marquee on makes no step
+    EXPECT_EQ(main.ViewImage->pixmap().toImage(), main.ImageList[0].toImage());
+    EXPECT_EQ(main.Exec->text(), "");
+    main.FrameTimerTimer();
+    EXPECT_EQ(main.ViewImage->pixmap().toImage(), main.ImageList[1].toImage());
+    EXPECT_EQ(main.Exec->text().toStdString(), line.substr(0, 63));
+    main.FrameTimerTimer();
+    EXPECT_EQ(main.Exec->text().toStdString(), line.substr(1, 63));
+    EXPECT_EQ(kr::State().LogoFrame, 3);
+    EXPECT_EQ(kr::State().MarqueePos, 3);
+
+    // The real timer drives it.
+    QElapsedTimer waited;
+    waited.start();
+    while (kr::State().LogoFrame == 3 && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_NE(kr::State().LogoFrame, 3);
+}
+
+TEST_F(TrayTest, MinimiseWithoutATrayStaysOnTheTaskbarAndStopsTheAnimations) {
+    ASSERT_FALSE(TTrayIcon::TrayAvailable());  // the offscreen platform has none
+    WriteConfiguration("Alpha", "e1m1");
+    WriteConfiguration("Bravo", "e1m2");
+    Start();
+    TMainForm& main = Main();
+    EXPECT_EQ(main.TrayIcon1->ToolTip(), "Kestrune 1.2");
+    main.show();
+    Settle();
+    main.showMinimized();
+    Settle();
+    EXPECT_FALSE(main.FrameTimer->isActive());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(main.isMinimized());
+    EXPECT_FALSE(main.TrayIcon1->Active());
+    EXPECT_EQ(Captions(main.TrayMenu),
+              (std::vector<std::string>{"Show", "-", "Alpha", "Bravo", "-", "Launch Quake !!!", "-", "Quit"}));
+
+    // Back from the taskbar: the animations go on from where they stood.
+    const auto frame = kr::State().LogoFrame;
+    main.showNormal();
+    Settle();
+    EXPECT_TRUE(main.FrameTimer->isActive());
+    EXPECT_EQ(kr::State().LogoFrame, frame);
+
+    // A launch minimises; without a tray the window stays on the taskbar.
+    main.Launch->click();
+    Settle();
+    EXPECT_TRUE(main.isMinimized());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(main.FrameTimer->isActive());
+    EXPECT_EQ(outside.starts.size(), 1u);
+}
+
+TEST_F(TrayTest, MenuSwitchesLaunchesAndQuits) {
+    WriteConfiguration("Alpha", "e1m1");
+    WriteConfiguration("Bravo", "e1m2");
+    WriteConfiguration("Charlie", "e1m3");
+    Start();
+    TMainForm& main = Main();
+    main.HideToTray();  // the window was never shown: as hidden
+    EXPECT_FALSE(main.FrameTimer->isActive());
+    ASSERT_EQ(main.TrayItemCount, 9);
+    EXPECT_EQ(Captions(main.TrayMenu), (std::vector<std::string>{"Show", "-", "Alpha", "Bravo", "Charlie", "-",
+                                                                 "Launch Quake !!!", "-", "Quit"}));
+    for (int k = 1; k <= 9; ++k) {
+        EXPECT_EQ(Entry(k)->property("Tag").toInt(), k);
+        EXPECT_EQ(Entry(k)->property("GroupIndex").toInt(), k >= 3 && k <= 5 ? 99 : 11) << k;
+        EXPECT_EQ(Entry(k)->isChecked(), k == 3) << k;
+    }
+
+    // A switch, as if picked in the list: Alpha's edits are saved first.
+    Type(main.Parameters, "+skill 2");
+    Entry(5)->trigger();
+    EXPECT_EQ(main.ConfigSelect->currentIndex(), 2);
+    EXPECT_EQ(kr::State().ConfigKeyPath, kr::ConfigurationKeyPath("Charlie"));
+    EXPECT_EQ(kr::Text(main.LevelEdit), "e1m3");
+    EXPECT_EQ(ReadRegString(HKLM, kr::ConfigurationKeyPath("Alpha"), "AdditionalParameters"), "+skill 2");
+    EXPECT_EQ(ReadRegString(HKLM, Root, "SelectedConfig"), "2");
+    for (int k = 3; k <= 5; ++k) EXPECT_EQ(Entry(k)->isChecked(), k == 5) << k;
+
+    // The entry already selected switches all the same (and so saves first).
+    Type(main.Parameters, "-fast");
+    Entry(5)->trigger();
+    EXPECT_EQ(ReadRegString(HKLM, kr::ConfigurationKeyPath("Charlie"), "AdditionalParameters"), "-fast");
+    EXPECT_TRUE(Entry(5)->isChecked());
+
+    // Launch: the launcher is hidden already and is not minimised again.
+    Entry(7)->trigger();
+    ASSERT_EQ(outside.starts.size(), 1u);
+    EXPECT_EQ(outside.starts[0].text, "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map e1m3 -fast");
+    EXPECT_FALSE(main.isMinimized());
+    EXPECT_FALSE(main.isVisible());
+
+    // Separators do nothing.
+    Entry(2)->trigger();
+    Entry(6)->trigger();
+    EXPECT_FALSE(main.isVisible());
+
+    // Quit closes the window, which saves the main settings and frees the pool.
+    Type(main.Parameters, " +skill 3");
+    Entry(9)->trigger();
+    EXPECT_EQ(ReadRegString(HKLM, kr::ConfigurationKeyPath("Charlie"), "AdditionalParameters"), "-fast +skill 3");
+    EXPECT_EQ(ReadRegString(HKLM, Root, "SelectedConfig"), "2");
+    EXPECT_TRUE(main.TrayItems.empty());
+    EXPECT_FALSE(main.FrameTimer->isActive());
+}
+
+TEST_F(TrayTest, ShowRestoresTheWindowAndTheAnimations) {
+    WriteConfiguration("Alpha", "e1m1");
+    Start();
+    TMainForm& main = Main();
+    main.HideToTray();
+    ASSERT_EQ(Captions(main.TrayMenu).front(), "Show");
+    Entry(1)->trigger();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(main.isMinimized());
+    EXPECT_TRUE(main.FrameTimer->isActive());
+    EXPECT_FALSE(main.TrayIcon1->Active());
+}
+
+TEST_F(TrayTest, EveryConfigurationIsReachableBeyondTheFirstPool) {
+    for (int i = 0; i < 30; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "c%02d", i);
+        WriteConfiguration(name, "e1m1");
+    }
+    WriteRegString(HKLM, kr::ConfigurationKeyPath("c05"), "AdditionalParameters", "-minus");
+    Start();
+    TMainForm& main = Main();
+    main.HideToTray();
+    ASSERT_EQ(main.TrayItemCount, 36);
+    EXPECT_EQ(Entry(32)->text(), "c29");
+    EXPECT_EQ(Entry(36)->text(), "Quit");
+    Entry(32)->trigger();
+    EXPECT_EQ(main.ConfigSelect->currentIndex(), 29);
+    EXPECT_EQ(kr::State().ConfigKeyPath, kr::ConfigurationKeyPath("c29"));
+
+    // A configuration deleted meanwhile: the shorter menu from the same pool,
+    // the former configuration entries now plain.
+    main.ConfigSelect->removeItem(29);
+    main.ConfigSelect->removeItem(28);
+    main.HideToTray();
+    ASSERT_EQ(main.TrayItemCount, 34);
+    EXPECT_EQ(Entry(34)->text(), "Quit");
+    EXPECT_FALSE(Entry(34)->isCheckable());
+    EXPECT_FALSE(Entry(34)->isChecked());
+    EXPECT_EQ(Entry(34)->property("GroupIndex").toInt(), 11);
+    EXPECT_EQ(main.TrayMenu->actions().size(), 34);
+}
+
+TEST_F(TrayTest, ConfigurationNamedDashIsASeparatorAndNoSelectionNoMark) {
+    WriteConfiguration("-", "e1m1");
+    WriteConfiguration("Bravo", "e1m2");
+    Start();
+    TMainForm& main = Main();
+    kr::SetItemIndex(main.ConfigSelect, -1);
+    main.HideToTray();
+    EXPECT_TRUE(Entry(3)->isSeparator());
+    EXPECT_EQ(Entry(3)->property("Tag").toInt(), 3);
+    EXPECT_EQ(Entry(4)->text(), "Bravo");
+    for (int k = 3; k <= 4; ++k) EXPECT_FALSE(Entry(k)->isChecked()) << k;
+    Entry(4)->trigger();
+    EXPECT_EQ(main.ConfigSelect->currentIndex(), 1);
+    EXPECT_EQ(kr::Text(main.LevelEdit), "e1m2");
+}
+
+TEST(TrayIcon, ToolTipIsCutTo62Characters) {
+    TTrayIcon icon(nullptr);
+    const std::string sixtyTwo(62, 'x');
+    icon.SetToolTip(sixtyTwo);
+    EXPECT_EQ(icon.ToolTip(), sixtyTwo);
+    icon.SetToolTip(sixtyTwo + "yz");
+    EXPECT_EQ(icon.ToolTip(), sixtyTwo);
+    EXPECT_FALSE(icon.SetActive(true));  // no tray host here
+    EXPECT_FALSE(icon.Active());
+}
