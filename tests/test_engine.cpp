@@ -19,6 +19,7 @@
 #include "PlayerSetup.h"
 #include "ServerDialog.h"
 #include "UserInput.h"
+#include "FirstStart.h"
 #include "ScriptedPrompts.h"
 #include "QuakeData.h"
 #include "TempHome.h"
@@ -188,17 +189,13 @@ protected:
     // The first start on the game directory; pick selects in the executable list.
     void FirstStart(const std::function<void(TTXTView&)>& pick) {
         TMainForm& main = *kr::Forms().MainForm;
-        prompts_.ExpectMessage("No Settings found in registry. Default settings will be set.")
-            .ExpectMessage("You must spezify your Quake directory now.")
-            .ExpectBrowse(game_.string())
-            .ExpectMessage("Now you must spezify your Quake executable file.")
-            .ExpectModal("TXTView", [pick](QDialog& dialog) {
-                auto& view = dynamic_cast<TTXTView&>(dialog);
-                view.show();
-                pick(view);
-                view.Button2->click();
-                return view.result();
-            });
+        kr::test::ExpectFirstStart(prompts_, game_.string(), [pick](QDialog& dialog) {
+            auto& view = dynamic_cast<TTXTView&>(dialog);
+            view.show();
+            pick(view);
+            view.Button2->click();
+            return view.result();
+        });
         main.show();
         main.FirstActivation();
         ASSERT_TRUE(prompts_.Done());

@@ -5,6 +5,7 @@
 #include "DesktopPrograms.h"
 #include "Globals.h"
 #include "MainFormular.h"
+#include "FirstStart.h"
 #include "ScriptedPrompts.h"
 #include "TempHome.h"
 #include "FileHelpers.h"
@@ -43,17 +44,7 @@ TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
     kr::DesktopPrograms outside;
     kr::CreateForms(prompts, outside);
     TMainForm& main = *kr::Forms().MainForm;
-    prompts.ExpectMessage("No Settings found in registry. Default settings will be set.")
-        .ExpectMessage("You must spezify your Quake directory now.")
-        .ExpectBrowse(game.string())
-        .ExpectMessage("Now you must spezify your Quake executable file.")
-        .ExpectModal("TXTView", [](QDialog& dialog) {
-            auto& view = dynamic_cast<TTXTView&>(dialog);
-            view.show();
-            view.FileList->setCurrentRow(0);
-            view.Button2->click();
-            return view.result();
-        });
+    kr::test::ExpectFirstStart(prompts, game.string(), kr::test::PickFirstRow());
     main.show();
     main.FirstActivation();
     ASSERT_TRUE(prompts.Done());

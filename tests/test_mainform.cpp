@@ -18,6 +18,7 @@
 #include "MainFormular.h"
 #include "PlayerSetup.h"
 #include "RecordingOutside.h"
+#include "FirstStart.h"
 #include "ScriptedPrompts.h"
 #include "ServerDialog.h"
 #include "StartupTexts.h"
@@ -162,11 +163,7 @@ protected:
 
     // The whole first-start dialogue with the game directory and "quake".
     void FirstStart() {
-        prompts.ExpectMessage(NoSettings)
-            .ExpectMessage(AskDir)
-            .ExpectBrowse(gameDir.string())
-            .ExpectMessage(AskExe)
-            .ExpectModal("TXTView", PickExe("quake"));
+        kr::test::ExpectFirstStart(prompts, gameDir.string(), PickExe("quake"));
         Main().FirstActivation();
         ASSERT_TRUE(prompts.Done());
     }
@@ -270,19 +267,14 @@ TEST_F(MainFormTest, FirstStartRefusesDirectoriesWithoutTheGameMark) {
 }
 
 TEST_F(MainFormTest, CancelInTheExecutableListAsksAgain) {
-    prompts.ExpectMessage(NoSettings)
-        .ExpectMessage(AskDir)
-        .ExpectBrowse(gameDir.string())
-        .ExpectMessage(AskExe)
-        .ExpectModal("TXTView",
-                     [](QDialog& dialog) {
-                         auto& view = dynamic_cast<TTXTView&>(dialog);
-                         view.show();
-                         // Only executables are listed.
-                         EXPECT_EQ(Items(view.FileList), QStringList({"glquake", "quake"}));
-                         view.reject();  // the close box
-                         return view.result();
-                     })
+    kr::test::ExpectFirstStart(prompts, gameDir.string(), [](QDialog& dialog) {
+            auto& view = dynamic_cast<TTXTView&>(dialog);
+            view.show();
+            // Only executables are listed.
+            EXPECT_EQ(Items(view.FileList), QStringList({"glquake", "quake"}));
+            view.reject();  // the close box
+            return view.result();
+        })
         .ExpectMessage(AskExe)
         .ExpectModal("TXTView", CancelList())
         .ExpectMessage(AskExe)
@@ -636,11 +628,7 @@ TEST_F(MainFormTest, AboutShowsTheAboutBoxModally) {
 }
 
 TEST_F(MainFormTest, StartUpRunsOnceOnTheFirstShowing) {
-    prompts.ExpectMessage(NoSettings)
-        .ExpectMessage(AskDir)
-        .ExpectBrowse(gameDir.string())
-        .ExpectMessage(AskExe)
-        .ExpectModal("TXTView", PickExe("quake"));
+    kr::test::ExpectFirstStart(prompts, gameDir.string(), PickExe("quake"));
     Main().show();
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     EXPECT_TRUE(S().SettingsReady);

@@ -12,6 +12,7 @@
 #include "MainFormular.h"
 #include "PatchTools.h"
 #include "RecordingOutside.h"
+#include "FirstStart.h"
 #include "ScriptedPrompts.h"
 #include "TempHome.h"
 #include "UserInput.h"
@@ -144,17 +145,7 @@ protected:
 
     // The first start with the game directory and "quake".
     void StartUp() {
-        prompts.ExpectMessage("No Settings found in registry. Default settings will be set.")
-            .ExpectMessage("You must spezify your Quake directory now.")
-            .ExpectBrowse(gameDir.string())
-            .ExpectMessage("Now you must spezify your Quake executable file.")
-            .ExpectModal("TXTView", [](QDialog& dialog) {
-                auto& view = dynamic_cast<TTXTView&>(dialog);
-                view.show();
-                view.FileList->setCurrentRow(0);
-                view.Button2->click();
-                return view.result();
-            });
+        kr::test::ExpectFirstStart(prompts, gameDir.string(), kr::test::PickFirstRow());
         Main().FirstActivation();
         ASSERT_TRUE(prompts.Done());
         kinds.kinds.clear();

@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "MainFormular.h"
 #include "RecordingOutside.h"
+#include "FirstStart.h"
 #include "ScriptedPrompts.h"
 #include "StartupTexts.h"
 #include "FileHelpers.h"
@@ -97,22 +98,18 @@ protected:
 };
 
 TEST_F(SystemEngineTest, FirstStartWithADataFolderPicksAnEngineOfTheSystem) {
-    prompts.ExpectMessage(NoSettings)
-        .ExpectMessage(AskDir)
-        .ExpectBrowse(data.string())
-        .ExpectMessage(AskExe)
-        .ExpectModal("TXTView", [this](QDialog& dialog) {
-            auto& view = dynamic_cast<TTXTView&>(dialog);
-            view.show();
-            // No executable of the folder; the engines under their caption,
-            // which cannot be picked.
-            EXPECT_EQ(Items(view.FileList), QStringList({TTXTView::EnginesCaption, Engine("quakespasm"),
-                                                         Engine("vkquake"), TTXTView::OtherEngineEntry}));
-            EXPECT_FALSE(view.FileList->item(0)->flags() & Qt::ItemIsSelectable);
-            view.FileList->setCurrentRow(2);
-            view.Button2->click();
-            return view.result();
-        });
+    kr::test::ExpectFirstStart(prompts, data.string(), [this](QDialog& dialog) {
+        auto& view = dynamic_cast<TTXTView&>(dialog);
+        view.show();
+        // No executable of the folder; the engines under their caption,
+        // which cannot be picked.
+        EXPECT_EQ(Items(view.FileList), QStringList({TTXTView::EnginesCaption, Engine("quakespasm"),
+                                                     Engine("vkquake"), TTXTView::OtherEngineEntry}));
+        EXPECT_FALSE(view.FileList->item(0)->flags() & Qt::ItemIsSelectable);
+        view.FileList->setCurrentRow(2);
+        view.Button2->click();
+        return view.result();
+    });
     Main().FirstActivation();
     ASSERT_TRUE(prompts.Done());
 
@@ -150,13 +147,10 @@ TEST_F(SystemEngineTest, WithoutAnEngineTheDataFolderIsRefusedAtFirstStart) {
 // The folder's own executables come first, then the engines set apart; either
 // kind can be picked with "Set Quake Exe".
 TEST_F(SystemEngineTest, SetQuakeExeListsTheFolderThenTheEngines) {
-    prompts.ExpectMessage(NoSettings)
-        .ExpectMessage(AskDir)
-        .ExpectBrowse(withExe.string())
-        .ExpectMessage(AskExe)
-        .ExpectModal("TXTView", PickFromList({"quake", TTXTView::EnginesCaption, Engine("quakespasm"),
-                                              Engine("vkquake"), TTXTView::OtherEngineEntry},
-                                             "quake"));
+    kr::test::ExpectFirstStart(prompts, withExe.string(),
+                               PickFromList({"quake", TTXTView::EnginesCaption, Engine("quakespasm"), Engine("vkquake"),
+                                             TTXTView::OtherEngineEntry},
+                                            "quake"));
     Main().FirstActivation();
     EXPECT_EQ(S().GameExeName, "quake");
 
@@ -179,11 +173,7 @@ TEST_F(SystemEngineTest, SetQuakeExeListsTheFolderThenTheEngines) {
 // An engine that is gone at the next start gets the usual questions; with no
 // engine left, a data folder no longer passes.
 TEST_F(SystemEngineTest, AnEngineThatIsGoneIsAskedForAgain) {
-    prompts.ExpectMessage(NoSettings)
-        .ExpectMessage(AskDir)
-        .ExpectBrowse(data.string())
-        .ExpectMessage(AskExe)
-        .ExpectModal("TXTView", PickFromList({TTXTView::EnginesCaption, Engine("quakespasm"), Engine("vkquake"),
+    kr::test::ExpectFirstStart(prompts, data.string(), PickFromList({TTXTView::EnginesCaption, Engine("quakespasm"), Engine("vkquake"),
                                               TTXTView::OtherEngineEntry},
                                              Engine("vkquake")));
     Main().FirstActivation();
@@ -213,11 +203,7 @@ TEST_F(SystemEngineTest, AnEngineThatIsGoneIsAskedForAgain) {
 TEST_F(SystemEngineTest, AnotherEngineByItsFullPath) {
     const QStringList listed = {"quake", TTXTView::EnginesCaption, Engine("quakespasm"), Engine("vkquake"),
                                 TTXTView::OtherEngineEntry};
-    prompts.ExpectMessage(NoSettings)
-        .ExpectMessage(AskDir)
-        .ExpectBrowse(withExe.string())
-        .ExpectMessage(AskExe)
-        .ExpectModal("TXTView", PickFromList(listed, "quake"));
+    kr::test::ExpectFirstStart(prompts, withExe.string(), PickFromList(listed, "quake"));
     Main().FirstActivation();
 
     const fs::path other = home.Dir("opt/My Engine");
@@ -262,11 +248,7 @@ TEST_F(SystemEngineTest, StoredGameDirInAnotherCaseIsUsedAsTheDiskSpellsIt) {
     const fs::path game = home.Dir("Games/Quake");
     fs::create_directories(game / "ID1");
     MakeFile(game / "My Quake", true);
-    prompts.ExpectMessage(NoSettings)
-        .ExpectMessage(AskDir)
-        .ExpectBrowse(game.string())
-        .ExpectMessage(AskExe)
-        .ExpectModal("TXTView", PickFromList({"My Quake"}, "My Quake"));
+    kr::test::ExpectFirstStart(prompts, game.string(), PickFromList({"My Quake"}, "My Quake"));
     Main().FirstActivation();
     Main().CancelBtn->click();
 
