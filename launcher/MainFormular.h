@@ -3,7 +3,10 @@
 // controls, the window's life, control changes, the command line),
 // MainStartup.cpp (start-up, game directory and executable, launch),
 // MainSettings.cpp (the settings sequences), MainConfigurations.cpp (switch,
-// new, rename, delete).
+// new, rename, delete), MainPatchTools.cpp (the patch directory tools),
+// MainCommandLine.cpp (the command line's context menus and shortcuts),
+// MainProgramButtons.cpp (the five program buttons) and MainTray.cpp (the
+// frame timer, hiding to the tray and the tray menu).
 #pragma once
 
 #include "Composer.h"
