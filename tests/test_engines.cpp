@@ -2,6 +2,7 @@
 // data, the game directory as the disk spells it, and program names with
 // blanks at launch.
 #include "FileHelpers.h"
+#include "ProcessState.h"
 #include "TempHome.h"
 #include "platform/engines.h"
 #include "platform/files.h"
@@ -15,25 +16,11 @@
 #include <unistd.h>
 
 using kr::test::MakeFile;
+using kr::test::ProcessState;
 using kr::test::WaitForLines;
 
 namespace fs = std::filesystem;
 using namespace kr::platform;
-
-namespace {
-
-// Restores the current directory, PATH and the engine search at the end.
-struct ProcessState {
-    fs::path cwd = fs::current_path();
-    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ~ProcessState() {
-        fs::current_path(cwd);
-        setenv("PATH", path.c_str(), 1);
-        unsetenv("KR_RECORD");
-    }
-};
-
-}  // namespace
 
 TEST(Engines, ProgramDirectoriesArePathThenUsrGames) {
     ProcessState restore;

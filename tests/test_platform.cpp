@@ -1,6 +1,7 @@
 #include "DesktopPrograms.h"
 #include "TempHome.h"
 #include "FileHelpers.h"
+#include "ProcessState.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 using kr::test::MakeFile;
+using kr::test::ProcessState;
 using kr::test::WaitForLines;
 
 namespace fs = std::filesystem;
@@ -44,17 +46,6 @@ struct GameTree {
         fs::create_directories(game / "bin");  // a directory carries the execute bit too
     }
     std::string G(const std::string& rest = "") const { return rest.empty() ? game.string() : (game / rest).string(); }
-};
-
-// Restores the current directory and PATH at the end of a test.
-struct ProcessState {
-    fs::path cwd = fs::current_path();
-    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ~ProcessState() {
-        fs::current_path(cwd);
-        setenv("PATH", path.c_str(), 1);
-        unsetenv("KR_RECORD");
-    }
 };
 
 // The lines of a file that another process writes, once it has at least count of them.
