@@ -48,7 +48,7 @@ struct GameTree {
     std::string G(const std::string& rest = "") const { return rest.empty() ? game.string() : (game / rest).string(); }
 };
 
-// The lines of a file that another process writes, once it has at least count of them.
+// An executable shell script with the given body.
 void Script(const fs::path& path, const std::string& body) { MakeFile(path, true, "#!/bin/sh\n" + body + "\n"); }
 
 }  // namespace
