@@ -2,6 +2,7 @@
 // read through Qt, desktop entries, the glyph reduction and the glyph file.
 // The readers' tables without Qt are in icons_table.cpp.
 #include "ButtonIcons.h"
+#include "FileHelpers.h"
 #include "IconFiles.h"
 #include "IconReaders.h"
 #include "TempHome.h"
@@ -13,19 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 using kr::test::IconSpec;
+using kr::test::WriteBytes;
 
 namespace {
 
 constexpr std::uint32_t Red = 0xFF0000, Green = 0x00C000, Blue = 0x0000FF, Yellow = 0xFFFF00;
 std::uint32_t Opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
-
-void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string PngBytes(const QImage& image) {
     QByteArray bytes;
@@ -90,18 +87,18 @@ protected:
 };
 
 TEST_F(ExtractIconTest, FilesOfEveryKind) {
-    Write(dir / "tool.ico", kr::test::IcoFile({{16, 16, 8, Red}, {32, 32, 32, Blue}}));
-    Write(dir / "tool.exe", kr::test::PeWithIconGroups({{{32, 32, 24, Green}}, {{32, 32, 8, Yellow}}}));
-    Write(dir / "Tool.DLL", kr::test::PeWithIconGroups({{{32, 32, 8, Red}}}));
+    WriteBytes(dir / "tool.ico", kr::test::IcoFile({{16, 16, 8, Red}, {32, 32, 32, Blue}}));
+    WriteBytes(dir / "tool.exe", kr::test::PeWithIconGroups({{{32, 32, 24, Green}}, {{32, 32, 8, Yellow}}}));
+    WriteBytes(dir / "Tool.DLL", kr::test::PeWithIconGroups({{{32, 32, 8, Red}}}));
     QImage square(64, 64, QImage::Format_ARGB32);
     square.fill(QColor(0, 0, 255));
     ASSERT_TRUE(square.save(QString::fromStdString((dir / "map.png").string()), "PNG"));
     ASSERT_TRUE(square.save(QString::fromStdString((dir / "map.xpm").string()), "XPM"));
     ASSERT_TRUE(square.save(QString::fromStdString((dir / "map.bmp").string()), "BMP"));
-    Write(dir / "chat.svg",
+    WriteBytes(dir / "chat.svg",
           "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>"
           "<rect width='48' height='48' fill='#00c000'/></svg>");
-    Write(dir / "editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nIcon=" + (dir / "chat.svg").string() + "\n");
+    WriteBytes(dir / "editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nIcon=" + (dir / "chat.svg").string() + "\n");
 
     struct Case {
         std::string file;
@@ -129,13 +126,13 @@ TEST_F(ExtractIconTest, FilesOfEveryKind) {
 }
 
 TEST_F(ExtractIconTest, NoIconForMissingDamagedOrBeyondTheLast) {
-    Write(dir / "tool.ico", kr::test::IcoFile({{32, 32, 8, Red}}));
-    Write(dir / "tool.exe", kr::test::PeWithIconGroups({{{32, 32, 24, Green}}}));
-    Write(dir / "broken.png", "\x89PNG\r\n\x1a\n but then nothing");
-    Write(dir / "broken.svg", "<svg><rect");
-    Write(dir / "program", "#!/bin/sh\necho a program without an icon\n");
-    Write(dir / "nothing.desktop", "[Desktop Entry]\nName=No icon\n");
-    Write(dir / "unknown.desktop", "[Desktop Entry]\nIcon=kestrune-test-no-such-icon-anywhere\n");
+    WriteBytes(dir / "tool.ico", kr::test::IcoFile({{32, 32, 8, Red}}));
+    WriteBytes(dir / "tool.exe", kr::test::PeWithIconGroups({{{32, 32, 24, Green}}}));
+    WriteBytes(dir / "broken.png", "\x89PNG\r\n\x1a\n but then nothing");
+    WriteBytes(dir / "broken.svg", "<svg><rect");
+    WriteBytes(dir / "program", "#!/bin/sh\necho a program without an icon\n");
+    WriteBytes(dir / "nothing.desktop", "[Desktop Entry]\nName=No icon\n");
+    WriteBytes(dir / "unknown.desktop", "[Desktop Entry]\nIcon=kestrune-test-no-such-icon-anywhere\n");
     QImage square(8, 8, QImage::Format_RGB32);
     square.fill(Qt::red);
     square.save(QString::fromStdString((dir / "pic.png").string()), "PNG");
@@ -157,7 +154,7 @@ TEST_F(ExtractIconTest, DesktopEntryNamesAThemeIcon) {
     icon.fill(QColor(255, 0, 0));
     ASSERT_TRUE(icon.save(QString::fromStdString((data / "icons/hicolor/48x48/apps/kr-voice.png").string()), "PNG"));
     setenv("XDG_DATA_DIRS", data.c_str(), 1);
-    Write(dir / "voice.desktop", "[Desktop Entry]\nName=Voice\nIcon=kr-voice\nExec=kr-voice\n");
+    WriteBytes(dir / "voice.desktop", "[Desktop Entry]\nName=Voice\nIcon=kr-voice\nExec=kr-voice\n");
     const auto preview = kr::ExtractIcon((dir / "voice.desktop").string(), 0);
     ASSERT_TRUE(preview.has_value());
     EXPECT_EQ(QColor::fromRgba(preview->At(16, 16)), QColor(255, 0, 0));

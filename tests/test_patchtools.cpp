@@ -11,6 +11,7 @@
 #include "Globals.h"
 #include "MainFormular.h"
 #include "PatchTools.h"
+#include "ProcessState.h"
 #include "RecordingOutside.h"
 #include "FirstStart.h"
 #include "ScriptedPrompts.h"
@@ -29,23 +30,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using kr::test::MakeFile;
 using kr::test::ScriptedPrompts;
 
 // ---------------------------------------------------------------------------
 // The windows
 
 namespace {
-
-void MakeFile(const fs::path& path, bool executable = false, const std::string& text = "") {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-    if (executable) fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
-}
 
 QStringList Items(const QListWidget* list) {
     QStringList items;
@@ -506,13 +501,12 @@ TEST_F(PatchToolsTest, FolderOpensInTheFileManagerAndLongPathsAreRefused) {
 // What each button hands to the desktop's real opener: one argument, the path.
 TEST(PatchToolsDesktop, EachButtonHandsTheOpenerOnePath) {
     kr::test::TempHome home;
-    const fs::path savedCwd = fs::current_path();
-    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    kr::test::ProcessState restore;
     const fs::path record = home.Root() / "opened.txt";
     setenv("KR_RECORD", record.c_str(), 1);
     const fs::path bin = home.Dir("bin");
     MakeFile(bin / "xdg-open", true, "#!/bin/sh\necho \"$#:$1\" >> \"$KR_RECORD\"\n");
-    setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+    setenv("PATH", (bin.string() + ":" + restore.path).c_str(), 1);
 
     const fs::path gameDir = home.Dir("games/My Quake");
     MakeFile(gameDir / "quake", true);
@@ -553,7 +547,4 @@ TEST(PatchToolsDesktop, EachButtonHandsTheOpenerOnePath) {
     EXPECT_TRUE(prompts.Done());
 
     kr::DestroyForms();
-    fs::current_path(savedCwd);
-    setenv("PATH", savedPath.c_str(), 1);
-    unsetenv("KR_RECORD");
 }
