@@ -11,6 +11,7 @@
 #include "FileHelpers.h"
 #include "RecordingOutside.h"
 #include "ScriptedPrompts.h"
+#include "StoredConfiguration.h"
 #include "TempHome.h"
 #include "UserInput.h"
 
@@ -61,27 +62,9 @@ Result RunProgram(const QString& program, const std::vector<std::string>& args) 
 Result Kestrune(const std::vector<std::string>& args) { return RunProgram(KR_KESTRUNE, args); }
 Result Tamblor(const std::vector<std::string>& args) { return RunProgram(KR_TAMBLOR, args); }
 
-using Values = std::map<std::string, std::string>;
-
-// A configuration as the launcher's first start writes it (executable "quake").
-Values Defaults() {
-    return {{"ServerType", "1"},     {"NumOfPlayers", "3"},     {"ServerName", ""},
-            {"ServerIPAdress", "192.168.0.1:26000"},            {"PlayerName", "Quaker"},
-            {"PlayerColor1", "0"},   {"PlayerColor2", "0"},     {"MLook", "False"},
-            {"QuakeEXEFile", "quake"}, {"Resolution", "0"},     {"BitsPerPixel", "0"},
-            {"GameType", "0"},       {"PatchSubPath", ""},      {"AdditionalParameters", ""},
-            {"MapsToInclude", "start"}, {"NOSound", "False"},   {"NOCDAudio", "False"},
-            {"NOJoystick", "False"}, {"SoundQuality", "1"}};
-}
-
-Values With(Values values, const Values& changes) {
-    for (const auto& [name, text] : changes) values[name] = text;
-    return values;
-}
-
-void WriteConfig(const std::string& name, const Values& values) {
-    for (const auto& [value, text] : values) WriteRegString(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath(name), value, text);
-}
+using kr::test::FirstStartValues;
+using kr::test::With;
+using kr::test::WriteConfig;
 
 const std::string kDeathmatch = "Deathmatch \"Pro\" 100%";
 const std::string kOddName = "Server \xc3\x9cn\xc3\xaf $HOME 'x' (a;b)";
@@ -121,8 +104,8 @@ public:
     void SeedVaried() {
         WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
         WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "1");
-        WriteConfig("Default settings", Defaults());
-        WriteConfig(kDeathmatch, With(Defaults(), {{"GameType", "1"},
+        WriteConfig("Default settings", FirstStartValues());
+        WriteConfig(kDeathmatch, With(FirstStartValues(), {{"GameType", "1"},
                                                    {"ServerIPAdress", "quake.example.org:26001"},
                                                    {"NOSound", "True"},
                                                    {"NOCDAudio", "True"},
@@ -131,7 +114,7 @@ public:
                                                    {"MapsToInclude", "dm4"},
                                                    {"Resolution", "7"},
                                                    {"BitsPerPixel", "1"}}));
-        WriteConfig(kOddName, With(Defaults(), {{"GameType", "2"},
+        WriteConfig(kOddName, With(FirstStartValues(), {{"GameType", "2"},
                                                 {"ServerType", "0"},
                                                 {"NumOfPlayers", "14"},
                                                 {"NOJoystick", "True"},
@@ -139,13 +122,13 @@ public:
                                                 {"Resolution", "5"},
                                                 {"BitsPerPixel", "2"},
                                                 {"MapsToInclude", ""}}));
-        WriteConfig("client without dot", With(Defaults(), {{"GameType", "1"},
+        WriteConfig("client without dot", With(FirstStartValues(), {{"GameType", "1"},
                                                             {"ServerIPAdress", "server:2600123"},
                                                             {"SoundQuality", "0"},
                                                             {"PatchSubPath", "my mod"}}));
         // Indexes outside their lists: no game type; a server without its type and count.
-        WriteConfig("odd indexes", With(Defaults(), {{"GameType", "7"}, {"ServerType", "9"}}));
-        WriteConfig("server odd", With(Defaults(), {{"GameType", "2"}, {"ServerType", "9"}, {"NumOfPlayers", "-1"}}));
+        WriteConfig("odd indexes", With(FirstStartValues(), {{"GameType", "7"}, {"ServerType", "9"}}));
+        WriteConfig("server odd", With(FirstStartValues(), {{"GameType", "2"}, {"ServerType", "9"}, {"NumOfPlayers", "-1"}}));
     }
 
     std::vector<std::string> StoredNames() {

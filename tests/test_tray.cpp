@@ -3,10 +3,12 @@
 // tray menu's entries switching, launching and quitting through the window.
 #include "Application.h"
 #include "ControlRules.h"
+#include "FileHelpers.h"
 #include "Globals.h"
 #include "MainFormular.h"
 #include "RecordingOutside.h"
 #include "ScriptedPrompts.h"
+#include "StoredConfiguration.h"
 #include "TempHome.h"
 #include "TrayIcon.h"
 #include "UserInput.h"
@@ -24,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 using kr::test::Type;
@@ -34,16 +35,9 @@ namespace {
 const RegRoot HKLM = HKEY_LOCAL_MACHINE;
 const std::string Root = kr::RootKeyPath;
 
+// A configuration as the first start writes it, with its own maps.
 void WriteConfiguration(const std::string& name, const std::string& maps) {
-    const std::string key = kr::ConfigurationKeyPath(name);
-    const std::pair<const char*, const char*> values[] = {
-        {"ServerType", "1"}, {"NumOfPlayers", "3"}, {"ServerName", ""}, {"ServerIPAdress", "192.168.0.1:26000"},
-        {"PlayerName", "Quaker"}, {"PlayerColor1", "0"}, {"PlayerColor2", "0"}, {"MLook", "False"},
-        {"QuakeEXEFile", "quake"}, {"Resolution", "0"}, {"BitsPerPixel", "0"}, {"GameType", "0"},
-        {"PatchSubPath", ""}, {"AdditionalParameters", ""}, {"NOSound", "False"}, {"NOCDAudio", "False"},
-        {"NOJoystick", "False"}, {"SoundQuality", "1"}};
-    for (const auto& [value, data] : values) WriteRegString(HKLM, key, value, data);
-    WriteRegString(HKLM, key, "MapsToInclude", maps);
+    kr::test::WriteConfig(name, kr::test::With(kr::test::FirstStartValues(), {{"MapsToInclude", maps}}));
 }
 
 std::vector<std::string> Captions(const QMenu* menu) {
@@ -65,8 +59,7 @@ protected:
         kr::State() = {};
         gameDir = home.Dir("games/Quake");
         fs::create_directories(gameDir / "id1");
-        std::ofstream(gameDir / "quake") << "#!/bin/sh\n";
-        fs::permissions(gameDir / "quake", fs::perms::owner_exec, fs::perm_options::add);
+        kr::test::MakeFile(gameDir / "quake", true);
         WriteRegString(HKLM, Root, "QuakeDir", gameDir.string());
         WriteRegString(HKLM, Root, "SelectedConfig", "0");
     }

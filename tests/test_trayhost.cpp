@@ -7,6 +7,7 @@
 // saves.
 #include "FileHelpers.h"
 #include "SettingsNames.h"
+#include "StoredConfiguration.h"
 #include "TempHome.h"
 #include "regunit.h"
 
@@ -197,16 +198,8 @@ TEST_F(TrayHost, MinimiseRestoreSwitchLaunchQuit) {
     const fs::path record = home.Root() / "launched.txt";
     WriteRegString(HKLM, kr::RootKeyPath, "QuakeDir", game.string());
     WriteRegString(HKLM, kr::RootKeyPath, "SelectedConfig", "0");
-    const std::pair<const char*, const char*> values[] = {
-        {"ServerType", "1"}, {"NumOfPlayers", "3"}, {"ServerName", ""}, {"ServerIPAdress", "192.168.0.1:26000"},
-        {"PlayerName", "Quaker"}, {"PlayerColor1", "0"}, {"PlayerColor2", "0"}, {"MLook", "False"},
-        {"QuakeEXEFile", "quake"}, {"Resolution", "0"}, {"BitsPerPixel", "0"}, {"GameType", "0"},
-        {"PatchSubPath", ""}, {"AdditionalParameters", ""}, {"NOSound", "False"}, {"NOCDAudio", "False"},
-        {"NOJoystick", "False"}, {"SoundQuality", "1"}};
-    for (const auto& [name, maps] : {std::pair<const char*, const char*>{"Alpha", "e1m1"}, {"Bravo", "e1m2"}}) {
-        for (const auto& [value, data] : values) WriteRegString(HKLM, kr::ConfigurationKeyPath(name), value, data);
-        WriteRegString(HKLM, kr::ConfigurationKeyPath(name), "MapsToInclude", maps);
-    }
+    for (const auto& [name, maps] : {std::pair<const char*, const char*>{"Alpha", "e1m1"}, {"Bravo", "e1m2"}})
+        kr::test::WriteConfig(name, kr::test::With(kr::test::FirstStartValues(), {{"MapsToInclude", maps}}));
 
     const fs::path log = home.Root() / "kestrune.log";
     const pid_t kestrune = Spawn({"sh", "-c", "exec \"$0\" >\"$1\" 2>&1", KR_KESTRUNE, log.string()},
