@@ -6,6 +6,7 @@
 #include "SettingsNames.h"
 #include "StoredCommand.h"
 #include "StoredValues.h"
+#include "TextConversion.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "regunit.h"
@@ -99,7 +100,7 @@ std::string PrintCommand(const std::string& configName) {
 std::string WriteShortcut(const std::string& configName) {
     RequireSettings();
     const std::string stored = FindConfiguration(configName);
-    const std::string program = QCoreApplication::applicationFilePath().toLocal8Bit().toStdString();
+    const std::string program = ToLocal(QCoreApplication::applicationFilePath());
     return "Created " + CreateShortcut(program, stored) + "\n";
 }
 
@@ -146,12 +147,12 @@ std::string CreateShortcut(const std::string& program, const std::string& config
     const std::string folder = UserApplicationsFolder();
     const std::string path = folder + "/" + ShortcutFileName(configName);
     const std::string entry = ShortcutEntry(program, configName);
-    QDir().mkpath(QString::fromLocal8Bit(folder));
-    QSaveFile file(QString::fromLocal8Bit(path));
+    QDir().mkpath(FromLocal(folder));
+    QSaveFile file(FromLocal(path));
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.data(), static_cast<qint64>(entry.size())) !=
                                                  static_cast<qint64>(entry.size()) ||
         !file.commit())
-        throw Error("The shortcut " + path + " cannot be written: " + file.errorString().toLocal8Bit().toStdString());
+        throw Error("The shortcut " + path + " cannot be written: " + ToLocal(file.errorString()));
     return path;
 }
 
@@ -197,7 +198,7 @@ int RunCommandLine(int argc, char** argv) {
         if (storeProblem.empty()) storeProblem = message;
     });
     const auto name = [&parser](const QCommandLineOption& option) {
-        return parser.value(option).toLocal8Bit().toStdString();
+        return ToLocal(parser.value(option));
     };
     std::string output;
     try {

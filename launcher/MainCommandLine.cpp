@@ -47,7 +47,7 @@ void TMainForm::ConnectCommandLineTools() {
 void TMainForm::CreateShortcutClick() {
     if (ConfigSelect->currentIndex() < 0) return;
     const std::string name = kr::FindConfiguration(kr::Text(ConfigSelect));
-    const std::string program = QCoreApplication::applicationFilePath().toLocal8Bit().toStdString();
+    const std::string program = kr::ToLocal(QCoreApplication::applicationFilePath());
     const std::string path = kr::CreateShortcut(program, name);
     Inform("The desktop shortcut \"Quake: " + name + "\" is written to " + path);
 }

@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "Guard.h"
 #include "SetupButtons.h"
+#include "TextConversion.h"
 #include "text.h"
 
 #include <QIcon>
@@ -60,6 +61,6 @@ void TMainForm::LoadButtonGlyphs() {
         const std::string path = kr::GlyphFilePath(static_cast<int>(k));
         if (!std::filesystem::is_regular_file(path)) continue;
         QPixmap glyph;
-        if (glyph.load(QString::fromLocal8Bit(path.c_str()), "BMP")) buttons[k]->setIcon(QIcon(glyph));
+        if (glyph.load(kr::FromLocal(path), "BMP")) buttons[k]->setIcon(QIcon(glyph));
     }
 }
