@@ -5,6 +5,7 @@
 #include "DesktopPrograms.h"
 #include "Globals.h"
 #include "MainFormular.h"
+#include "ProcessState.h"
 #include "FirstStart.h"
 #include "ScriptedPrompts.h"
 #include "TempHome.h"
@@ -20,7 +21,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 #include <sys/wait.h>
 
@@ -33,7 +33,7 @@ namespace {
 TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
     kr::test::TempHome home;
     kr::State() = {};
-    const fs::path savedCwd = fs::current_path();
+    kr::test::ProcessState restore;
     const fs::path game = home.Dir("My Games/Quake");
     fs::create_directories(game / "ID1");
     fs::copy_file(KR_RECORDER, game / "quake");
@@ -48,7 +48,7 @@ TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
     main.show();
     main.FirstActivation();
     ASSERT_TRUE(prompts.Done());
-    fs::current_path(savedCwd);
+    fs::current_path(restore.cwd);
 
     // Extra parameters as typed: the blank separates words, quotes group them,
     // and nothing is handed to a shell.
@@ -72,8 +72,6 @@ TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
     EXPECT_EQ(errno, ECHILD);
 
     kr::DestroyForms();
-    fs::current_path(savedCwd);
-    unsetenv("KR_RECORD");
 }
 
 }  // namespace
