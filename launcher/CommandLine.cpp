@@ -32,18 +32,6 @@ void RequireSettings() {
         throw Error("No settings yet: start Kestrune once to set up the game directory");
 }
 
-// The names of the configurations in the tree's enumeration order, which is
-// the order of the main window's list.
-std::vector<std::string> ConfigurationNames() {
-    std::vector<std::string> result;
-    for (int index = 0;; ++index) {
-        std::string name = GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, index);
-        if (name.empty()) break;
-        result.push_back(std::move(name));
-    }
-    return result;
-}
-
 // One name a line, "* " before the selected one and two blanks before the others.
 std::string ListConfigurations() {
     RequireSettings();

@@ -2,6 +2,7 @@
 #include "MainFormular.h"
 
 #include "BrowseFolder.h"
+#include "ConfigNames.h"
 #include "ControlRules.h"
 #include "Globals.h"
 #include "TextConversion.h"
@@ -43,11 +44,7 @@ void TMainForm::FormActivate() {
     if (RegValueExists(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir)) {
         kr::UseStoredGameDir(ReadRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir));
         ConfigSelect->clear();
-        for (int index = 0;; ++index) {
-            const std::string name = GetSubKeyName(HKEY_LOCAL_MACHINE, kr::RootKeyPath, index);
-            if (name.empty()) break;
-            ConfigSelect->addItem(kr::FromLocal(name));
-        }
+        for (const std::string& name : kr::ConfigurationNames()) ConfigSelect->addItem(kr::FromLocal(name));
         // The first item added became selected; until the stored position is
         // read, none is (a bad one leaves none).
         kr::SetItemIndex(ConfigSelect, -1);

@@ -27,6 +27,16 @@ std::string NameProblem(const std::string& name) {
     return {};
 }
 
+std::vector<std::string> ConfigurationNames() {
+    std::vector<std::string> result;
+    for (int index = 0;; ++index) {
+        std::string name = GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, index);
+        if (name.empty()) break;
+        result.push_back(std::move(name));
+    }
+    return result;
+}
+
 int EnumerationPosition(const std::string& name) {
     for (int index = 0;; ++index) {
         const std::string subKey = GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, index);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kr {
 
@@ -16,6 +17,10 @@ bool SameName(const std::string& a, const std::string& b);
 // nested key that the list cannot show), and a name that makes the key path
 // RootKeyPath + "\" + name longer than 254 bytes (the path would be cut).
 std::string NameProblem(const std::string& name);
+
+// The names of the configurations in the registry's enumeration order of
+// RootKeyPath's subkeys, which is the order of the main window's list.
+std::vector<std::string> ConfigurationNames();
 
 // True when a subkey of RootKeyPath has this name, ignoring letter case.
 bool NameExists(const std::string& name);
