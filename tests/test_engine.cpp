@@ -243,12 +243,7 @@ protected:
         ASSERT_TRUE(prompts_.errors.empty()) << prompts_.errors.front();
     }
 
-    void TypeParameters(const QString& typed) {
-        for (QChar c : typed) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(kr::Forms().MainForm->Parameters, &press);
-        }
-    }
+    void TypeParameters(const QString& typed) { kr::test::Type(kr::Forms().MainForm->Parameters, typed); }
 
     // "Launch Quake!!!", then waits for the engine to end; ends it at the time limit.
     EngineRun LaunchAndWait() {

@@ -9,11 +9,10 @@
 #include "FirstStart.h"
 #include "ScriptedPrompts.h"
 #include "TempHome.h"
+#include "UserInput.h"
 #include "FileHelpers.h"
 #include "ViewTXTFile.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -52,11 +51,7 @@ TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
 
     // Extra parameters as typed: the blank separates words, quotes group them,
     // and nothing is handed to a shell.
-    const QString typed = "+name \"Ranger One\" ;$HOME";
-    for (QChar c : typed) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(main.Parameters, &press);
-    }
+    kr::test::Type(main.Parameters, "+name \"Ranger One\" ;$HOME");
     main.Launch->click();
     EXPECT_TRUE(main.isMinimized());
 
