@@ -6,6 +6,7 @@
 #include "ChooseMaps.h"
 #include "DirChoose.h"
 #include "EditConfiguration.h"
+#include "ListItems.h"
 #include "NormalGameConfig.h"
 #include "SetupButtons.h"
 #include "ButtonsFile.h"
@@ -53,6 +54,7 @@ using kr::test::Pick;
 using kr::test::Type;
 
 namespace fs = std::filesystem;
+using kr::test::Items;
 using kr::test::ScriptedPrompts;
 using namespace kr::test;  // the start-up texts
 
@@ -75,12 +77,6 @@ void Backspace(QLineEdit* edit) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     QApplication::sendEvent(edit, &press);
 }
-QStringList Items(const QListWidget* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-    return items;
-}
-
 void DoubleClickBelowItems(QListWidget* list) {
     const QPointF at(10, list->viewport()->height() - 3);
     QMouseEvent click(QEvent::MouseButtonDblClick, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,

@@ -9,6 +9,7 @@
 #include "DirChoose.h"
 #include "FileHelpers.h"
 #include "Globals.h"
+#include "ListItems.h"
 #include "MainFormular.h"
 #include "PatchTools.h"
 #include "ProcessState.h"
@@ -34,6 +35,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using kr::test::Items;
 using kr::test::MakeFile;
 using kr::test::ScriptedPrompts;
 
@@ -41,12 +43,6 @@ using kr::test::ScriptedPrompts;
 // The windows
 
 namespace {
-
-QStringList Items(const QListWidget* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-    return items;
-}
 
 int RowOf(const QListWidget* list, const QString& text) {
     for (int i = 0; i < list->count(); ++i)

@@ -4,6 +4,7 @@
 // with the starts recorded.
 #include "Application.h"
 #include "Globals.h"
+#include "ListItems.h"
 #include "MainFormular.h"
 #include "RecordingOutside.h"
 #include "FirstStart.h"
@@ -24,6 +25,7 @@
 #include <fstream>
 
 namespace fs = std::filesystem;
+using kr::test::Items;
 using kr::test::ScriptedPrompts;
 using namespace kr::test;  // the start-up texts
 
@@ -33,12 +35,6 @@ const RegRoot HKLM = HKEY_LOCAL_MACHINE;
 const std::string Root = kr::RootKeyPath;
 const std::string DefaultKey = Root + "\\Default settings";
 
-
-QStringList Items(const QListWidget* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-    return items;
-}
 
 // Shows the executable list, checks what it lists, picks the entry with this text, Ok.
 std::function<int(QDialog&)> PickFromList(QStringList expected, QString pick) {
