@@ -10,7 +10,8 @@ namespace kr {
 
 struct LauncherState {
     std::string GameDir;        // the game directory on disk, no trailing '/' (except "/" itself)
-    std::string GameExeName;    // bare file name of the game executable inside GameDir
+    std::string GameExeName;    // the game executable: a file name inside GameDir, an engine of the
+                                // system by its bare name, or another engine by its full path
     std::string ConfigKeyPath;  // RootKeyPath + "\\" + the selected configuration's name
     std::string CommandLine;    // the composed game command line
     bool SettingsReady = false; // start-up finished; the composer does nothing before
