@@ -154,7 +154,6 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     ConnectPatchTools();
     ConnectProgramButtons();
     ConnectTray();
-
     ConnectCommandLineTools();
     RunGuarded(&TMainForm::FormCreate);
 }

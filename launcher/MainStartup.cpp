@@ -88,7 +88,6 @@ void TMainForm::FormActivate() {
     PatchPathChange();
 }
 
-
 // ---------------------------------------------------------------------------
 // Game directory and executable
 
