@@ -64,9 +64,8 @@ const RegRoot HKLM = HKEY_LOCAL_MACHINE;
 const std::string Root = kr::RootKeyPath;
 const std::string DefaultKey = Root + "\\Default settings";
 
-
-// The person at the keyboard: key presses into an edit (textEdited fires),
-// a pick from a drop-down list (activated fires).
+// The person at the keyboard and mouse: an edit emptied or shortened by
+// Backspace (textEdited fires), a double click below a list's entries.
 void ClearByHand(QLineEdit* edit) {
     edit->selectAll();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);

@@ -35,7 +35,6 @@ const RegRoot HKLM = HKEY_LOCAL_MACHINE;
 const std::string Root = kr::RootKeyPath;
 const std::string DefaultKey = Root + "\\Default settings";
 
-
 // Shows the executable list, checks what it lists, picks the entry with this text, Ok.
 std::function<int(QDialog&)> PickFromList(QStringList expected, QString pick) {
     return [expected, pick](QDialog& dialog) {
