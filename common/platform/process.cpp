@@ -1,9 +1,9 @@
 #include "platform/process.h"
 
+#include "platform/commandline.h"
 #include "platform/engines.h"
 #include "platform/files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kr::platform {
 

@@ -1,10 +1,7 @@
 // Starting outside programs without a shell and without ever waiting for them.
 #pragma once
 
-#include "platform/commandline.h"
-
 #include <string>
-#include <vector>
 
 namespace kr::platform {
 
