@@ -10,7 +10,6 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
-#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <filesystem>
