@@ -3,7 +3,6 @@
 #include "ControlRules.h"
 #include "Factories.h"
 #include "Guard.h"
-#include "TextConversion.h"
 #include "Globals.h"
 #include "PlayerSetup.h"
 #include "Pictures.h"

@@ -4,7 +4,6 @@
 #include "ControlRules.h"
 #include "Factories.h"
 #include "Guard.h"
-#include "TextConversion.h"
 #include "Globals.h"
 #include "Pictures.h"
 #include "regunit.h"
