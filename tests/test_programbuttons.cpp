@@ -14,7 +14,6 @@
 #include "ScriptedPrompts.h"
 #include "SetupButtons.h"
 #include "TempHome.h"
-#include "TextConversion.h"
 #include "UserInput.h"
 #include "regunit.h"
 
