@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #ifndef _WIN32
 #include <unistd.h>
 #endif

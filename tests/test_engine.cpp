@@ -46,7 +46,6 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <thread>
 #include <fcntl.h>
 #include <pwd.h>

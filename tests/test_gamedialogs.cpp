@@ -29,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 using kr::test::ReadBytes;

@@ -18,9 +18,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <sys/wait.h>
 
 using kr::test::WaitForLines;
