@@ -180,22 +180,22 @@ void TEditButtons::showEvent(QShowEvent* event) {
 bool TEditButtons::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == Activate) Guard(&TEditButtons::ActivateExit);
-            else if (watched == PrgmExec) Guard(&TEditButtons::PrgmExecExit);
-            else if (watched == PrgmName) Guard(&TEditButtons::PrgmNameExit);
-        }
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) RunExitOf(watched);
     }
     return KDialog::eventFilter(watched, event);
 }
 
+bool TEditButtons::RunExitOf(const QObject* control) {
+    if (control == Activate) Guard(&TEditButtons::ActivateExit);
+    else if (control == PrgmExec) Guard(&TEditButtons::PrgmExecExit);
+    else if (control == PrgmName) Guard(&TEditButtons::PrgmNameExit);
+    else return false;
+    return true;
+}
+
 // OK and Cancel take the focus when clicked, so the control that had it is left.
 void TEditButtons::LeaveFocusedControl() {
-    QWidget* focused = focusWidget();
-    if (focused == Activate) Guard(&TEditButtons::ActivateExit);
-    else if (focused == PrgmExec) Guard(&TEditButtons::PrgmExecExit);
-    else if (focused == PrgmName) Guard(&TEditButtons::PrgmNameExit);
-    if (focused == Activate || focused == PrgmExec || focused == PrgmName) OKBtn->setFocus(Qt::OtherFocusReason);
+    if (RunExitOf(focusWidget())) OKBtn->setFocus(Qt::OtherFocusReason);
 }
 
 kr::ProgramButton& TEditButtons::Selected() {

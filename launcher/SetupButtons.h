@@ -103,6 +103,7 @@ private:
     void SetIconNumber(int number);
     void SetRadio(QRadioButton* button, void (TEditButtons::*click)());
     void LeaveFocusedControl();  // OK and Cancel take the focus: its exit handler runs
+    bool RunExitOf(const QObject* control);  // the control's exit handler; false when it has none
     void Guard(void (TEditButtons::*handler)());
 
     kr::Prompts& prompts_;
