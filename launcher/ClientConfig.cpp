@@ -24,8 +24,7 @@ TClientForm::TClientForm(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget* pa
     kr::UseDialogFont(this);
 
     Label1 = kr::MakeLabel(this, "Label1", "IP (:Port) of Server to login:", 8, 8);
-    IpEdit = kr::Place(new QLineEdit(this), 8, 24, 161, 21);
-    IpEdit->setObjectName("IpEdit");
+    IpEdit = kr::MakeEdit(this, "IpEdit", 8, 24, 161);
 
     Button3 = kr::MakeButton(this, "Button3", "PlayerProperities", 8, 52, 161);
     Button1 = kr::MakeButton(this, "Button1", "Ok", 8, 93, 78);

@@ -22,17 +22,11 @@ TEditConfig::TEditConfig(kr::Prompts& prompts, QWidget* parent)
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    ConfigName = kr::Place(new QLineEdit(this), 6, 29, 236, 21);
-    ConfigName->setObjectName("ConfigName");
+    ConfigName = kr::MakeEdit(this, "ConfigName", 6, 29, 236);
     ConfigName->installEventFilter(this);
 
-    Button1 = kr::Place(new QPushButton("Ok", this), 44, 52, 75, 23);
-    Button1->setObjectName("Button1");
-    Button1->setAutoDefault(false);
-
-    Button2 = kr::Place(new QPushButton("Cancel", this), 129, 52, 75, 23);
-    Button2->setObjectName("Button2");
-    Button2->setAutoDefault(false);
+    Button1 = kr::MakeButton(this, "Button1", "Ok", 44, 52, 75, 23);
+    Button2 = kr::MakeButton(this, "Button2", "Cancel", 129, 52, 75, 23);
 
     kr::TabOrder({ConfigName, Button1, Button2});
 

@@ -104,8 +104,7 @@ TPlayer::TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* pa
                                  bool focused) { PlayerColor1DrawItem(canvas, box, index, rect, selected, focused); };
 
     Label2 = kr::MakeLabel(this, "Label2", "Name of Player:", 8, 6);
-    Playername = kr::Place(new QLineEdit(this), 8, 20, 161, 21);
-    Playername->setObjectName("Playername");
+    Playername = kr::MakeEdit(this, "Playername", 8, 20, 161);
 
     Label3 = kr::MakeLabel(this, "Label3", "Color of Uniform top:", 8, 46);
     PlayerColor1 = kr::Place(new ColorBox(this, draw), 8, 60, 161, 22);

@@ -21,8 +21,7 @@ TServerConfig::TServerConfig(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget
     kr::UseDialogFont(this);
 
     Label3 = kr::MakeLabel(this, "Label3", "Name of Server:", 8, 4);
-    Servername = kr::Place(new QLineEdit(this), 8, 18, 137, 21);
-    Servername->setObjectName("Servername");
+    Servername = kr::MakeEdit(this, "Servername", 8, 18, 137);
 
     Label1 = kr::MakeLabel(this, "Label1", "Servertype:", 8, 42);
     ServerType = kr::Place(new QComboBox(this), 8, 56, 137, 22);

@@ -42,14 +42,8 @@ TTXTView::TTXTView(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* 
     FileList->setUniformItemSizes(true);
     FileList->viewport()->installEventFilter(this);
 
-    Button2 = kr::Place(new QPushButton("Ok", this), 4, 160, 100, 25);
-    Button2->setObjectName("Button2");
-    Button1 = kr::Place(new QPushButton("Cancel", this), 108, 160, 100, 25);
-    Button1->setObjectName("Button1");
-    for (QPushButton* button : {Button1, Button2}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    Button2 = kr::MakeButton(this, "Button2", "Ok", 4, 160, 100, 25);
+    Button1 = kr::MakeButton(this, "Button1", "Cancel", 108, 160, 100, 25);
 
     connect(FileList, &QListWidget::itemSelectionChanged, this,
             [this] { kr::Guarded(prompts_, [this] { FileListClick(); }); });
