@@ -9,8 +9,10 @@ namespace kr {
 class OutsidePrograms {
 public:
     virtual ~OutsidePrograms() = default;
-    // Starts a command line in the current directory: the first word is the
-    // program (looked up in the current directory, then PATH), no shell.
+    // Starts a command line in the current directory, no shell: the program is
+    // the first word, or the first words with their blanks when no program has
+    // that first word's name, looked up in the current directory, then on PATH
+    // and in /usr/games.
     virtual void WinExec(const std::string& commandLine) = 0;
     // Opens a text file in the desktop's editor (the "notepad.exe " + path command).
     virtual void OpenInEditor(const std::string& path) = 0;
