@@ -10,7 +10,16 @@
 
 using namespace kr::platform;
 
-TEST(Process, SplitCommandLine) {
+// The words of a line: the first reading's program and its arguments.
+std::vector<std::string> WordsOf(const std::string& line) {
+    const auto readings = CommandLineReadings(line);
+    if (readings.empty()) return {};
+    std::vector<std::string> words{readings.front().program};
+    words.insert(words.end(), readings.front().arguments.begin(), readings.front().arguments.end());
+    return words;
+}
+
+TEST(Process, CommandLineWordsSplitAtBlanksQuotesGrouping) {
     using Words = std::vector<std::string>;
     const std::pair<const char*, Words> cases[] = {
         {"QUAKE.EXE -width 320", {"QUAKE.EXE", "-width", "320"}},
@@ -23,7 +32,7 @@ TEST(Process, SplitCommandLine) {
         {"", {}},
         {"   ", {}},
     };
-    for (const auto& [line, words] : cases) EXPECT_EQ(SplitCommandLine(line), words) << line;
+    for (const auto& [line, words] : cases) EXPECT_EQ(WordsOf(line), words) << line;
 }
 
 TEST(Process, CommandLineReadingsTryLongerRunsOfWords) {

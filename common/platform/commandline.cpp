@@ -48,12 +48,6 @@ std::string WithoutQuotes(std::string text) {
 
 }  // namespace
 
-std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
-    std::vector<std::string> words;
-    for (Word& word : SplitWords(commandLine)) words.push_back(std::move(word.text));
-    return words;
-}
-
 std::vector<CommandLineReading> CommandLineReadings(const std::string& commandLine) {
     const std::vector<Word> words = SplitWords(commandLine);
     std::vector<CommandLineReading> readings;

@@ -8,14 +8,11 @@
 
 namespace kr::platform {
 
-// Splits a command line at blanks; double quotes group blanks into one word
-// and are removed.
-std::vector<std::string> SplitCommandLine(const std::string& commandLine);
-
 // The ways a command line names its program, in the order a start tries them
 // (as Windows does): the first word; then, when no such program exists, the
-// first two words with the blanks between them ("My Quake"), and so on. The
-// rest of the line is the arguments, split as SplitCommandLine splits.
+// first two words with the blanks between them ("My Quake"), and so on. Words
+// are split at blanks; double quotes group blanks into one word and are
+// removed. The rest of the line is the arguments, one a word.
 struct CommandLineReading {
     std::string program;
     std::vector<std::string> arguments;
