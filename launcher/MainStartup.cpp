@@ -14,18 +14,23 @@
 #include "text.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QListWidget>
 #include <filesystem>
 
 namespace {
 
 // The test of a game directory at later starts: it holds executables, or it
-// holds the game data and an engine of the system runs it. A cancelled folder
-// browser gives the empty text, which never passes (it would otherwise test
-// the root directory).
+// holds the game data and an engine runs it (one of the system, or the
+// program chosen by its full path). A cancelled folder browser gives the
+// empty text, which never passes (it would otherwise test the root directory).
 bool PassesGameDirCheck(const std::string& dir) {
     if (dir.empty()) return false;
     if (kr::platform::FileTest(kr::platform::JoinPath(dir, "*.exe"))) return true;
-    return kr::platform::HoldsGameData(dir) && !kr::platform::InstalledEngines().empty();
+    if (!kr::platform::HoldsGameData(dir)) return false;
+    const std::string& exeName = kr::State().GameExeName;
+    const bool engineByPath = !exeName.empty() && exeName.front() == '/' && kr::platform::IsExecutableFile(exeName);
+    return engineByPath || !kr::platform::InstalledEngines().empty();
 }
 
 // The test of the game executable: a file of the game directory, an engine
@@ -51,7 +56,7 @@ void TMainForm::FormActivate() {
         kr::ReadRegIndex(ConfigSelect, kr::RootKeyPath, kr::names::SelectedConfig);
         state.ConfigKeyPath = kr::ConfigurationKeyPath(kr::Text(ConfigSelect));
         LoadConfiguration();
-        CheckGameDir();
+        if (!CheckGameDir()) return;
         CheckGameExe();
     } else {
         Inform("No Settings found in registry. Default settings will be set.");
@@ -66,17 +71,20 @@ void TMainForm::FormActivate() {
             std::error_code ec;
             if (std::filesystem::is_directory(kr::platform::LauncherDirectory(), ec)) throw;
         }
-        do {
-            Inform("You must spezify your Quake directory now.");
-            kr::UseChosenGameDir(BrowseGameDir(prompts_));
-        } while (state.GameDir.empty() || !kr::platform::IsGameDir(state.GameDir));
+        const GameDirAnswer answer =
+            AskForGameDir("You must spezify your Quake directory now.", kr::platform::IsGameDir);
+        if (answer == GameDirAnswer::Quit) return;
         TTXTView& list = *kr::Forms().TXTView;
         list.ViewMode = false;
         list.ApplyFilePath(state.GameDir);
-        do {
-            Inform("Now you must spezify your Quake executable file.");
-        } while (prompts_.ShowModal(list) != kr::mrOk);
-        state.GameExeName = list.GetSelectedName();
+        if (answer == GameDirAnswer::FolderAndEngine) {
+            list.FileList->clearSelection();  // the engine chosen by its path stands
+        } else {
+            do {
+                Inform("Now you must spezify your Quake executable file.");
+            } while (prompts_.ShowModal(list) != kr::mrOk);
+            state.GameExeName = list.GetSelectedName();
+        }
         SaveMainSettings();
         ConfigSelect->clear();
         ConfigSelect->addItem("Default settings");
@@ -91,14 +99,44 @@ void TMainForm::FormActivate() {
 // ---------------------------------------------------------------------------
 // Game directory and executable
 
-void TMainForm::CheckGameDir() {
+bool TMainForm::CheckGameDir() {
+    if (PassesGameDirCheck(kr::State().GameDir)) return true;
+    return AskForGameDir("Your Quake directory does not exist or does not include .EXE files. Please choose a "
+                         "different directory.",
+                         PassesGameDirCheck) != GameDirAnswer::Quit;
+}
+
+// The folder browser, after the message, until a folder passes. Cancel asks
+// whether to quit, so a player without the game can leave; a folder with the
+// game's data but no engine offers to pick the engine's program by its path.
+TMainForm::GameDirAnswer TMainForm::AskForGameDir(const std::string& message,
+                                                  bool (*passes)(const std::string&)) {
     kr::LauncherState& state = kr::State();
-    if (PassesGameDirCheck(state.GameDir)) return;
-    do {
-        Inform("Your Quake directory does not exist or does not include .EXE files. Please choose a different "
-               "directory.");
-        kr::UseChosenGameDir(BrowseGameDir(prompts_));
-    } while (!PassesGameDirCheck(state.GameDir));
+    for (;;) {
+        Inform(message);
+        const std::string chosen = BrowseGameDir(prompts_, state.GameDir);
+        if (chosen.empty()) {
+            if (prompts_.MessageDlg(QuitQuestion, kr::MsgKind::Confirmation, kr::MsgButtons::YesNo) == kr::mrYes) {
+                QCoreApplication::exit(0);  // nothing more is written
+                return GameDirAnswer::Quit;
+            }
+            continue;
+        }
+        kr::UseChosenGameDir(chosen);
+        if (passes(state.GameDir)) return GameDirAnswer::Folder;
+        if (kr::platform::HoldsGameData(state.GameDir) && ChooseEngineProgram()) return GameDirAnswer::FolderAndEngine;
+    }
+}
+
+// The game's data without an engine to run it: the engine's program by its
+// full path, as "Other engine ..." of the executable list picks it.
+bool TMainForm::ChooseEngineProgram() {
+    if (prompts_.MessageDlg(NoEngineQuestion, kr::MsgKind::Confirmation, kr::MsgButtons::YesNo) != kr::mrYes)
+        return false;
+    const std::string program = prompts_.OpenFile("Select a Quake engine", "", kr::platform::SystemGamesDirectory);
+    if (program.empty() || !kr::platform::IsExecutableFile(program)) return false;
+    kr::State().GameExeName = program;
+    return true;
 }
 
 void TMainForm::CheckGameExe() {
@@ -124,10 +162,10 @@ void TMainForm::ConfigClick() {
 }
 
 void TMainForm::Button6Click() {
-    const std::string path = BrowseGameDir(prompts_);
+    const std::string path = BrowseGameDir(prompts_, kr::State().GameDir);
     if (path.empty()) return;
     kr::UseChosenGameDir(path);
-    CheckGameDir();
+    if (!CheckGameDir()) return;
     CheckGameExe();
 }
 
