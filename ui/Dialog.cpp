@@ -81,7 +81,6 @@ void CentreOnScreen(QWidget* window) {
 namespace {
 
 DialogUnits units;
-QFont programFont;
 
 // The average width of a character (as Windows measures it for dialog
 // units: the 52 letters) and the height of a line.
@@ -110,21 +109,10 @@ std::optional<QFont> DesktopFont() {
     return font;
 }
 
-namespace {
-
-// The desktop's font as the programs use it: in its condensed cut, as the
-// reference font, where the family has one.
-QFont Condensed(QFont font) {
-    font.setStretch(QFont::SemiCondensed);
-    return font;
-}
-
-}  // namespace
-
 DialogUnits UnitsFor(const std::optional<QFont>& desktop) {
     if (!desktop) return {};
     const QSizeF reference = CharacterCell(ReferenceFont());
-    const QSizeF actual = CharacterCell(Condensed(*desktop));
+    const QSizeF actual = CharacterCell(*desktop);
     return {std::max(1.0, actual.width() / reference.width()), std::max(1.0, actual.height() / reference.height())};
 }
 
@@ -132,8 +120,8 @@ void UseDesktopFont() { UseDesktopFont(DesktopFont()); }
 
 void UseDesktopFont(const std::optional<QFont>& desktop) {
     units = UnitsFor(desktop);
-    programFont = desktop ? Condensed(*desktop) : ReferenceFont();
-    QApplication::setFont(programFont);
+    // The desktop's font as it is: a desktop theme sets it again on its own.
+    QApplication::setFont(desktop ? *desktop : ReferenceFont());
 }
 
 void UseDialogFont(QWidget* dialog) { dialog->setFont(QApplication::font()); }
