@@ -9,6 +9,7 @@
 #include "regunit.h"
 
 #include "FileHelpers.h"
+#include "ProcessState.h"
 #include "RecordingOutside.h"
 #include "ScriptedPrompts.h"
 #include "StoredConfiguration.h"
@@ -309,6 +310,54 @@ TEST_F(Commands, WithoutSettingsOrWithADamagedStoreNothingIsDone) {
     EXPECT_EQ(broken.out, "");
     EXPECT_NE(broken.err.find(home.StoreFile().string()), std::string::npos) << broken.err;
     EXPECT_EQ(ReadBytes(home.StoreFile()), damaged);
+}
+
+// A game directory holding only the data: the game is an engine of the system
+// found on PATH by its bare name, or a program given by its full path; the
+// command and the shortcut run by GLib's desktop-entry launcher both start it.
+TEST_F(Commands, LaunchAndShortcutStartAnEngineOfTheSystemOrAProgramByItsFullPath) {
+    kr::test::ProcessState restore;
+    const fs::path data = home.Dir("Quake Data");
+    fs::create_directories(data / "id1");
+    const fs::path bin = home.Dir("bin");
+    fs::copy_file(KR_RECORDER, bin / "quakespasm");
+    const fs::path fullPath = home.Dir("opt/my quake") / "my-engine";
+    fs::copy_file(KR_RECORDER, fullPath);
+    setenv("PATH", (bin.string() + ":" + restore.path).c_str(), 1);
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", data.string());
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
+    WriteConfig("System engine", With(FirstStartValues(), {{"QuakeEXEFile", "quakespasm"}}));
+    WriteConfig("Full path", With(FirstStartValues(), {{"QuakeEXEFile", fullPath.string()}}));
+    CloseStore();
+    const std::vector<std::string> options = {"-sspeed", "11025", "-width", "320", "-height", "200",
+                                              "-bpp",    "8",     "+exec",  "kr.cfg", "+map", "start"};
+    const auto expectStarted = [&](const std::string& program) {
+        std::vector<std::string> lines = WaitForLines(record, 2 + options.size());
+        ASSERT_EQ(lines.size(), 2 + options.size());
+        EXPECT_EQ(lines[0], fs::canonical(data).string());
+        EXPECT_EQ(fs::path(lines[1]).filename(), fs::path(program).filename());
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), options);
+        fs::remove(record);
+    };
+    for (const auto& [name, program] : {std::pair{"System engine", std::string("quakespasm")},
+                                        std::pair{"Full path", fullPath.string()}}) {
+        SCOPED_TRACE(name);
+        const Result r = Kestrune({"--launch", name});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        expectStarted(program);
+    }
+
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty()) GTEST_SKIP() << "gio missing (scripts/deps.sh installs libglib2.0-bin)";
+    for (const auto& [name, program] : {std::pair{"System engine", std::string("quakespasm")},
+                                        std::pair{"Full path", fullPath.string()}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Kestrune({"--create-shortcut", name}).status, 0);
+        const Result launched = RunProgram(gio, {"launch", (applications / kr::ShortcutFileName(name)).string()});
+        EXPECT_EQ(launched.status, 0) << launched.err;
+        expectStarted(program);
+    }
 }
 
 // The shortcut's Exec line run by GLib's own desktop-entry launcher, as a
