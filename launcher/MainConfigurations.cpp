@@ -117,7 +117,9 @@ void TMainForm::Button2Click() {
         state.ConfigKeyPath = oldKey;
         throw;
     }
-    DeleteRegKey(HKEY_LOCAL_MACHINE, oldKey);
+    // The name dialog refuses a name the store takes for the old one; should
+    // the store have changed meanwhile, the one key written is not deleted.
+    if (!kr::SameName(oldKey, state.ConfigKeyPath)) DeleteRegKey(HKEY_LOCAL_MACHINE, oldKey);
     ConfigSelect->setItemText(position, kr::FromLocal(*name));
     kr::SetItemIndex(ConfigSelect, position);
     StoreSelectedConfig();

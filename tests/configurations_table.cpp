@@ -62,6 +62,37 @@ TEST(ConfigNames, RefusesOnlyNamesThatBreakTheTree) {
     }
 }
 
+// One rule for "the same configuration name": the store's own fold, so that
+// two names are the same exactly when they name one key.
+TEST(ConfigNames, SameNameIsTheStoresFoldOfEveryLetter) {
+    const struct {
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {"Alpha", "aLPHA", true},
+        {"\xc3\x89t\xc3\xa9", "\xc3\xa9t\xc3\xa9", true},                 // Été, été
+        {"\xc3\x89" "clair", "\xc3\xa9" "CLAIR", true},                      // Éclair, éCLAIR
+        {"\xd0\x9a\xd0\xb2\xd0\xb0\xd0\xba", "\xd0\xba\xd0\x92\xd0\x90\xd0\x9a", true},  // Квак, кВАК
+        {"Stra\xc3\x9f" "e", "STRASSE", false},                               // no folding of one letter into two
+        {"e", "\xc3\xa9", false},                                               // accents count
+        {"Alpha", "Alpha ", false},
+        {"\xff" "A", "\xff" "a", true},                                         // bytes that are no UTF-8
+        {"\xff", "\xfe", false},
+        {"", "", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SameName(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(SameName(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
+    // The store agrees: names it takes for one key are the same name.
+    kr::test::FreshTree tree;
+    SeedNames({"\xc3\x89t\xc3\xa9", "Stra\xc3\x9f" "e"});
+    WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath + "\\\xc3\xa9T\xc3\x89", "PlayerName", "x");
+    WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath + "\\STRASSE", "PlayerName", "x");
+    EXPECT_EQ(NamesInTheTree(), (std::vector<std::string>{"STRASSE", "Stra\xc3\x9f" "e", "\xc3\x89t\xc3\xa9"}));
+    EXPECT_EQ(EnumerationPosition("\xc3\xa9T\xc3\xa9"), 2);
+}
+
 TEST(ConfigNames, LooksUpNamesInEnumerationOrderIgnoringCase) {
     kr::test::FreshTree tree;
     EXPECT_EQ(EnumerationPosition("Default settings"), -1);  // no tree at all

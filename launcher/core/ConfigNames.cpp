@@ -2,20 +2,12 @@
 
 #include "SettingsNames.h"
 #include "regunit.h"
+#include "store/names.h"
 #include "text.h"
 
 namespace kr {
 
-namespace {
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-}  // namespace
-
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
+bool SameName(const std::string& a, const std::string& b) { return store::FoldedName(a) == store::FoldedName(b); }
 
 std::string NameProblem(const std::string& name) {
     if (name.empty())

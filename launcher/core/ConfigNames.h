@@ -7,8 +7,9 @@
 
 namespace kr {
 
-// True when the two names are the same apart from ASCII letter case, the way
-// the registry compares key names.
+// True when the two names name one key of the store: the same apart from
+// letter case, any letter's (the store's own fold, as the registry compares
+// key names). The one rule for "the same configuration name".
 bool SameName(const std::string& a, const std::string& b);
 
 // Why a typed name cannot be a configuration's key name, as the information
