@@ -41,9 +41,9 @@ namespace {
 // A store that refuses a write reports it once per run and lets the caller go
 // on; a configuration missing one of its values after its writes is such a case.
 void RequireWholeConfiguration(const std::string& keyPath) {
-    for (const char* value : kr::names::ConfigurationValues)
-        if (!RegValueExists(HKEY_LOCAL_MACHINE, keyPath, value))
-            throw kr::Error("The settings of the new configuration could not be stored (\"" + std::string(value) +
+    for (const kr::ConfigValue& value : kr::ConfigValues)
+        if (!RegValueExists(HKEY_LOCAL_MACHINE, keyPath, value.name))
+            throw kr::Error("The settings of the new configuration could not be stored (\"" + std::string(value.name) +
                             "\" is missing); the configuration was not created");
 }
 

@@ -272,12 +272,12 @@ void TMainForm::PropertiesClick() {
         prompts_.ShowModal(*forms.NormalGame);
         break;
     case 1:
-        if (prompts_.ShowModal(*forms.ClientForm) == kr::mrOk) forms.ClientForm->SaveClientSettings();
-        else forms.ClientForm->LoadClientSettings();
+        if (prompts_.ShowModal(*forms.ClientForm) == kr::mrOk) forms.ClientForm->SaveClientSettings(kr::State().ConfigKeyPath);
+        else forms.ClientForm->LoadClientSettings(kr::State().ConfigKeyPath);
         break;
     case 2:
-        if (prompts_.ShowModal(*forms.ServerConfig) == kr::mrOk) forms.ServerConfig->SaveServerSettings();
-        else forms.ServerConfig->LoadServerSettings();
+        if (prompts_.ShowModal(*forms.ServerConfig) == kr::mrOk) forms.ServerConfig->SaveServerSettings(kr::State().ConfigKeyPath);
+        else forms.ServerConfig->LoadServerSettings(kr::State().ConfigKeyPath);
         break;
     default:
         break;
@@ -303,9 +303,9 @@ kr::CommandInputs TMainForm::CommandInputsFromControls() const {
     in.LevelEdit = kr::Text(LevelEdit);
     in.Parameters = kr::Text(Parameters);
     in.GameType = GameType->currentIndex();
-    in.IpEdit = kr::Text(kr::Forms().ClientForm->IpEdit);
-    in.ServerType = kr::Text(kr::Forms().ServerConfig->ServerType);
-    in.NumOfPlayers = kr::Text(kr::Forms().ServerConfig->NumOfPlayers);
+    in.IpEdit = kr::Forms().ClientForm->ServerAddress();
+    in.ServerType = kr::Forms().ServerConfig->ServerTypeText();
+    in.NumOfPlayers = kr::Forms().ServerConfig->NumOfPlayersText();
     return in;
 }
 
