@@ -12,12 +12,17 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <optional>
+#include <vector>
 
 // "SelectedConfig" for the entry now selected: where its name stands in the
-// registry's enumeration order, which is how start-up reads it back.
+// registry's enumeration order, which is how start-up reads it back. The
+// list holds every configuration, so no walk of the store is needed.
 void TMainForm::StoreSelectedConfig() {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(ConfigSelect->count()));
+    for (int i = 0; i < ConfigSelect->count(); ++i) names.push_back(kr::ToLocal(ConfigSelect->itemText(i)));
     WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::SelectedConfig,
-                   kr::SelectedConfigValue(ConfigSelect->currentIndex(), kr::Text(ConfigSelect)));
+                   kr::SelectedConfigValue(names, ConfigSelect->currentIndex()));
 }
 
 void TMainForm::ConfigSelectChange() {

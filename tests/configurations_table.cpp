@@ -108,3 +108,19 @@ TEST(ConfigNames, LooksUpNamesInEnumerationOrderIgnoringCase) {
     EXPECT_TRUE(NameExists("bEtA"));
     EXPECT_FALSE(NameExists("Bet"));
 }
+
+// The position to store is found among the list's names, with no walk of the
+// store, and is the position the store enumerates the name at.
+TEST(ConfigNames, SelectedConfigIsTheStoresEnumerationPositionOfTheSelectedEntry) {
+    kr::test::FreshTree tree;
+    // In the list's order: start-up's, then two appended by New.
+    const std::vector<std::string> list = {"Alpha", "beta", "Default settings", "\xc3\x89t\xc3\xa9", "_under",
+                                           "Zeta", "a", "[x]", "\xc3\xa9clair", "1st"};
+    SeedNames(list);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(SelectedConfigValue(list, static_cast<int>(i)), std::to_string(EnumerationPosition(list[i])))
+            << list[i];
+    EXPECT_EQ(SelectedConfigValue(list, -1), "-1");
+    EXPECT_EQ(SelectedConfigValue({}, 0), "-1");
+    EXPECT_EQ(SelectedConfigValue({"b", "A", "c"}, 0), "1");
+}

@@ -39,8 +39,13 @@ int EnumerationPosition(const std::string& name) {
 
 bool NameExists(const std::string& name) { return EnumerationPosition(name) >= 0; }
 
-std::string SelectedConfigValue(int itemIndex, const std::string& selectedName) {
-    return IntToStr(itemIndex < 0 ? -1 : EnumerationPosition(selectedName));
+std::string SelectedConfigValue(const std::vector<std::string>& listNames, int itemIndex) {
+    if (itemIndex < 0 || static_cast<std::size_t>(itemIndex) >= listNames.size()) return "-1";
+    const std::u16string selected = store::FoldedName(listNames[static_cast<std::size_t>(itemIndex)]);
+    int before = 0;
+    for (const std::string& name : listNames)
+        if (store::FoldedName(name) < selected) ++before;
+    return IntToStr(before);
 }
 
 }  // namespace kr
