@@ -92,8 +92,6 @@ int Complain(const std::string& message, int status) {
 
 }  // namespace
 
-bool HasCommandLineArguments(int argc, char** /*argv*/) { return argc > 1; }
-
 std::string FindConfiguration(const std::string& name) {
     for (const std::string& stored : ConfigurationNames())
         if (SameName(stored, name)) return stored;
@@ -161,6 +159,7 @@ int RunCommandLine(int argc, char** argv) {
 
     if (!parser.parse(QCoreApplication::arguments())) return Complain(parser.errorText().toStdString(), 2);
     if (parser.isSet("help")) parser.showHelp(0);
+    if (parser.isSet("help-all")) parser.process(QCoreApplication::arguments());  // shows it and ends
     if (parser.isSet("version")) parser.showVersion();
     if (!parser.positionalArguments().isEmpty())
         return Complain("unexpected argument '" + parser.positionalArguments().first().toStdString() +

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -474,6 +475,83 @@ TEST(CommandHelp, BothProgramsAnswerHelpAndVersion) {
     r = Tamblor({"--repair"});
     EXPECT_EQ(r.status, 2);
     EXPECT_FALSE(fs::exists(home.StoreFile()));
+}
+
+// Every option that --help lists is taken: none is refused as unknown (status
+// 2), the help and version end with 0, and the others do their work (without
+// settings: status 1, no settings yet).
+TEST(CommandHelp, EveryOptionTheHelpListsWorks) {
+    kr::test::TempHome home;
+    for (const auto& [program, run] : {std::pair{"kestrune", &Kestrune}, std::pair{"tamblor", &Tamblor}}) {
+        const Result help = run({"--help"});
+        ASSERT_EQ(help.status, 0) << program;
+        std::vector<std::vector<std::string>> uses;  // each listed spelling, with a value where it takes one
+        std::istringstream lines(help.out);
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t start = line.find_first_not_of(' ');
+            if (start == std::string::npos || line[start] != '-') continue;
+            const std::string spellings = line.substr(start, line.find("  ", start) - start);
+            std::istringstream words(spellings);
+            for (std::string word; std::getline(words, word, ',');) {
+                word.erase(0, word.find_first_not_of(' '));
+                const std::size_t blank = word.find(' ');
+                if (blank == std::string::npos) uses.push_back({word});
+                else uses.push_back({word.substr(0, blank), "Default settings"});
+            }
+        }
+        ASSERT_GE(uses.size(), 5u) << help.out;
+        for (const std::vector<std::string>& use : uses) {
+            const Result r = run(use);
+            EXPECT_NE(r.status, 2) << program << " " << use[0] << ": " << r.err;
+            EXPECT_EQ(r.err.find("nknown option"), std::string::npos) << program << " " << use[0] << ": " << r.err;
+            if (use[0].find("help") != std::string::npos || use[0] == "-h" || use[0] == "-?") {
+                EXPECT_EQ(r.status, 0) << use[0];
+                EXPECT_NE(r.out.find("Usage:"), std::string::npos) << use[0];
+            }
+        }
+    }
+    EXPECT_NE(Kestrune({"--help-all"}).out.find("--help-all"), std::string::npos);
+}
+
+// Qt's own window options reach Qt, and the window opens: an unknown platform
+// is Qt's own complaint, and a known one keeps the program running (the first
+// start's message waits for the player) where a command would have ended.
+TEST(CommandHelp, QtsOwnOptionsReachQtAndTheWindowOpens) {
+    kr::test::TempHome home;
+    for (const QString& program : {QString(KR_KESTRUNE), QString(KR_TAMBLOR)}) {
+        SCOPED_TRACE(program.toStdString());
+        const Result unknown = RunProgram(program, {"-style", "fusion", "-platform", "nosuchplatform"});
+        EXPECT_NE(unknown.err.find("\"nosuchplatform\""), std::string::npos) << unknown.err;
+        EXPECT_EQ(unknown.err.find("nknown option"), std::string::npos) << unknown.err;
+
+        QProcess window;
+        window.start(program, {"-style", "fusion", "--platform", "offscreen", "-reverse"});
+        ASSERT_TRUE(window.waitForStarted());
+        EXPECT_FALSE(window.waitForFinished(3000)) << window.readAllStandardError().toStdString();
+        window.kill();
+        window.waitForFinished();
+    }
+}
+
+// The commands load Qt Core and the store, none of the windows' libraries:
+// the dynamic loader's own account of every library it loads says so.
+TEST(CommandHelp, CommandsLoadNoLibraryOfTheWindows) {
+    kr::test::TempHome home;
+    for (const QString& program : {QString(KR_KESTRUNE), QString(KR_TAMBLOR)}) {
+        const QString option = program == KR_KESTRUNE ? "--list" : "--check";
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LD_DEBUG", "files");
+        process.setProcessEnvironment(environment);
+        process.start(program, {option});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const std::string loaded = process.readAllStandardError().toStdString();
+        EXPECT_NE(loaded.find("libQt6Core.so"), std::string::npos) << loaded;
+        EXPECT_NE(loaded.find("libsqlite3.so"), std::string::npos) << loaded;
+        for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6Svg", "libGL", "libEGL", "libX11", "libxcb",
+                                    "-windows.so"})
+            EXPECT_EQ(loaded.find(library), std::string::npos) << program.toStdString() << " loads " << library;
+    }
 }
 
 }  // namespace
