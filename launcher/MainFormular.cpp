@@ -173,11 +173,8 @@ void TMainForm::Inform(const std::string& text) {
 
 void TMainForm::FormCreate() {
     kr::LauncherState& state = kr::State();
-    state.MarqueeTick = 0;
-    state.MarqueePos = 1;
-    state.MarqueeActive = false;
+    state.Frame = {};  // the first logo picture, the marquee off at its start
     state.SettingsReady = false;
-    state.LogoFrame = 0;
     FrameTimer->start();
     CreateTrayItems();  // a minimise hides to the tray: see ConnectTray
 }
@@ -316,11 +313,11 @@ void TMainForm::ComposeCommandLine() {
     // A failed number leaves the line built so far and stops the caller too.
     kr::BuildCommandLine(in, state.CommandLine);
     if (state.CommandLine.size() < kr::MarqueeThreshold) {
-        state.MarqueeActive = false;
-        state.MarqueePos = 1;
+        state.Frame.MarqueeActive = false;
+        state.Frame.MarqueePos = 1;
         Exec->setText(kr::FromLocal(state.CommandLine));
     } else {
-        state.MarqueeActive = true;  // the marquee shows it from its next step on
+        state.Frame.MarqueeActive = true;  // the marquee shows it from its next step on
     }
 }
 
