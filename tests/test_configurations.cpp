@@ -12,6 +12,7 @@
 #include "ServerDialog.h"
 #include "regunit.h"
 
+#include "LauncherWindows.h"
 #include "RecordingOutside.h"
 #include "ScriptedPrompts.h"
 #include "TempHome.h"
@@ -283,11 +284,8 @@ std::function<int(QDialog&)> RefusedName(const std::string& typed) {
 
 }  // namespace
 
-class Configurations : public ::testing::Test {
+class Configurations : public kr::test::LauncherWindows {
 protected:
-    TempHome home;
-    ScriptedPrompts prompts;
-    kr::test::RecordingOutside outside;
     std::string gameDir;
 
     // A game directory and a stored tree: the named configurations, the given one selected.
@@ -305,8 +303,7 @@ protected:
 
     // Program start: the windows and then start-up, which must not ask anything.
     TMainForm& Start() {
-        State() = LauncherState{};
-        CreateForms(prompts, outside);
+        CreateWindows();
         Form().FirstActivation();
         EXPECT_TRUE(State().SettingsReady);
         EXPECT_TRUE(prompts.errors.empty());
@@ -315,12 +312,14 @@ protected:
     // A restart: the program ends through the close box and starts again.
     TMainForm& Restart() {
         Form().close();
-        DestroyForms();
-        return Start();
+        Recreate();
+        Form().FirstActivation();
+        EXPECT_TRUE(State().SettingsReady);
+        EXPECT_TRUE(prompts.errors.empty());
+        return Form();
     }
-    void TearDown() override { DestroyForms(); }
 
-    TMainForm& Form() { return *Forms().MainForm; }
+    TMainForm& Form() { return Main(); }
     std::string Selected() { return Text(Form().ConfigSelect); }
 
     // What the controls show, in the stored form.
@@ -641,8 +640,7 @@ TEST_F(Configurations, SwitchingAfterAFailedStartUpKeepsTheUnreadableConfigurati
     Seed({"Alpha", "Beta"}, 0);
     WriteRegString(HKEY_LOCAL_MACHINE, Key("Alpha"), "Resolution", "high");
     const Values alpha = ReadConfig("Alpha");
-    State() = LauncherState{};
-    CreateForms(prompts, outside);
+    CreateWindows();
     prompts.ExpectError("high");
     Form().FirstActivation();
     ASSERT_TRUE(prompts.Done());

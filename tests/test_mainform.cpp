@@ -6,6 +6,7 @@
 #include "ChooseMaps.h"
 #include "DirChoose.h"
 #include "EditConfiguration.h"
+#include "LauncherWindows.h"
 #include "ListItems.h"
 #include "NormalGameConfig.h"
 #include "SetupButtons.h"
@@ -130,30 +131,23 @@ std::map<std::string, std::string> StoredValues(const fs::path& file, const std:
     return values;
 }
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public kr::test::LauncherWindows {
 protected:
-    kr::test::TempHome home;
-    ScriptedPrompts prompts;
-    kr::test::RecordingOutside outside;
-    fs::path savedCwd = fs::current_path();
     fs::path gameDir;
 
     void SetUp() override {
-        kr::State() = {};
         gameDir = home.Dir("games/Quake");
         fs::create_directories(gameDir / "id1");
         MakeFile(gameDir / "quake", true);
         MakeFile(gameDir / "glquake", true);
         MakeFile(gameDir / "readme.txt", false);
-        kr::CreateForms(prompts, outside);
+        CreateWindows();
     }
     void TearDown() override {
-        kr::DestroyForms();
-        fs::current_path(savedCwd);
+        LauncherWindows::TearDown();
         EXPECT_TRUE(prompts.Done()) << prompts.Pending() << " expected prompts did not come";
     }
 
-    TMainForm& Main() { return *kr::Forms().MainForm; }
     const kr::LauncherState& S() { return kr::State(); }
 
     // The whole first-start dialogue with the game directory and "quake".
@@ -165,9 +159,7 @@ protected:
 
     // The program ends and starts again on the same store.
     void Restart() {
-        kr::DestroyForms();
-        kr::State() = {};
-        kr::CreateForms(prompts, outside);
+        Recreate();
         Main().FirstActivation();
     }
 };
