@@ -80,7 +80,9 @@ TEST(GameLaunch, EveryKindOfExecutableStartsAndEveryProblemStopsBeforeTheSystemI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SystemRecord system{.directoryWorks = c.directoryWorks, .startWorks = c.startWorks};
+        SystemRecord system;
+        system.directoryWorks = c.directoryWorks;
+        system.startWorks = c.startWorks;
         EXPECT_EQ(kr::LaunchGame(c.dir, c.exe, c.line, system.Starter()), c.problem);
         const bool reachesDirectory = c.problem == LaunchProblem::None || c.problem == LaunchProblem::NotStarted ||
                                       c.problem == LaunchProblem::NoCurrentDirectory;
