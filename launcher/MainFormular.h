@@ -131,6 +131,7 @@ public:
 
     // Settings sequences.
     void LoadConfiguration();
+    void LoadMainSettings();
     void SaveMainSettings();
     void SaveMainSettingsIfLoaded();  // quit, close, launch
     void SaveAllSettings();

@@ -4,6 +4,7 @@
 #include "BrowseFolder.h"
 #include "ConfigNames.h"
 #include "ControlRules.h"
+#include "GameLaunch.h"
 #include "Globals.h"
 #include "TextConversion.h"
 #include "ViewTXTFile.h"
@@ -20,27 +21,9 @@
 
 namespace {
 
-// The test of a game directory at later starts: it holds executables, or it
-// holds the game data and an engine runs it (one of the system, or the
-// program chosen by its full path). A cancelled folder browser gives the
-// empty text, which never passes (it would otherwise test the root directory).
-bool PassesGameDirCheck(const std::string& dir) {
-    if (dir.empty()) return false;
-    if (kr::platform::FileTest(kr::platform::JoinPath(dir, "*.exe"))) return true;
-    if (!kr::platform::HoldsGameData(dir)) return false;
-    const std::string& exeName = kr::State().GameExeName;
-    const bool engineByPath = !exeName.empty() && exeName.front() == '/' && kr::platform::IsExecutableFile(exeName);
-    return engineByPath || !kr::platform::InstalledEngines().empty();
-}
-
-// The test of the game executable: a file of the game directory, an engine
-// installed on the system (a bare command name), or a program given by its
+// The later starts' test of the game directory, with the engine chosen by its
 // full path.
-bool PassesGameExeCheck(const std::string& dir, const std::string& exeName) {
-    if (exeName.empty()) return false;
-    if (exeName.front() == '/') return kr::platform::IsExecutableFile(exeName);
-    return kr::platform::FileTest(kr::platform::JoinPath(dir, exeName)) || kr::platform::IsInstalledEngine(exeName);
-}
+bool PassesLaterStartCheck(const std::string& dir) { return kr::PassesGameDirCheck(dir, kr::State().GameExeName); }
 
 }  // namespace
 
@@ -100,10 +83,10 @@ void TMainForm::FormActivate() {
 // Game directory and executable
 
 bool TMainForm::CheckGameDir() {
-    if (PassesGameDirCheck(kr::State().GameDir)) return true;
+    if (PassesLaterStartCheck(kr::State().GameDir)) return true;
     return AskForGameDir("Your Quake directory does not exist or does not include .EXE files. Please choose a "
                          "different directory.",
-                         PassesGameDirCheck) != GameDirAnswer::Quit;
+                         PassesLaterStartCheck) != GameDirAnswer::Quit;
 }
 
 // The folder browser, after the message, until a folder passes. Cancel asks
@@ -144,12 +127,12 @@ void TMainForm::CheckGameExe() {
     TTXTView& list = *kr::Forms().TXTView;
     list.ViewMode = false;
     list.ApplyFilePath(state.GameDir);
-    if (PassesGameExeCheck(state.GameDir, state.GameExeName)) return;
+    if (kr::PassesGameExeCheck(state.GameDir, state.GameExeName)) return;
     do {
         Inform("Your Quake executable file could not be found in your Quake directory. Please select a different "
                "Quake EXE file.");
         if (prompts_.ShowModal(list) == kr::mrOk) state.GameExeName = list.GetSelectedName();
-    } while (!PassesGameExeCheck(state.GameDir, state.GameExeName));
+    } while (!kr::PassesGameExeCheck(state.GameDir, state.GameExeName));
 }
 
 void TMainForm::ConfigClick() {
@@ -172,18 +155,21 @@ void TMainForm::Button6Click() {
 // ---------------------------------------------------------------------------
 // Launch
 
+// The game starts first; then the launcher minimises and goes to the tray,
+// which costs the window system's round trips the game need not wait for.
 void TMainForm::LaunchClick() {
     SaveMainSettingsIfLoaded();
     ComposeCommandLine();
+    // A problem starts nothing and shows nothing: start-up has checked the
+    // directory and the executable with its prompts already.
+    const kr::LauncherState& state = kr::State();
+    kr::LaunchGame(state.GameDir, state.GameExeName, state.CommandLine,
+                   {kr::platform::ChangeDirectory, [this](const std::string& commandLine) {
+                        outside_.WinExec(commandLine);
+                        return true;
+                    }});
     if (isVisible()) {
         showMinimized();
         HideToTray();
     }
-    const kr::LauncherState& state = kr::State();
-    if (state.CommandLine.empty()) return;  // start-up never finished: nothing to start
-    // A directory name longer than the system's buffer would name another
-    // directory when cut, so such a GameDir starts nothing, as a missing one.
-    if (state.GameDir.size() > kr::MaxSystemText) return;
-    if (!kr::platform::ChangeDirectory(state.GameDir)) return;
-    outside_.WinExec(kr::CutBytes(state.CommandLine, kr::MaxSystemText));
 }

@@ -154,6 +154,11 @@ QImage WithTransparentBackground(const QImage& glyph) {
     QImage image = glyph.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) return image;
     const QRgb background = image.pixel(0, image.height() - 1);
+    // A picture of one colour alone stays: the button would be empty.
+    bool oneColour = true;
+    for (int y = 0; y < image.height() && oneColour; ++y)
+        for (int x = 0; x < image.width() && oneColour; ++x) oneColour = image.pixel(x, y) == background;
+    if (oneColour) return image;
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)

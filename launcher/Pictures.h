@@ -19,7 +19,8 @@ enum class Glyph { Maps, EditAutoexec, EditConfig, Explorer, ViewDocs, ChoosePat
 
 QPixmap DrawGlyph(Glyph glyph);
 // A glyph as classic buttons show it: every pixel of the bottom-left pixel's
-// colour is transparent, so the button's face shows through.
+// colour is transparent, so the button's face shows through (a picture of
+// that one colour alone stays as it is).
 QImage WithTransparentBackground(const QImage& glyph);
 
 // Shows a glyph on a speed button; the disabled picture comes from the icon.

@@ -20,6 +20,7 @@
 #include "Marquee.h"
 
 #include "FileHelpers.h"
+#include "LauncherWindows.h"
 #include "RecordingOutside.h"
 #include "ScriptedPrompts.h"
 #include "TempHome.h"
@@ -83,30 +84,23 @@ void PressKey(QWidget* widget, int key) {
     QApplication::sendEvent(widget, &press);
 }
 
-class DialogsTest : public ::testing::Test {
+class DialogsTest : public kr::test::LauncherWindows {
 protected:
-    kr::test::TempHome home;
-    kr::test::ScriptedPrompts prompts;
-    kr::test::RecordingOutside outside;
-    fs::path savedCwd = fs::current_path();
-
     void SetUp() override {
-        kr::State() = {};
         const fs::path gameDir = home.Dir("quake");
         fs::create_directories(gameDir / "id1" / "maps");
         kr::test::MakeFile(gameDir / "quake", true);
+        CreateWindows();
         kr::State().GameDir = gameDir.string();
         // The player's stored values, which its Cancel brings back.
         kr::State().ConfigKeyPath = kr::ConfigurationKeyPath("Default settings");
         for (const char* name : {"PlayerColor1", "PlayerColor2"})
             WriteRegString(HKEY_LOCAL_MACHINE, kr::State().ConfigKeyPath, name, "0");
-        kr::CreateForms(prompts, outside);
         kr::Forms().MapChoose->ApplyFilePath((gameDir / "id1" / "maps").string());
         kr::Forms().TXTView->ApplyFilePath(gameDir.string());
     }
     void TearDown() override {
-        kr::DestroyForms();
-        fs::current_path(savedCwd);
+        LauncherWindows::TearDown();
         EXPECT_TRUE(prompts.Done());
     }
 };

@@ -150,6 +150,17 @@ protected:
     std::string Maps() { return kr::Text(Main().LevelEdit); }
 };
 
+// The directory list's names, each whole: a name cut with an ellipsis is
+// whole in its tooltip.
+QStringList FullNames(const QListWidget* list) {
+    QStringList names;
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem* entry = list->item(row);
+        names << (entry->toolTip().isEmpty() ? entry->text() : entry->toolTip());
+    }
+    return names;
+}
+
 // Works the chooser as a person would; the steps run on the shown dialog.
 std::function<int(QDialog&)> InChooser(std::function<void(TChooseDir&)> steps) {
     return [steps](QDialog& dialog) {
@@ -179,7 +190,7 @@ TEST_F(PatchToolsTest, ChooserShowsTheTreeAndOpensByDoubleClickOrEnter) {
         QStringList expected = {"/"};
         for (const auto& part : gameDir.relative_path()) expected << QString::fromStdString(part.string());
         expected << "hipnotic" << "id1" << "rogue";
-        EXPECT_EQ(Items(c.DirList), expected);
+        EXPECT_EQ(FullNames(c.DirList), expected);
 
         // A single click only highlights.
         ClickRow(c.DirList, RowOf(c.DirList, "rogue"));
@@ -213,7 +224,8 @@ TEST_F(PatchToolsTest, ChooserCutsLongNamesWithAnEllipsis) {
     const std::string longName = "a patch whose folder name is far longer than the list is wide";
     fs::create_directories(gameDir / longName);
     prompts.ExpectModal("ChooseDir", InChooser([&](TChooseDir& c) {
-        const int row = c.DirList->count() - 1;  // sorted last
+        const int row = FullNames(c.DirList).indexOf(QString::fromStdString(longName));
+        ASSERT_GE(row, 0);
         QListWidgetItem* entry = c.DirList->item(row);
         EXPECT_TRUE(entry->text().endsWith(QChar(0x2026))) << entry->text().toStdString();
         EXPECT_TRUE(QString::fromStdString(longName).startsWith(entry->text().chopped(1)));

@@ -81,6 +81,7 @@ void CentreOnScreen(QWidget* window) {
 namespace {
 
 DialogUnits units;
+std::optional<QFont> programFont;  // set by UseDesktopFont
 
 // The average width of a character (as Windows measures it for dialog
 // units: the 52 letters) and the height of a line.
@@ -121,10 +122,11 @@ void UseDesktopFont() { UseDesktopFont(DesktopFont()); }
 void UseDesktopFont(const std::optional<QFont>& desktop) {
     units = UnitsFor(desktop);
     // The desktop's font as it is: a desktop theme sets it again on its own.
-    QApplication::setFont(desktop ? *desktop : ReferenceFont());
+    programFont = desktop ? *desktop : ReferenceFont();
+    QApplication::setFont(*programFont);
 }
 
-void UseDialogFont(QWidget* dialog) { dialog->setFont(QApplication::font()); }
+void UseDialogFont(QWidget* dialog) { dialog->setFont(programFont.value_or(ReferenceFont())); }
 
 QFont FixedPitchFont() {
     QFont fixed("monospace");

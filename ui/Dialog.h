@@ -65,7 +65,8 @@ DialogUnits UnitsFor(const std::optional<QFont>& desktop);
 // it once before making its windows; tests pass a font of their choice.
 void UseDesktopFont();
 void UseDesktopFont(const std::optional<QFont>& desktop);
-// The dialogs' font: the programs' font.
+// The dialogs' font: the programs' font (the reference font before
+// UseDesktopFont).
 void UseDialogFont(QWidget* dialog);
 // A fixed-pitch font, 11 pixels.
 QFont FixedPitchFont();
