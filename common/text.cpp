@@ -66,4 +66,26 @@ std::string CutBytes(const std::string& s, std::size_t maxBytes) {
     return s.substr(0, end);
 }
 
+std::vector<std::string_view> Characters(std::string_view s) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    // The length of the sequence that a lead byte begins; 1 for any other byte.
+    auto sequenceLength = [](unsigned char lead) -> std::size_t {
+        if (lead >= 0xC2 && lead <= 0xDF) return 2;
+        if (lead >= 0xE0 && lead <= 0xEF) return 3;
+        if (lead >= 0xF0 && lead <= 0xF4) return 4;
+        return 1;
+    };
+    std::vector<std::string_view> characters;
+    characters.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t size = sequenceLength(byte(i));
+        if (i + size > s.size()) size = 1;
+        for (std::size_t k = 1; k < size; ++k)
+            if ((byte(i + k) & 0xC0) != 0x80) size = 1;
+        characters.push_back(s.substr(i, size));
+        i += size;
+    }
+    return characters;
+}
+
 }  // namespace kr

@@ -31,6 +31,10 @@ std::string Copy(const std::string& s, int index, int count);
 // s cut to at most maxBytes bytes, never in the middle of a UTF-8 sequence.
 std::string CutBytes(const std::string& s, std::size_t maxBytes);
 
+// The characters of s: each well-formed UTF-8 sequence is one, and so is
+// every other byte (ASCII, or a byte that begins no sequence).
+std::vector<std::string_view> Characters(std::string_view s);
+
 // The text of the general error report: the error's text with a full stop
 // added when it does not end in one.
 std::string ErrorReportText(const std::string& what);

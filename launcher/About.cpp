@@ -41,6 +41,7 @@ TAboutForm::TAboutForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidg
     : KDialog("About Kestrune ...", 378, 298, parent), prompts_(prompts), outside_(outside) {
     setObjectName("AboutForm");
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(378, 298);  // the picture's own size: it holds no text of the desktop's font
     Image1 = new kr::AboutPicture(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(0, 0, 378, 298);

@@ -11,6 +11,8 @@ public:
     explicit TBrowseForFolderDialog(kr::Prompts& prompts);
 
     void SetTitle(const std::string& title);
+    // The folder the browser opens in.
+    void SetStartFolder(const std::string& folder);
     // Shows the browser; true when a folder was chosen.
     bool Execute();
     // The chosen folder's full path (valid after Execute returned true).
@@ -19,9 +21,11 @@ public:
 private:
     kr::Prompts& prompts_;
     std::string title_;
+    std::string start_;
     std::string path_;
 };
 
-// Shows the browser with "Please select your Quake directory:" and returns the
-// chosen folder, or "" when the user cancelled.
-std::string BrowseGameDir(kr::Prompts& prompts);
+// Shows the browser with "Please select your Quake directory:", opened in the
+// game folder gameDir or, when that is no folder, in the home folder; returns
+// the chosen folder, or "" when the user cancelled.
+std::string BrowseGameDir(kr::Prompts& prompts, const std::string& gameDir);

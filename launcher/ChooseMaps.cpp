@@ -25,6 +25,7 @@ TMapChoose::TMapChoose(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidg
     FilesBox->setItemDelegate(new kr::FixedRowDelegate(13, 0, FilesBox));
     Button1 = kr::MakeButton(this, "Button1", "Ok", 8, 192, 85);
     Button2 = kr::MakeButton(this, "Button2", "Cancel", 100, 192, 85);
+    SetDialogButtons(Button1, Button2);
     kr::TabOrder({FilesBox, Button1, Button2});
 
     connect(Button1, &QPushButton::clicked, this, [this] { done(kr::mrOk); });

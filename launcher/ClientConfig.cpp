@@ -30,6 +30,7 @@ TClientForm::TClientForm(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget* pa
     Button3 = kr::MakeButton(this, "Button3", "PlayerProperities", 8, 52, 161);
     Button1 = kr::MakeButton(this, "Button1", "Ok", 8, 93, 78);
     Button2 = kr::MakeButton(this, "Button2", "Cancel", 91, 93, 78);
+    SetDialogButtons(Button1, Button2);
 
     Bevel1 = kr::Place(new QFrame(this), 178, 8, 78, 110);
     Bevel1->setObjectName("Bevel1");

@@ -16,12 +16,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <sys/stat.h>
+#include <optional>
 
 namespace kr {
 
@@ -32,26 +31,25 @@ const int PathRole = Qt::UserRole;
 // The sub-directories of dir, hidden ones (".name") left out, sorted by name
 // without regard to case. An error when dir cannot be read.
 std::vector<std::string> SubDirectories(const std::string& dir) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) throw Error("Cannot read the directory \"" + dir + "\": " + std::strerror(errno));
-    std::vector<std::string> names;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name.empty() || name[0] == '.') continue;
-        struct stat st;  // links to directories count as directories
-        const std::string path = (dir == "/" ? "" : dir) + "/" + name;
-        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) names.push_back(name);
-    }
-    ::closedir(d);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const QString la = FromLocal(a).toLower(), lb = FromLocal(b).toLower();
-        return la != lb ? la < lb : a < b;
-    });
-    return names;
+    std::optional<std::vector<std::string>> names = platform::ListDirectories(dir);
+    if (!names) throw Error("Cannot read the directory \"" + dir + "\": " + std::strerror(errno));
+    std::erase_if(*names, [](const std::string& name) { return name.front() == '.'; });
+    return *names;
 }
 
+const int RowHeight = 16;
+const int IndentStep = 8;
+
+// An entry: its name, cut with an ellipsis where the list is too narrow for
+// it (the whole name in its tooltip), indented by its depth.
 void AddEntry(QListWidget* list, const QIcon& icon, const std::string& shown, const std::string& path, int depth) {
-    auto* item = new QListWidgetItem(icon, FromLocal(shown), list);
+    const QString name = FromLocal(shown);
+    const int margins = 4 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 4;
+    const int room = list->width() - 2 * list->frameWidth() -
+                     list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) - IndentStep * depth -
+                     list->iconSize().width() - margins;
+    auto* item = new QListWidgetItem(icon, list->fontMetrics().elidedText(name, Qt::ElideRight, room), list);
+    if (item->text() != name) item->setToolTip(name);
     item->setData(PathRole, QByteArray::fromStdString(path));
     item->setData(DepthRole, depth);
 }
@@ -60,7 +58,8 @@ void AddEntry(QListWidget* list, const QIcon& icon, const std::string& shown, co
 
 DirectoryList::DirectoryList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setItemDelegate(new FixedRowDelegate(16, 8, this));
+    setItemDelegate(new FixedRowDelegate(RowHeight, IndentStep, this));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // long names are cut instead
     setIconSize(QSize(16, 16));
 }
 
@@ -116,6 +115,8 @@ std::string GameDirAsFound() {
 
 TChooseDir::TChooseDir(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent)
     : KDialog("", 199, 255, parent), prompts_(prompts), outside_(outside) {
+    // Its caption is empty; a desktop would show the program's name instead.
+    setWindowTitle(WindowTitle);
     setObjectName("ChooseDir");
 
     Drives = kr::MakeDropDown(this, "Drives", {"/"}, 8, 8, 183);
@@ -124,6 +125,7 @@ TChooseDir::TChooseDir(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidg
     DirList->setObjectName("DirList");
     Button1 = kr::MakeButton(this, "Button1", "Ok", 8, 224, 88);
     Button2 = kr::MakeButton(this, "Button2", "Cancel", 103, 224, 88);
+    SetDialogButtons(Button1, Button2);
     kr::TabOrder({DirList, Button1, Button2});
 
     connect(Button1, &QPushButton::clicked, this, [this] { done(kr::mrOk); });

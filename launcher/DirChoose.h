@@ -59,6 +59,9 @@ public:
     QPushButton* Button1;  // "Ok"
     QPushButton* Button2;  // "Cancel"
 
+    // The window's title: the task of the speed button that opens it.
+    static constexpr const char* WindowTitle = "Choose Path of Patch to include";
+
     // A change of the list's directory: it moves there, then DirListChange.
     void ChangeDirectory(const std::string& dir);
 

@@ -27,6 +27,7 @@ TEditConfig::TEditConfig(kr::Prompts& prompts, QWidget* parent)
 
     Button1 = kr::MakeButton(this, "Button1", "Ok", 44, 52, 75, 23);
     Button2 = kr::MakeButton(this, "Button2", "Cancel", 129, 52, 75, 23);
+    SetDialogButtons(Button1, Button2);
 
     kr::TabOrder({ConfigName, Button1, Button2});
 

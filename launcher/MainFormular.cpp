@@ -9,10 +9,12 @@
 #include "Factories.h"
 #include "Globals.h"
 #include "Guard.h"
+#include "Marquee.h"
 #include "NormalGameConfig.h"
 #include "Pictures.h"
 #include "ServerDialog.h"
 #include "TextConversion.h"
+#include "text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,11 +35,12 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
       outside_(outside) {
     setObjectName("MainForm");
     setWindowTitle("Kestrune, Version 1.5");
-    setFixedSize(512, 338);
+    setFixedSize(kr::UnitsX(512), kr::UnitsY(338));
 
     // The logo, framed by a bevel that lies over it and carries the credit.
     ViewImage = kr::Place(new QLabel(this), 432, 4, 72, 80);
     ViewImage->setObjectName("ViewImage");
+    ViewImage->setScaledContents(true);  // the pictures fill the area, larger with a larger font
     Bevel1 = kr::Place(new QFrame(this), 431, 3, 74, 82);
     Bevel1->setObjectName("Bevel1");
     Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -51,6 +54,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    kr::NarrowToFit(Label1);
     SpeedButton5 = kr::MakeSpeed(GroupBox1, "SpeedButton5", "Select maps to include", 224, 48, 25, 25);
     kr::SetGlyph(SpeedButton5, kr::Glyph::Maps);
 
@@ -114,17 +118,17 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     Button6 = kr::MakeButton(this, "Button6", "Set Quake Path", 308, 292, 98, 25);
     Launch = kr::MakeButton(this, "Launch", "Launch Quake!!!", 410, 292, 98, 25);
 
-    // The status bar: one simple text in a fixed-pitch black font, no size grip.
+    // The status bar: one simple text in a fixed-pitch font, no size grip, in
+    // the desktop's text colour (black on a light scheme).
     Exec = kr::Place(new QLabel(this), 0, 319, 512, 19);
     Exec->setObjectName("Exec");
     Exec->setTextFormat(Qt::PlainText);
     Exec->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Exec->setIndent(2);
     Exec->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Exec->setFont(kr::FixedPitchFont());
-    QPalette black = Exec->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    Exec->setPalette(black);
+    // The marquee's 63 characters fill the bar's width.
+    const int indent = Exec->indent();
+    Exec->setFont(kr::FixedPitchFontFilling(kr::MarqueeWidth, Exec->contentsRect().size() - QSize(2 * indent, 0)));
 
     FrameTimer = new QTimer(this);
     FrameTimer->setObjectName("FrameTimer");
@@ -312,7 +316,7 @@ void TMainForm::ComposeCommandLine() {
     const kr::CommandInputs in = CommandInputsFromControls();
     // A failed number leaves the line built so far and stops the caller too.
     kr::BuildCommandLine(in, state.CommandLine);
-    if (state.CommandLine.size() < kr::MarqueeThreshold) {
+    if (kr::Characters(state.CommandLine).size() < kr::MarqueeThreshold) {
         state.Frame.MarqueeActive = false;
         state.Frame.MarqueePos = 1;
         Exec->setText(kr::FromLocal(state.CommandLine));

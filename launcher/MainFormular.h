@@ -116,8 +116,16 @@ public:
     void Button2Click();
     void Button1Click();
 
-    // The checks that keep GameDir and GameExeName valid.
-    void CheckGameDir();
+    // The checks that keep GameDir and GameExeName valid. CheckGameDir is
+    // false when the player chose to quit instead of choosing a folder.
+    bool CheckGameDir();
+    // Asked when the folder browser is cancelled at start-up, and when a
+    // folder holds the game's data but no engine.
+    static constexpr const char* QuitQuestion =
+        "Without your Quake directory Kestrune cannot go on. Do you want to quit Kestrune?";
+    static constexpr const char* NoEngineQuestion =
+        "This directory holds the game's data, but no Quake engine was found: none in the directory and none "
+        "installed on the system. Do you want to choose the engine's program?";
     void CheckGameExe();
     void EnablePatchButtons(bool enabled);
 
@@ -194,6 +202,9 @@ protected:
     kr::OutsidePrograms& outside_;
 
 private:
+    enum class GameDirAnswer { Quit, Folder, FolderAndEngine };
+    GameDirAnswer AskForGameDir(const std::string& message, bool (*passes)(const std::string&));
+    bool ChooseEngineProgram();
     void Inform(const std::string& text);
     void ScheduleStartup();
     void StoreSelectedConfig();

@@ -1,6 +1,8 @@
 // The main window: the five program buttons and their setup dialog.
 #include "MainFormular.h"
 
+#include "Pictures.h"
+
 #include "ButtonIcons.h"
 #include "ButtonsFile.h"
 #include "Globals.h"
@@ -60,7 +62,8 @@ void TMainForm::LoadButtonGlyphs() {
     for (std::size_t k = 0; k < buttons.size(); ++k) {
         const std::string path = kr::GlyphFilePath(static_cast<int>(k));
         if (!std::filesystem::is_regular_file(path)) continue;
-        QPixmap glyph;
-        if (glyph.load(kr::FromLocal(path), "BMP")) buttons[k]->setIcon(QIcon(glyph));
+        QImage glyph;
+        if (glyph.load(kr::FromLocal(path), "BMP"))
+            buttons[k]->setIcon(QIcon(QPixmap::fromImage(kr::WithTransparentBackground(glyph))));
     }
 }

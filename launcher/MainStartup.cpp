@@ -8,14 +8,24 @@
 #include "Globals.h"
 #include "TextConversion.h"
 #include "ViewTXTFile.h"
+#include "platform/engines.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "regunit.h"
 #include "text.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QListWidget>
 #include <filesystem>
 
+namespace {
+
+// The later starts' test of the game directory, with the engine chosen by its
+// full path.
+bool PassesLaterStartCheck(const std::string& dir) { return kr::PassesGameDirCheck(dir, kr::State().GameExeName); }
+
+}  // namespace
 
 void TMainForm::FormActivate() {
     kr::LauncherState& state = kr::State();
@@ -29,7 +39,7 @@ void TMainForm::FormActivate() {
         kr::ReadRegIndex(ConfigSelect, kr::RootKeyPath, kr::names::SelectedConfig);
         state.ConfigKeyPath = kr::ConfigurationKeyPath(kr::Text(ConfigSelect));
         LoadConfiguration();
-        CheckGameDir();
+        if (!CheckGameDir()) return;
         CheckGameExe();
     } else {
         Inform("No Settings found in registry. Default settings will be set.");
@@ -44,17 +54,20 @@ void TMainForm::FormActivate() {
             std::error_code ec;
             if (std::filesystem::is_directory(kr::platform::LauncherDirectory(), ec)) throw;
         }
-        do {
-            Inform("You must spezify your Quake directory now.");
-            kr::UseChosenGameDir(BrowseGameDir(prompts_));
-        } while (state.GameDir.empty() || !kr::platform::IsGameDir(state.GameDir));
+        const GameDirAnswer answer =
+            AskForGameDir("You must spezify your Quake directory now.", kr::platform::IsGameDir);
+        if (answer == GameDirAnswer::Quit) return;
         TTXTView& list = *kr::Forms().TXTView;
         list.ViewMode = false;
         list.ApplyFilePath(state.GameDir);
-        do {
-            Inform("Now you must spezify your Quake executable file.");
-        } while (prompts_.ShowModal(list) != kr::mrOk);
-        state.GameExeName = list.GetSelectedName();
+        if (answer == GameDirAnswer::FolderAndEngine) {
+            list.FileList->clearSelection();  // the engine chosen by its path stands
+        } else {
+            do {
+                Inform("Now you must spezify your Quake executable file.");
+            } while (prompts_.ShowModal(list) != kr::mrOk);
+            state.GameExeName = list.GetSelectedName();
+        }
         SaveMainSettings();
         ConfigSelect->clear();
         ConfigSelect->addItem("Default settings");
@@ -69,14 +82,44 @@ void TMainForm::FormActivate() {
 // ---------------------------------------------------------------------------
 // Game directory and executable
 
-void TMainForm::CheckGameDir() {
+bool TMainForm::CheckGameDir() {
+    if (PassesLaterStartCheck(kr::State().GameDir)) return true;
+    return AskForGameDir("Your Quake directory does not exist or does not include .EXE files. Please choose a "
+                         "different directory.",
+                         PassesLaterStartCheck) != GameDirAnswer::Quit;
+}
+
+// The folder browser, after the message, until a folder passes. Cancel asks
+// whether to quit, so a player without the game can leave; a folder with the
+// game's data but no engine offers to pick the engine's program by its path.
+TMainForm::GameDirAnswer TMainForm::AskForGameDir(const std::string& message,
+                                                  bool (*passes)(const std::string&)) {
     kr::LauncherState& state = kr::State();
-    if (kr::PassesGameDirCheck(state.GameDir)) return;
-    do {
-        Inform("Your Quake directory does not exist or does not include .EXE files. Please choose a different "
-               "directory.");
-        kr::UseChosenGameDir(BrowseGameDir(prompts_));
-    } while (!kr::PassesGameDirCheck(state.GameDir));
+    for (;;) {
+        Inform(message);
+        const std::string chosen = BrowseGameDir(prompts_, state.GameDir);
+        if (chosen.empty()) {
+            if (prompts_.MessageDlg(QuitQuestion, kr::MsgKind::Confirmation, kr::MsgButtons::YesNo) == kr::mrYes) {
+                QCoreApplication::exit(0);  // nothing more is written
+                return GameDirAnswer::Quit;
+            }
+            continue;
+        }
+        kr::UseChosenGameDir(chosen);
+        if (passes(state.GameDir)) return GameDirAnswer::Folder;
+        if (kr::platform::HoldsGameData(state.GameDir) && ChooseEngineProgram()) return GameDirAnswer::FolderAndEngine;
+    }
+}
+
+// The game's data without an engine to run it: the engine's program by its
+// full path, as "Other engine ..." of the executable list picks it.
+bool TMainForm::ChooseEngineProgram() {
+    if (prompts_.MessageDlg(NoEngineQuestion, kr::MsgKind::Confirmation, kr::MsgButtons::YesNo) != kr::mrYes)
+        return false;
+    const std::string program = prompts_.OpenFile("Select a Quake engine", "", kr::platform::SystemGamesDirectory);
+    if (program.empty() || !kr::platform::IsExecutableFile(program)) return false;
+    kr::State().GameExeName = program;
+    return true;
 }
 
 void TMainForm::CheckGameExe() {
@@ -102,10 +145,10 @@ void TMainForm::ConfigClick() {
 }
 
 void TMainForm::Button6Click() {
-    const std::string path = BrowseGameDir(prompts_);
+    const std::string path = BrowseGameDir(prompts_, kr::State().GameDir);
     if (path.empty()) return;
     kr::UseChosenGameDir(path);
-    CheckGameDir();
+    if (!CheckGameDir()) return;
     CheckGameExe();
 }
 

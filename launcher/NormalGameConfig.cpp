@@ -17,6 +17,7 @@ TNormalGame::TNormalGame(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget* pa
     Button1 = kr::MakeButton(this, "Button1", "Player Properities", 16, 16, 152);
     Button2 = kr::MakeButton(this, "Button2", "Ok", 16, 66, 72);
     Button3 = kr::MakeButton(this, "Button3", "Cancel", 96, 66, 72);
+    SetDialogButtons(Button2, Button3);
 
     kr::TabOrder({Button1, Button2, Button3});
 

@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include <QIcon>
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -120,8 +121,8 @@ QPixmap DrawGlyph(Glyph glyph) {
         p.drawLine(QPointF(7.5, 6), QPointF(7.5, 13));
         p.drawLine(QPointF(4, 9.5), QPointF(11, 9.5));
         break;
-    case Glyph::Rename: {  // a text cursor over "ab"
-        p.setPen(QColor(0, 0, 0));
+    case Glyph::Rename: {  // a text cursor over "ab", in the buttons' text colour
+        p.setPen(QApplication::palette().color(QPalette::ButtonText));
         QFont font = p.font();
         font.setPixelSize(9);
         font.setBold(true);
@@ -147,6 +148,23 @@ QPixmap DrawDirectoryIcon(bool open) {
     QPainter p(&pixmap);
     DrawFolder(p, open);
     return pixmap;
+}
+
+QImage WithTransparentBackground(const QImage& glyph) {
+    QImage image = glyph.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) return image;
+    const QRgb background = image.pixel(0, image.height() - 1);
+    // A picture of one colour alone stays: the button would be empty.
+    bool oneColour = true;
+    for (int y = 0; y < image.height() && oneColour; ++y)
+        for (int x = 0; x < image.width() && oneColour; ++x) oneColour = image.pixel(x, y) == background;
+    if (oneColour) return image;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] == background) row[x] = qRgba(0, 0, 0, 0);
+    }
+    return image;
 }
 
 void SetGlyph(QToolButton* button, Glyph glyph) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
@@ -17,6 +18,11 @@ namespace kr {
 enum class Glyph { Maps, EditAutoexec, EditConfig, Explorer, ViewDocs, ChoosePath, New, Rename, Delete };
 
 QPixmap DrawGlyph(Glyph glyph);
+// A glyph as classic buttons show it: every pixel of the bottom-left pixel's
+// colour is transparent, so the button's face shows through (a picture of
+// that one colour alone stays as it is).
+QImage WithTransparentBackground(const QImage& glyph);
+
 // Shows a glyph on a speed button; the disabled picture comes from the icon.
 void SetGlyph(QToolButton* button, Glyph glyph);
 

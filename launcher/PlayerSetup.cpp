@@ -136,6 +136,7 @@ TPlayer::TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* pa
     Button1 = kr::MakeButton(this, "Button1", "Ok", 8, 156, 75);
     Button2 = kr::MakeButton(this, "Button2", "Cancel", 89, 156, 75);
     Button3 = kr::MakeButton(this, "Button3", "Extra .CFG settings", 170, 156, 120);
+    SetDialogButtons(Button1, Button2);
 
     kr::TabOrder({Playername, PlayerColor1, PlayerColor2, MLook, Button1, Button2, Button3});
 

@@ -39,6 +39,7 @@ TServerConfig::TServerConfig(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget
     Button3 = kr::MakeButton(this, "Button3", "PlayerProperities", 8, 121, 137);
     Button1 = kr::MakeButton(this, "Button1", "Ok", 8, 150, 65);
     Button2 = kr::MakeButton(this, "Button2", "Cancel", 80, 150, 65);
+    SetDialogButtons(Button1, Button2);
 
     kr::TabOrder({ServerType, NumOfPlayers, Button1, Button2, Servername, Button3});
 

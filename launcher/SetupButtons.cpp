@@ -67,16 +67,12 @@ void SetFaceColour(QWidget* control, bool windowColour) {
     control->setPalette(palette);
 }
 
-// A caption narrowed (never cut) until it fits the width it has.
+// A caption narrowed (never cut) until it fits the width it has; the label
+// then as wide as its caption.
 void NarrowToFit(QLabel* label, int width) {
-    QFont font = label->font();
-    int stretch = font.stretch() > 0 ? font.stretch() : 100;
-    while (QFontMetrics(font).horizontalAdvance(label->text()) > width && stretch > 50) {
-        stretch -= 5;
-        font.setStretch(stretch);
-    }
-    label->setFont(font);
-    label->resize(std::min(width, QFontMetrics(font).horizontalAdvance(label->text()) + 1), label->height());
+    label->resize(width, label->height());
+    kr::NarrowToFit(label);
+    label->resize(std::min(width, QFontMetrics(label->font()).horizontalAdvance(label->text()) + 1), label->height());
 }
 
 QPixmap WhitePreview() {
@@ -103,7 +99,7 @@ TEditButtons::TEditButtons(kr::Prompts& prompts, kr::OutsidePrograms& outside, Q
     Button9 = kr::MakeButton(GroupBox8, "Button9", "Browse for file", 212, 108, 141);
     Label6 = kr::MakeLabel(GroupBox8, "Label6",
                            "Description of program (will be displayed when you move over the button):", 8, 136);
-    NarrowToFit(Label6, 345);
+    NarrowToFit(Label6, kr::UnitsX(345));
     PrgmName = kr::MakeEdit(GroupBox8, "PrgmName", 8, 152, 345);
     PrgmName->setMaxLength(50);
     Bevel3 = MakeRule(GroupBox8, "Bevel3", QFrame::HLine, 8, 180, 345, 2);
@@ -111,25 +107,25 @@ TEditButtons::TEditButtons(kr::Prompts& prompts, kr::OutsidePrograms& outside, Q
     Label19 = kr::MakeLabel(GroupBox8, "Label19", "Source for Icon to display:", 8, 188);
     RadioButton4 = kr::Place(new QRadioButton("use Icon from executable file", GroupBox8), 8, 204);
     RadioButton4->setObjectName("RadioButton4");
-    RadioButton4->resize(RadioButton4->sizeHint().width(), 17);
+    RadioButton4->resize(RadioButton4->sizeHint().width(), kr::UnitsY(17));
     RadioButton5 = kr::Place(new QRadioButton("other source", GroupBox8), 8, 224);
     RadioButton5->setObjectName("RadioButton5");
-    RadioButton5->resize(RadioButton5->sizeHint().width(), 17);
+    RadioButton5->resize(RadioButton5->sizeHint().width(), kr::UnitsY(17));
     Search = kr::MakeButton(GroupBox8, "Search", "Browse", 104, 220, 75);
     Bevel5 = MakeRule(GroupBox8, "Bevel5", QFrame::VLine, 216, 184, 2, 65);
 
     Label20 = kr::MakeLabel(GroupBox8, "Label20", "Number of Icon:", 224, 188);
     IconNumber = kr::MakeEdit(GroupBox8, "IconNumber", 224, 204, 33);
     QFont courier = kr::FixedPitchFont();
-    courier.setPixelSize(12);
+    courier.setPixelSize(kr::UnitsY(12));
     IconNumber->setFont(courier);
     IconNumber->setInputMask("009; ");  // two optional digits, one required, blanks for the missing
     IconNumber->setMaxLength(3);
     IconNumber->setText("  0");
     IconChange = kr::Place(new kr::UpDown(GroupBox8, 0, 255), 257, 204, 15, 21);
     IconChange->setObjectName("IconChange");
-    IconChange->Up->setGeometry(0, 0, 15, 11);
-    IconChange->Down->setGeometry(0, 11, 15, 10);
+    IconChange->Up->setGeometry(0, 0, kr::UnitsX(15), kr::UnitsY(11));
+    IconChange->Down->setGeometry(0, kr::UnitsY(11), kr::UnitsX(15), kr::UnitsY(21) - kr::UnitsY(11));
 
     Bevel4 = MakeRule(GroupBox8, "Bevel4", QFrame::Box, 319, 199, 34, 34);
     Bevel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -139,6 +135,7 @@ TEditButtons::TEditButtons(kr::Prompts& prompts, kr::OutsidePrograms& outside, Q
 
     Button6 = kr::MakeButton(this, "Button6", "Cancel", 133, 260, 113);
     OKBtn = kr::MakeButton(this, "OKBtn", "Ok", 250, 260, 113);
+    SetDialogButtons(OKBtn, Button6);
 
     kr::TabOrder({PrgmNr, Activate, PrgmExec, Button9, PrgmName, RadioButton4, RadioButton5, Search, IconNumber,
                   OKBtn, Button6});

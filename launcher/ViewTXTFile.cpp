@@ -44,6 +44,7 @@ TTXTView::TTXTView(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* 
 
     Button2 = kr::MakeButton(this, "Button2", "Ok", 4, 160, 100, 25);
     Button1 = kr::MakeButton(this, "Button1", "Cancel", 108, 160, 100, 25);
+    SetDialogButtons(Button2, Button1);
 
     connect(FileList, &QListWidget::itemSelectionChanged, this,
             [this] { kr::Guarded(prompts_, [this] { FileListClick(); }); });

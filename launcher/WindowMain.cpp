@@ -9,6 +9,7 @@
 #include "MainFormular.h"
 #include "Pictures.h"
 #include "Prompts.h"
+#include "SingleInstance.h"
 #include "regunit.h"
 
 #include <QApplication>
@@ -36,12 +37,25 @@ private:
     kr::Prompts& prompts_;
 };
 
+// One Kestrune per settings store: when one already runs on this store it is
+// asked to come to the front, and this start ends (true). Otherwise this run
+// brings its own main window to the front for every later start.
+bool HandedToRunningKestrune(kr::SingleInstance& instance) {
+    if (instance.AskRunningToShow()) return true;
+    instance.Listen([] {
+        if (TMainForm* form = kr::Forms().MainForm) form->TrayIcon1Click();
+    });
+    return false;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int KestruneWindows(int argc, char** argv) {
     kr::QtPrompts prompts;
     KestruneApplication app(argc, argv, prompts);
     QApplication::setApplicationName("Kestrune");  // the title; window captions stay as given
+    kr::SingleInstance instance(kr::DefaultRegistryFile());
+    if (HandedToRunningKestrune(instance)) return 0;
     kr::SetAppTitle("Kestrune");
     kr::UseDesktopFont();
     QApplication::setWindowIcon(QIcon(kr::DrawProgramIcon()));  // also the tray icon

@@ -112,7 +112,7 @@ THauptForm::THauptForm(kr::Prompts& prompts, QWidget* parent)
       prompts_(prompts) {
     setObjectName("HauptForm");
     setWindowTitle("Kestrune registry modifier, Version 1.02");
-    setFixedSize(427, 91);
+    setFixedSize(kr::UnitsX(427), kr::UnitsY(91));
     kr::UseDialogFont(this);
     setMouseTracking(true);
 

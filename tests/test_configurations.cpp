@@ -184,9 +184,10 @@ TEST_F(EditConfigDialog, CancelAndTheCloseBoxLeaveAcceptedFalse) {
 
     dialog.Accepted = true;
     dialog.show();
-    PressKey(dialog.ConfigName, Qt::Key_Escape);  // no cancel button: Escape does nothing
-    EXPECT_TRUE(dialog.isVisible());
-    dialog.close();
+    PressKey(dialog.ConfigName, Qt::Key_Escape);  // as Cancel
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.Accepted);
+    EXPECT_EQ(dialog.result(), mrCancel);
     EXPECT_EQ(SubKeys().size(), 2u);
 }
 

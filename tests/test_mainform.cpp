@@ -238,11 +238,13 @@ TEST_F(MainFormTest, FirstStartRefusesDirectoriesWithoutTheGameMark) {
     MakeFile(noExe / "quake", false);
     prompts.ExpectMessage(NoSettings)
         .ExpectMessage(AskDir)
-        .ExpectBrowse("")  // cancelled
+        .ExpectBrowse("")  // cancelled, and not quit
+        .ExpectMessage(TMainForm::QuitQuestion, kr::mrNo)
         .ExpectMessage(AskDir)
         .ExpectBrowse(noId1.string())
         .ExpectMessage(AskDir)
-        .ExpectBrowse(noExe.string())
+        .ExpectBrowse(noExe.string())  // the game's data alone: the engine is offered, and declined
+        .ExpectMessage(TMainForm::NoEngineQuestion, kr::mrNo)
         .ExpectMessage(AskDir)
         .ExpectBrowse(gameDir.string() + "/")
         .ExpectMessage(AskExe)
@@ -251,6 +253,71 @@ TEST_F(MainFormTest, FirstStartRefusesDirectoriesWithoutTheGameMark) {
 
     EXPECT_EQ(S().GameDir, gameDir.string());  // no trailing '/'
     EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "QuakeEXEFile"), "glquake");
+}
+
+// A player without the game's data yet can leave: Cancel in the folder
+// browser asks whether to quit; Yes ends start-up and writes nothing more.
+// The browser opens in the home folder while there is no game folder.
+TEST_F(MainFormTest, FirstStartIsLeftThroughCancelInTheFolderBrowser) {
+    prompts.ExpectMessage(NoSettings)
+        .ExpectMessage(AskDir)
+        .ExpectBrowse("")
+        .ExpectMessage(TMainForm::QuitQuestion, kr::mrNo)  // asks for the folder again
+        .ExpectMessage(AskDir)
+        .ExpectBrowse("")
+        .ExpectMessage(TMainForm::QuitQuestion, kr::mrYes);
+    Main().FirstActivation();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_FALSE(S().SettingsReady);
+    EXPECT_EQ(prompts.browseStarts, std::vector<std::string>(2, home.Root().string()));
+    EXPECT_FALSE(RegValueExists(HKLM, Root, "QuakeDir"));
+    EXPECT_FALSE(RegValueExists(HKLM, Root, "SelectedConfig"));
+    EXPECT_FALSE(RegValueExists(HKLM, DefaultKey, "QuakeEXEFile"));
+    Main().close();  // closing the window saves nothing either
+    EXPECT_FALSE(RegValueExists(HKLM, Root, "QuakeDir"));
+}
+
+// The game's data without an engine (none in the folder, none known on the
+// system): the launcher says so and offers the engine's program by its path;
+// the folder and that program are kept, and later starts accept them. The
+// folder browser opens in the game folder once there is one.
+TEST_F(MainFormTest, GameDataWithoutAnEngineOffersTheEngineByItsPath) {
+    const fs::path dataOnly = home.Dir("quake-data");
+    fs::create_directories(dataOnly / "id1");
+    const fs::path engine = home.Dir("apps") / "quake-engine.AppImage";
+    MakeFile(engine, true);
+    const fs::path notAProgram = home.Dir("apps") / "notes.txt";
+    MakeFile(notAProgram, false);
+    prompts.ExpectMessage(NoSettings)
+        .ExpectMessage(AskDir)
+        .ExpectBrowse(dataOnly.string())
+        .ExpectMessage(TMainForm::NoEngineQuestion, kr::mrNo)
+        .ExpectMessage(AskDir)
+        .ExpectBrowse(dataOnly.string())
+        .ExpectMessage(TMainForm::NoEngineQuestion, kr::mrYes)
+        .ExpectOpenFile(notAProgram.string())  // not a program: the folder is asked for again
+        .ExpectMessage(AskDir)
+        .ExpectBrowse(dataOnly.string())
+        .ExpectMessage(TMainForm::NoEngineQuestion, kr::mrYes)
+        .ExpectOpenFile(engine.string());  // no executable list: the engine is chosen
+    Main().FirstActivation();
+    EXPECT_TRUE(prompts.Done());
+    const std::vector<std::string> starts = {home.Root().string(), dataOnly.string(), dataOnly.string()};
+    EXPECT_EQ(prompts.browseStarts, starts);
+    EXPECT_TRUE(S().SettingsReady);
+    EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), dataOnly.string());
+    EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "QuakeEXEFile"), engine.string());
+    EXPECT_EQ(S().CommandLine.rfind(engine.string() + " ", 0), 0u);
+
+    Main().CancelBtn->click();
+    Restart();  // accepted as it is: no prompt
+    EXPECT_TRUE(S().SettingsReady);
+    EXPECT_EQ(S().GameExeName, engine.string());
+
+    // Set Quake Path opens the browser in the game folder.
+    prompts.ExpectBrowse("");
+    Main().Button6->click();
+    EXPECT_EQ(prompts.browseStarts.back(), dataOnly.string());
 }
 
 TEST_F(MainFormTest, CancelInTheExecutableListAsksAgain) {
@@ -315,6 +382,7 @@ TEST_F(MainFormTest, LaterStartsCheckTheDirectoryAndTheExecutable) {
     // where the root directory holds executables.
     prompts.ExpectMessage(BadDir)
         .ExpectBrowse("")
+        .ExpectMessage(TMainForm::QuitQuestion, kr::mrNo)
         .ExpectMessage(BadDir)
         .ExpectBrowse(other.string())
         .ExpectMessage(BadExe)
@@ -638,7 +706,7 @@ TEST_F(MainFormTest, WindowsAreCreatedInOrderWithTheirNamesCaptionsAndSizes) {
     };
     const std::vector<Window> windows = {
         {f.MainForm, "MainForm", "Kestrune, Version 1.5", {512, 338}},
-        {f.ChooseDir, "ChooseDir", "", {199, 255}},
+        {f.ChooseDir, "ChooseDir", TChooseDir::WindowTitle, {199, 255}},
         {f.AboutForm, "AboutForm", "About Kestrune ...", {378, 298}},
         {f.ServerConfig, "ServerConfig", "Server Setup", {153, 179}},
         {f.ClientForm, "ClientForm", "Setup Client Game", {264, 126}},

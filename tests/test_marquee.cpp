@@ -2,6 +2,7 @@
 // layout, as tables.
 #include "Marquee.h"
 #include "TrayMenu.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,34 @@ std::vector<std::string> Names(int count) {
 }
 
 }  // namespace
+
+// Letters beyond ASCII take one step each and are never cut: the marquee of
+// a line with them is the marquee of the same line with every such letter
+// replaced by one ASCII byte.
+TEST(Marquee, StepsAndCutsByCharacters) {
+    const std::string wide = "Qu\u00e9k\u20ac \U0001F600-";  // 2, 3 and 4 bytes
+    const std::string narrow = "Qu#k# #-";
+    std::string line, twin;
+    for (int i = 0; i < 9; ++i) {
+        line += wide;
+        twin += narrow;
+    }
+    ASSERT_EQ(twin.size(), 72u);
+    auto asNarrow = [](const std::string& text) {
+        std::string out;
+        for (std::string_view c : kr::Characters(text)) out += c.size() == 1 ? std::string(c) : "#";
+        return out;
+    };
+    for (int p = 0; p <= 80; ++p) {
+        SCOPED_TRACE(p);
+        const auto step = MarqueeStep(line, static_cast<std::uint8_t>(p));
+        const auto expected = MarqueeStep(twin, static_cast<std::uint8_t>(p));
+        EXPECT_EQ(asNarrow(step.Shown), expected.Shown);
+        EXPECT_EQ(step.NextPos, expected.NextPos);
+        EXPECT_EQ(kr::Characters(step.Shown).size(), expected.Shown.size());
+    }
+    EXPECT_EQ(MarqueeStep(line, 2).Shown.substr(0, 4), "u\u00e9k");  // one step passes the whole letter
+}
 
 TEST(TrayMenu, LayoutWithoutConfigurations) {
     const auto entries = kr::TrayMenuLayout({}, -1);

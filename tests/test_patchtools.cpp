@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -91,7 +92,9 @@ public:
         return answer;
     }
     void ErrorReport(const std::string& title, const std::string& text) override { script_.ErrorReport(title, text); }
-    std::string BrowseForFolder(const std::string& prompt) override { return script_.BrowseForFolder(prompt); }
+    std::string BrowseForFolder(const std::string& prompt, const std::string& startDir) override {
+        return script_.BrowseForFolder(prompt, startDir);
+    }
     std::string OpenFile(const std::string& title, const std::string& filter, const std::string& startDir) override {
         return script_.OpenFile(title, filter, startDir);
     }
@@ -147,6 +150,17 @@ protected:
     std::string Maps() { return kr::Text(Main().LevelEdit); }
 };
 
+// The directory list's names, each whole: a name cut with an ellipsis is
+// whole in its tooltip.
+QStringList FullNames(const QListWidget* list) {
+    QStringList names;
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem* entry = list->item(row);
+        names << (entry->toolTip().isEmpty() ? entry->text() : entry->toolTip());
+    }
+    return names;
+}
+
 // Works the chooser as a person would; the steps run on the shown dialog.
 std::function<int(QDialog&)> InChooser(std::function<void(TChooseDir&)> steps) {
     return [steps](QDialog& dialog) {
@@ -162,7 +176,7 @@ std::function<int(QDialog&)> InChooser(std::function<void(TChooseDir&)> steps) {
 TEST_F(PatchToolsTest, ChooserShowsTheTreeAndOpensByDoubleClickOrEnter) {
     fs::create_directories(gameDir / ".cache");  // hidden: not listed
     prompts.ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
-        EXPECT_EQ(c.windowTitle(), "");
+        EXPECT_EQ(c.windowTitle(), TChooseDir::WindowTitle);  // its caption is empty: a title of its own
         EXPECT_EQ(c.size(), QSize(199, 255));
         EXPECT_FALSE(c.Drives->isEnabled());
         EXPECT_EQ(c.Drives->currentText(), "/");
@@ -176,7 +190,7 @@ TEST_F(PatchToolsTest, ChooserShowsTheTreeAndOpensByDoubleClickOrEnter) {
         QStringList expected = {"/"};
         for (const auto& part : gameDir.relative_path()) expected << QString::fromStdString(part.string());
         expected << "hipnotic" << "id1" << "rogue";
-        EXPECT_EQ(Items(c.DirList), expected);
+        EXPECT_EQ(FullNames(c.DirList), expected);
 
         // A single click only highlights.
         ClickRow(c.DirList, RowOf(c.DirList, "rogue"));
@@ -202,6 +216,29 @@ TEST_F(PatchToolsTest, ChooserShowsTheTreeAndOpensByDoubleClickOrEnter) {
     }));
     Main().SpeedButton6->click();
     EXPECT_EQ(kr::Text(Main().PatchPath), "hipnotic/maps");
+}
+
+// A name longer than the list is wide ends in an ellipsis, whole in its
+// tooltip; the list never scrolls sideways, and the entry opens its folder.
+TEST_F(PatchToolsTest, ChooserCutsLongNamesWithAnEllipsis) {
+    const std::string longName = "a patch whose folder name is far longer than the list is wide";
+    fs::create_directories(gameDir / longName);
+    prompts.ExpectModal("ChooseDir", InChooser([&](TChooseDir& c) {
+        const int row = FullNames(c.DirList).indexOf(QString::fromStdString(longName));
+        ASSERT_GE(row, 0);
+        QListWidgetItem* entry = c.DirList->item(row);
+        EXPECT_TRUE(entry->text().endsWith(QChar(0x2026))) << entry->text().toStdString();
+        EXPECT_TRUE(QString::fromStdString(longName).startsWith(entry->text().chopped(1)));
+        EXPECT_EQ(entry->toolTip().toStdString(), longName);
+        EXPECT_LE(c.DirList->visualItemRect(entry).right(), c.DirList->viewport()->width());
+        EXPECT_EQ(c.DirList->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(c.DirList->item(RowOf(c.DirList, "rogue"))->toolTip(), "");  // short names stay whole
+        DoubleClickRow(c.DirList, row);
+        EXPECT_EQ(c.DirList->Directory(), (gameDir / longName).string());
+        c.Button1->click();
+    }));
+    Main().SpeedButton6->click();
+    EXPECT_EQ(kr::Text(Main().PatchPath), longName);
 }
 
 TEST_F(PatchToolsTest, ChooserRefusesDirectoriesOutsideAndReturnsToGameDir) {

@@ -568,3 +568,45 @@ TEST_F(ProgramButtonsTest, FirstStartReportsAShortButtonsFileAndLeavesIt) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Colours
+
+// The glyph files are opaque pictures; the button shows them as classic
+// buttons do, the colour of the bottom-left pixel transparent, so no square
+// of it stands on a dark or coloured button face.
+TEST_F(ProgramButtonsTest, GlyphBackgroundIsTransparentOnTheButton) {
+    QImage glyph(16, 16, QImage::Format_RGB32);
+    glyph.fill(Qt::white);
+    glyph.setPixel(8, 8, qRgb(200, 0, 0));
+    glyph.setPixel(15, 0, qRgb(255, 255, 254));  // near the background, not it
+    fs::create_directories(Glyph(2).parent_path());
+    ASSERT_TRUE(glyph.save(QString::fromStdString(Glyph(2).string()), "BMP"));
+    Main().LoadButtonGlyphs();
+    const QImage shown = Main().Prg3->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), QSize(16, 16));
+    EXPECT_EQ(qAlpha(shown.pixel(0, 15)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(3, 4)), 0);
+    EXPECT_EQ(shown.pixel(8, 8), qRgb(200, 0, 0));
+    EXPECT_EQ(shown.pixel(15, 0), qRgb(255, 255, 254));
+}
+
+// The status bar's text has the desktop's text colour: readable on a dark
+// scheme as on a light one.
+TEST(Colours, StatusBarTextFollowsThePalette) {
+    kr::test::TempHome home;
+    ScriptedPrompts prompts;
+    kr::test::RecordingOutside outside;
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    kr::State() = {};
+    kr::CreateForms(prompts, outside);
+    const QPalette bar = kr::Forms().MainForm->Exec->palette();
+    EXPECT_EQ(bar.color(QPalette::WindowText), QColor(230, 230, 230));
+    EXPECT_EQ(bar.color(QPalette::Window), QColor(40, 40, 40));
+    kr::DestroyForms();
+    QApplication::setPalette(before);
+}

@@ -122,6 +122,7 @@ TEST_F(SystemEngineTest, WithoutAnEngineTheDataFolderIsRefusedAtFirstStart) {
     prompts.ExpectMessage(NoSettings)
         .ExpectMessage(AskDir)
         .ExpectBrowse(data.string())
+        .ExpectMessage(TMainForm::NoEngineQuestion, kr::mrNo)  // no engine picked by its path either
         .ExpectMessage(AskDir)
         .ExpectBrowse(withExe.string())
         .ExpectMessage(AskExe)

@@ -49,6 +49,27 @@ TEST(CutBytes, NeverSplitsAUtf8Sequence) {
     EXPECT_EQ(CutBytes(std::string(6, '\x80'), 4), std::string(4, '\x80'));
 }
 
+TEST(Characters, OneForEachUtf8SequenceAndOneForEveryOtherByte) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> characters;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"ab", {"a", "b"}},
+        {"a\u00e9\u20ac", {"a", "\u00e9", "\u20ac"}},          // two and three bytes
+        {"\U0001F600x", {"\U0001F600", "x"}},                   // four bytes
+        {"\xe9t\xe9", {"\xe9", "t", "\xe9"}},                  // Latin-1 bytes: one each
+        {"\xe2\x82", {"\xe2", "\x82"}},                        // a sequence cut short
+        {"\xe2\x82" "a", {"\xe2", "\x82", "a"}},               // broken by a letter
+        {"\xc0\xaf\xf8\x80", {"\xc0", "\xaf", "\xf8", "\x80"}}, // bytes that begin no sequence
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string_view> found = kr::Characters(c.text);
+        EXPECT_EQ(std::vector<std::string>(found.begin(), found.end()), c.characters) << c.text;
+    }
+}
+
 TEST(ErrorReportText, AddsAFullStopOnlyWhenMissing) {
     EXPECT_EQ(kr::ErrorReportText("File not found"), "File not found.");
     EXPECT_EQ(kr::ErrorReportText("'x' is not a valid integer value."), "'x' is not a valid integer value.");

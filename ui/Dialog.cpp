@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace kr {
 
@@ -22,18 +26,38 @@ KDialog::KDialog(const QString& caption, int clientWidth, int clientHeight, QWid
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(caption);
-    setFixedSize(clientWidth, clientHeight);
+    setFixedSize(UnitsX(clientWidth), UnitsY(clientHeight));
 }
 
 void KDialog::reject() { done(mrCancel); }
 
+void KDialog::SetDialogButtons(QAbstractButton* ok, QAbstractButton* cancel) {
+    ok_ = ok;
+    cancel_ = cancel;
+}
+
+// The keys reach the dialog when the control that has the focus leaves them
+// (edits, lists and closed drop-down lists do). A disabled button ignores the
+// click, as it ignores the mouse.
 void KDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();  // no default and no cancel button
+        event->accept();
+        if (cancel_) cancel_->click();
+        else reject();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        event->accept();
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused && isAncestorOf(focused)) focused->click();
+        else if (ok_) ok_->click();
+        return;
+    }
     default:
         QDialog::keyPressEvent(event);
     }
@@ -44,29 +68,85 @@ void KDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+// The client area is placed, not the frame: a window manager adds its frame
+// around it, so the window opens at the same place at every showing (a move
+// places the frame once the window has one, which first showed it lower).
 void CentreOnScreen(QWidget* window) {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QPoint topLeft = screen->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2);
+        window->setGeometry(QRect(topLeft, window->size()));
+    }
 }
 
-void UseDesktopFont() {
+namespace {
+
+DialogUnits units;
+std::optional<QFont> programFont;  // set by UseDesktopFont
+
+// The average width of a character (as Windows measures it for dialog
+// units: the 52 letters) and the height of a line.
+QSizeF CharacterCell(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    return {metrics.horizontalAdvance("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") / 52.0, metrics.height()};
+}
+
+}  // namespace
+
+const DialogUnits& Units() { return units; }
+int UnitsX(int value) { return qRound(value * units.x); }
+int UnitsY(int value) { return qRound(value * units.y); }
+
+QFont ReferenceFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(11);
     font.setStretch(QFont::SemiCondensed);
-    QApplication::setFont(font);
+    return font;
 }
 
-void UseDialogFont(QWidget* dialog) {
-    QFont font = dialog->font();
-    font.setPixelSize(11);
-    dialog->setFont(font);
+std::optional<QFont> DesktopFont() {
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    // Qt's generic fallback when no desktop theme gives a font.
+    if (font.family() == "Sans Serif" && font.pointSizeF() == 9.0) return std::nullopt;
+    return font;
 }
+
+DialogUnits UnitsFor(const std::optional<QFont>& desktop) {
+    if (!desktop) return {};
+    const QSizeF reference = CharacterCell(ReferenceFont());
+    const QSizeF actual = CharacterCell(*desktop);
+    return {std::max(1.0, actual.width() / reference.width()), std::max(1.0, actual.height() / reference.height())};
+}
+
+void UseDesktopFont() { UseDesktopFont(DesktopFont()); }
+
+void UseDesktopFont(const std::optional<QFont>& desktop) {
+    units = UnitsFor(desktop);
+    // The desktop's font as it is: a desktop theme sets it again on its own.
+    programFont = desktop ? *desktop : ReferenceFont();
+    QApplication::setFont(*programFont);
+}
+
+void UseDialogFont(QWidget* dialog) { dialog->setFont(programFont.value_or(ReferenceFont())); }
 
 QFont FixedPitchFont() {
     QFont fixed("monospace");
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
+    fixed.setStretch(QFont::Unstretched);  // not the programs' condensed cut
     fixed.setPixelSize(11);
+    return fixed;
+}
+
+QFont FixedPitchFontFilling(int characters, QSize room) {
+    QFont fixed = FixedPitchFont();
+    for (int pixels = 6; pixels <= 72; ++pixels) {
+        QFont larger = fixed;
+        larger.setPixelSize(pixels);
+        const QFontMetricsF metrics(larger);
+        if (metrics.horizontalAdvance(QString(characters, 'M')) > room.width() || metrics.height() > room.height())
+            break;
+        fixed = larger;
+    }
     return fixed;
 }
 

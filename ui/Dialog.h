@@ -2,36 +2,77 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <initializer_list>
+#include <optional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace kr {
 
 // A modal window: fixed size, centred on the screen, its close box gives
-// mrCancel, and Enter and Escape press no button.
+// mrCancel. Escape does what its Cancel button does (or, without one, what
+// the close box does); Enter presses the push button that has the focus, or
+// else its OK button.
 class KDialog : public QDialog {
     Q_OBJECT
 public:
     KDialog(const QString& caption, int clientWidth, int clientHeight, QWidget* parent = nullptr);
     void reject() override;  // close box and program close: mrCancel
 
+    // The buttons Enter and Escape press; either may be null.
+    void SetDialogButtons(QAbstractButton* ok, QAbstractButton* cancel);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    QAbstractButton* ok_ = nullptr;
+    QAbstractButton* cancel_ = nullptr;
 };
 
-// Moves a window to the centre of the primary screen's free area.
+// Places a window's client area in the centre of the primary screen's free
+// area, the same at every showing.
 void CentreOnScreen(QWidget* window);
 
-// The programs' font: the desktop's sans font at 11 pixels, in its condensed
-// cut where there is one (the windows are laid out for a narrow 8-point face).
-// Set once as the application font by each program.
+// Dialog units. The windows' coordinates are given for the reference font,
+// the desktop's sans family at 11 pixels in its condensed cut (the windows
+// were laid out for a narrow 8-point face). Where the desktop names a font of
+// its own, the programs use it, and every coordinate is scaled by the ratio
+// of that font's average character width (x) and height (y) to the reference
+// font's, never below 1: a larger font makes a larger window, nothing cut.
+// In a session without desktop settings the units are 1 and 1.
+struct DialogUnits {
+    double x = 1.0;
+    double y = 1.0;
+};
+const DialogUnits& Units();
+int UnitsX(int value);
+int UnitsY(int value);
+
+// The reference font.
+QFont ReferenceFont();
+// The font the desktop names, or nullopt where it names none (Qt's own
+// fallback, "Sans Serif" at 9 points, stands in then).
+std::optional<QFont> DesktopFont();
+// The units that a desktop font gives (1 and 1 for nullopt).
+DialogUnits UnitsFor(const std::optional<QFont>& desktop);
+
+// Sets the programs' font (the desktop font, or the reference font) as the
+// application font, and the dialog units that go with it. Each program calls
+// it once before making its windows; tests pass a font of their choice.
 void UseDesktopFont();
-// The dialogs' font: the application font at 11 pixels.
+void UseDesktopFont(const std::optional<QFont>& desktop);
+// The dialogs' font: the programs' font (the reference font before
+// UseDesktopFont).
 void UseDialogFont(QWidget* dialog);
-// The status bars' font: fixed pitch, 11 pixels.
+// A fixed-pitch font, 11 pixels.
 QFont FixedPitchFont();
+// The largest fixed-pitch font in which the given number of characters fill
+// at most room's width and one line at most room's height.
+QFont FixedPitchFontFilling(int characters, QSize room);
 
 // Sets the tab order of a window's controls, first to last.
 void TabOrder(std::initializer_list<QWidget*> controls);

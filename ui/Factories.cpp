@@ -86,6 +86,19 @@ QStyle* GroupBoxStyle() {
 
 }  // namespace
 
+void NarrowToFit(QLabel* label) {
+    QFont font = label->font();
+    auto fits = [&] {
+        label->setFont(font);
+        if (label->wordWrap()) return label->heightForWidth(label->width()) <= label->height();
+        return QFontMetrics(font).horizontalAdvance(label->text()) <= label->contentsRect().width();
+    };
+    for (int stretch = font.stretch() > 0 ? font.stretch() : 100; !fits() && stretch > 50;) {
+        stretch -= 5;
+        font.setStretch(stretch);
+    }
+}
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                         int height) {
     auto* button = Place(new QPushButton(caption, parent), left, top, width, height);
@@ -131,8 +144,8 @@ QComboBox* MakeDropDown(QWidget* parent, const char* name, const QStringList& it
 }
 
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption, int left, int top, int height) {
-    auto* box = new QCheckBox(caption, parent);
-    Place(box, left, top, box->sizeHint().width(), height);
+    auto* box = Place(new QCheckBox(caption, parent), left, top);
+    box->resize(box->sizeHint().width(), UnitsY(height));
     box->setObjectName(name);
     return box;
 }

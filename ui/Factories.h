@@ -3,6 +3,8 @@
 // name. Buttons are never default buttons.
 #pragma once
 
+#include "Dialog.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,14 +19,21 @@ class QWidget;
 
 namespace kr {
 
-// Places a widget at the control table's position and size (client coordinates).
+// Places a widget at the control table's position and size (client
+// coordinates, in dialog units).
 template <typename W>
 W* Place(W* widget, int left, int top, int width = -1, int height = -1) {
-    widget->move(left, top);
-    if (width >= 0 && height >= 0) widget->resize(width, height);
-    else if (width >= 0) widget->resize(width, widget->sizeHint().height());
+    // Each edge is scaled, so controls that meet in the table meet on the screen.
+    widget->move(UnitsX(left), UnitsY(top));
+    const int scaledWidth = UnitsX(left + width) - UnitsX(left);
+    if (width >= 0 && height >= 0) widget->resize(scaledWidth, UnitsY(top + height) - UnitsY(top));
+    else if (width >= 0) widget->resize(scaledWidth, widget->sizeHint().height());
     return widget;
 }
+
+// A label's caption narrowed (never cut) until it fits the label: its width,
+// or for a label that wraps its lines, its height.
+void NarrowToFit(QLabel* label);
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                         int height = 25);

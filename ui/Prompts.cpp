@@ -42,8 +42,9 @@ void QtPrompts::ErrorReport(const std::string& title, const std::string& text) {
     box.exec();
 }
 
-std::string QtPrompts::BrowseForFolder(const std::string& prompt) {
-    const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), FromLocal(prompt));
+std::string QtPrompts::BrowseForFolder(const std::string& prompt, const std::string& startDir) {
+    const QString dir =
+        QFileDialog::getExistingDirectory(QApplication::activeWindow(), FromLocal(prompt), FromLocal(startDir));
     return ToLocal(dir);
 }
 

@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include <string>
-
 class QDialog;
 
 namespace kr {
@@ -24,8 +22,9 @@ public:
     virtual int MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) = 0;
     // The general error report: a box with the application title, the text, an error icon and OK.
     virtual void ErrorReport(const std::string& title, const std::string& text) = 0;
-    // The folder browser; the chosen folder's full path, or "" when cancelled.
-    virtual std::string BrowseForFolder(const std::string& prompt) = 0;
+    // The folder browser, opened in startDir; the chosen folder's full path,
+    // or "" when cancelled.
+    virtual std::string BrowseForFolder(const std::string& prompt, const std::string& startDir) = 0;
     // The file-open dialog; the chosen file's full path, or "" when cancelled.
     virtual std::string OpenFile(const std::string& title, const std::string& filter,
                                  const std::string& startDir) = 0;
@@ -38,7 +37,7 @@ class QtPrompts : public Prompts {
 public:
     int MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;
     void ErrorReport(const std::string& title, const std::string& text) override;
-    std::string BrowseForFolder(const std::string& prompt) override;
+    std::string BrowseForFolder(const std::string& prompt, const std::string& startDir) override;
     std::string OpenFile(const std::string& title, const std::string& filter, const std::string& startDir) override;
     int ShowModal(QDialog& dialog) override;
 };

@@ -68,7 +68,7 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(FilePath(path), ec));
 }
 
-bool IsDirectory(const std::string& path) {
+bool IsDirectoryEntry(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_directory(FilePath(path), ec);
 }
@@ -83,11 +83,13 @@ bool IsRegularFile(const std::string& path, bool executable) {
     return !executable || HasExeExtension(path);
 }
 
-// The names in dir (without "." and ".."), in the order the system gives them.
-std::vector<std::string> Entries(const std::string& dir) {
+// The names in dir (without "." and ".."), in the order the system gives
+// them; nullopt when dir cannot be read.
+std::optional<std::vector<std::string>> ReadEntries(const std::string& dir) {
     std::vector<std::string> names;
     std::error_code ec;
     std::filesystem::directory_iterator it(FilePath(dir.empty() ? "." : dir), ec), end;
+    if (ec) return std::nullopt;
     for (; !ec && it != end; it.increment(ec)) names.push_back(PathText(it->path().filename()));
     return names;
 }
@@ -99,7 +101,7 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool IsDirectory(const std::string& path) {
+bool IsDirectoryEntry(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -110,11 +112,12 @@ bool IsRegularFile(const std::string& path, bool executable) {
     return !executable || (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
-// The names in dir (without "." and ".."), in the order the system gives them.
-std::vector<std::string> Entries(const std::string& dir) {
+// The names in dir (without "." and ".."), in the order the system gives
+// them; nullopt when dir cannot be read (errno says why).
+std::optional<std::vector<std::string>> ReadEntries(const std::string& dir) {
     std::vector<std::string> names;
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return names;
+    if (!d) return std::nullopt;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         if (name != "." && name != "..") names.push_back(name);
@@ -124,6 +127,8 @@ std::vector<std::string> Entries(const std::string& dir) {
 }
 
 #endif
+
+std::vector<std::string> Entries(const std::string& dir) { return ReadEntries(dir).value_or(std::vector<std::string>{}); }
 
 // The folder part of a path whose last separator is at slash: the root keeps
 // its separator ("/", and on Windows "C:\\").
@@ -346,5 +351,17 @@ bool WriteProtected(const std::string& path) {
 }
 
 #endif
+
+bool IsDirectory(const std::string& path) { return !path.empty() && IsDirectoryEntry(path); }
+
+std::optional<std::vector<std::string>> ListDirectories(const std::string& dir) {
+    std::optional<std::vector<std::string>> entries = ReadEntries(dir);
+    if (!entries) return std::nullopt;
+    std::vector<std::string> names;
+    for (const std::string& name : *entries)
+        if (IsDirectoryEntry(Append(dir, name))) names.push_back(name);
+    std::sort(names.begin(), names.end(), LessNoCase);
+    return names;
+}
 
 }  // namespace kr::platform

@@ -39,6 +39,13 @@ std::vector<std::string> ListFiles(const std::string& dir, const std::string& ma
 // one with the execute bit for us on Linux, an "*.exe" file on Windows.
 bool IsExecutableFile(const std::string& path);
 
+// True when path names a directory (links followed), as written.
+bool IsDirectory(const std::string& path);
+
+// The sub-directories of dir (links to directories count), sorted without
+// regard to case; nullopt when dir cannot be read (on Linux errno says why).
+std::optional<std::vector<std::string>> ListDirectories(const std::string& dir);
+
 // True when dir holds an "id1" directory (any case; links followed).
 bool HoldsGameData(const std::string& dir);
 

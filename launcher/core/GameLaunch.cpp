@@ -8,10 +8,13 @@
 
 namespace kr {
 
-bool PassesGameDirCheck(const std::string& dir) {
+bool PassesGameDirCheck(const std::string& dir, const std::string& exeName) {
     if (dir.empty()) return false;
     if (platform::FileTest(platform::JoinPath(dir, "*.exe"))) return true;
-    return platform::HoldsGameData(dir) && !platform::InstalledEngines().empty();
+    if (!platform::HoldsGameData(dir)) return false;
+    const bool engineByPath = !exeName.empty() && std::filesystem::path(platform::FilePath(exeName)).is_absolute() &&
+                              platform::IsExecutableFile(exeName);
+    return engineByPath || !platform::InstalledEngines().empty();
 }
 
 bool PassesGameExeCheck(const std::string& dir, const std::string& exeName) {

@@ -11,9 +11,10 @@
 namespace kr {
 
 // The later starts' test of a game directory: it holds executables, or it
-// holds the game data and an engine of the system runs it. The empty text
-// (a cancelled folder browser) never passes.
-bool PassesGameDirCheck(const std::string& dir);
+// holds the game data and an engine runs it: one of the system, or exeName
+// when that is a program given by its full path. The empty text (a
+// cancelled folder browser) never passes.
+bool PassesGameDirCheck(const std::string& dir, const std::string& exeName = "");
 
 // The test of the game executable: a file of the game directory, an engine
 // installed on the system (a bare command name), or a program given by its

@@ -16,6 +16,7 @@ inline constexpr int LogoFrameCount = 24;
 
 // What the status bar shows after one marquee step at position pos (1-based
 // start of the window in text; 0 shows as 1), and the position of the next step.
+// Positions and widths count characters (a UTF-8 sequence is one).
 struct MarqueeStepResult {
     std::string Shown;
     std::uint8_t NextPos = 1;

@@ -57,7 +57,8 @@ void ScriptedPrompts::ErrorReport(const std::string& title, const std::string& t
     EXPECT_NE(text.find(step.text), std::string::npos) << "error report: " << text;
 }
 
-std::string ScriptedPrompts::BrowseForFolder(const std::string& prompt) {
+std::string ScriptedPrompts::BrowseForFolder(const std::string& prompt, const std::string& startDir) {
+    browseStarts.push_back(startDir);
     return Next(Kind::Browse, prompt).text;
 }
 

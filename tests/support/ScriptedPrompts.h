@@ -39,10 +39,11 @@ public:
         std::string title, filter, start;
     };
     std::vector<OpenFileSeen> openFiles;  // every file-open dialog, in order
+    std::vector<std::string> browseStarts;  // the folder each folder browser opened in, in order
 
     int MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;
     void ErrorReport(const std::string& title, const std::string& text) override;
-    std::string BrowseForFolder(const std::string& prompt) override;
+    std::string BrowseForFolder(const std::string& prompt, const std::string& startDir) override;
     std::string OpenFile(const std::string& title, const std::string& filter, const std::string& startDir) override;
     int ShowModal(QDialog& dialog) override;
 
