@@ -6,6 +6,7 @@
 #include "Guard.h"
 #include "Globals.h"
 #include "Pictures.h"
+#include "platform/files.h"
 #include "regunit.h"
 #include "text.h"
 
@@ -21,6 +22,8 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 namespace kr {
@@ -203,7 +206,29 @@ void TPlayer::PlayerColor1DrawItem(QPainter& canvas, QComboBox* control, int ind
 void TPlayer::WriteGameExecFile() {
     const auto lines = kr::PlayerLines(kr::Text(Playername), PlayerColor1->currentIndex(),
                                        PlayerColor2->currentIndex(), MLook->isChecked());
-    kr::LineWriter file = kr::LineWriter::Create(kr::GameExecFilePath(kr::State().GameDir));
+    kr::LineWriter file = kr::LineWriter::Create(GameExecFileToWrite());
     for (const auto& line : lines) file.WriteLine(line);
     file.Close();
+}
+
+std::string TPlayer::GameExecFileToWrite() {
+    using Place = kr::GameExecFileTarget::Place;
+    const kr::LauncherState& state = kr::State();
+    const char* home = std::getenv("HOME");
+    const kr::GameExecFileTarget target = kr::GameExecFileFor(state.GameDir, state.GameExeName, home ? home : "");
+    if (target.place == Place::GameFolder) return target.path;
+    const std::filesystem::path folder = kr::platform::FilePath(target.path).parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw kr::Error("Cannot create the folder \"" + kr::platform::PathText(folder) + "\": " + error.message());
+    if (target.place == Place::GameFolderLocked && !toldScriptFolder_) {
+        toldScriptFolder_ = true;
+        const std::string id1 = kr::platform::DirectoryOnDisk(kr::platform::JoinPath(state.GameDir, "id1"));
+        const std::string engine = state.GameExeName.substr(state.GameExeName.find_last_of('/') + 1);
+        prompts_.MessageDlg("The game folder " + id1 + " cannot be written. Kestrune writes the console script to " +
+                                target.path + " instead, where " + engine + " looks first.",
+                            kr::MsgKind::Information, kr::MsgButtons::Ok);
+    }
+    return target.path;
 }
