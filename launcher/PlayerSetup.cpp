@@ -6,6 +6,7 @@
 #include "Guard.h"
 #include "Globals.h"
 #include "Pictures.h"
+#include "platform/engines.h"
 #include "platform/files.h"
 #include "regunit.h"
 #include "text.h"
@@ -22,7 +23,6 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -214,8 +214,8 @@ void TPlayer::WriteGameExecFile() {
 std::string TPlayer::GameExecFileToWrite() {
     using Place = kr::GameExecFileTarget::Place;
     const kr::LauncherState& state = kr::State();
-    const char* home = std::getenv("HOME");
-    const kr::GameExecFileTarget target = kr::GameExecFileFor(state.GameDir, state.GameExeName, home ? home : "");
+    const kr::GameExecFileTarget target =
+        kr::GameExecFileFor(state.GameDir, state.GameExeName, kr::platform::EngineHomeFolder());
     if (target.place == Place::GameFolder) return target.path;
     const std::filesystem::path folder = kr::platform::FilePath(target.path).parent_path();
     std::error_code error;

@@ -613,8 +613,8 @@ private:
 TEST(ScriptPlace, TheEnginesOwnFolders) {
     const std::pair<const char*, const char*> cases[] = {
         {"quakespasm", ".quakespasm"},     {"/usr/games/quakespasm", ".quakespasm"},
-        {"vkquake", ".vkquake"},           {"darkplaces", ".darkplaces"},
-        {"darkplaces-sdl", ".darkplaces"}, {"darkplaces-glx", ".darkplaces"},
+        {"vkquake", ".vkquake"},           {"/opt/vkquake-1.30/vkquake", ".vkquake"},
+        {"darkplaces", ""},                {"fteqw", ""},
         {"quake", ""},                     {"QUAKESPASM", ""},  // another program on Linux
         {"quakespasm.sh", ""},             {"", ""},
     };
@@ -636,8 +636,8 @@ TEST(ScriptPlace, TheGameFolderUnlessLockedOrShadowed) {
         if (!locked.Applied()) GTEST_SKIP() << "chattr +i does not work here, and root writes every folder";
         EXPECT_EQ(kr::GameExecFileFor(game.string(), "/usr/games/quakespasm", user.string()),
                   (Target{inUser, Place::GameFolderLocked}));
-        EXPECT_EQ(kr::GameExecFileFor(game.string(), "darkplaces", user.string()),
-                  (Target{(user / ".darkplaces/id1/kr.cfg").string(), Place::GameFolderLocked}));
+        EXPECT_EQ(kr::GameExecFileFor(game.string(), "vkquake", user.string()),
+                  (Target{(user / ".vkquake/id1/kr.cfg").string(), Place::GameFolderLocked}));
         // An engine without a folder of its own, or no home: the game folder, and its error.
         EXPECT_EQ(kr::GameExecFileFor(game.string(), "quake", user.string()), (Target{inGame, Place::GameFolder}));
         EXPECT_EQ(kr::GameExecFileFor(game.string(), "quakespasm", ""), (Target{inGame, Place::GameFolder}));
@@ -655,7 +655,7 @@ TEST_F(GameDialogs, ALockedGameFolderSendsTheScriptToTheEnginesFolderSayingSoOnc
     kr::State().GameExeName = "quakespasm";
     LockedFolder locked(game / "id1");
     if (!locked.Applied()) GTEST_SKIP() << "chattr +i does not work here, and root writes every folder";
-    const fs::path script = fs::path(std::getenv("HOME")) / ".quakespasm/id1/kr.cfg";
+    const fs::path script = home.Root() / ".quakespasm/id1/kr.cfg";
     WriteBytes(game / "EXTRA.CFG", "bind q quit\r\n");
 
     prompts.ExpectMessage("The game folder " + (game / "id1").string() +

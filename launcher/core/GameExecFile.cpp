@@ -75,7 +75,6 @@ std::string EngineUserFolder([[maybe_unused]] const std::string& gameExe) {
     const std::string name = gameExe.substr(gameExe.find_last_of('/') + 1);
     if (name == "quakespasm") return ".quakespasm";
     if (name == "vkquake") return ".vkquake";
-    if (name == "darkplaces" || name == "darkplaces-sdl" || name == "darkplaces-glx") return ".darkplaces";
     return {};
 #endif
 }

@@ -35,9 +35,9 @@ std::string GameExecFilePath(const std::string& gameDir);
 // The folder of the home folder in which an engine looks for a user's own game
 // files before it looks in the game folder (each game's folder inside it,
 // "id1" for the game itself): ".quakespasm" for quakespasm, ".vkquake" for
-// vkquake, ".darkplaces" for darkplaces and its builds. gameExe is the game
-// executable as stored, a bare name or a full path. Empty for other programs,
-// and on Windows, where these engines keep their files in the game folder.
+// vkquake (which keeps quakespasm's way). gameExe is the game executable as
+// stored, a bare name or a full path. Empty for other programs, and on
+// Windows, where these engines keep their files in the game folder.
 std::string EngineUserFolder(const std::string& gameExe);
 
 // Where the script is written, and why there.
