@@ -31,11 +31,12 @@ bool Seek(std::FILE* file, std::uint64_t offset) {
 #endif
 }
 
-std::uint64_t Tell(std::FILE* file) {
+// The position in the file; -1 when it cannot be told.
+std::int64_t Tell(std::FILE* file) {
 #ifdef _WIN32
-    return static_cast<std::uint64_t>(_ftelli64(file));
+    return _ftelli64(file);
 #else
-    return static_cast<std::uint64_t>(ftello(file));
+    return ftello(file);
 #endif
 }
 
@@ -54,13 +55,13 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& path, std::strin
         *error = std::string("cannot be opened: ") + std::strerror(errno);
         return nullptr;
     }
-    if (!Seek(file, 0) || std::fseek(file, 0, SEEK_END) != 0) {
+    const std::int64_t size = std::fseek(file, 0, SEEK_END) == 0 ? Tell(file) : -1;
+    if (size < 0) {
         std::fclose(file);
         *error = "cannot be read";
         return nullptr;
     }
-    const std::uint64_t size = Tell(file);
-    return std::unique_ptr<FileSource>(new FileSource(file, size));
+    return std::unique_ptr<FileSource>(new FileSource(file, static_cast<std::uint64_t>(size)));
 }
 
 FileSource::~FileSource() { std::fclose(file_); }

@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t HeaderSize = 4 + 15 * 8;  // version and fifteen lumps
 // The first entity is read from the lump's start, in steps up to this much;
 // a worldspawn larger than that is taken as damaged.
-constexpr std::size_t FirstReadSize = 16 * 1024, MaxEntityRead = 1024 * 1024;
+constexpr std::size_t FirstReadSize = 4 * 1024, MaxEntityRead = 1024 * 1024;
 
 std::uint32_t Le32(const unsigned char* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
