@@ -4,27 +4,27 @@
 #include "ListRows.h"
 #include "PatchTools.h"
 #include "TextConversion.h"
-#include "platform/files.h"
-#include "platform/process.h"
-#include "text.h"
 
-#include <QListWidget>
+#include <QHeaderView>
 #include <QPushButton>
-
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
+#include <QTreeWidget>
 
 TMapChoose::TMapChoose(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent)
-    : KDialog("Select Maps:", 193, 224, parent), prompts_(prompts), outside_(outside) {
+    : KDialog("Select Maps:", 385, 284, parent), prompts_(prompts), outside_(outside) {
     setObjectName("MapChoose");
 
-    FilesBox = kr::Place(new QListWidget(this), 8, 8, 177, 177);
+    FilesBox = kr::Place(new QTreeWidget(this), 8, 8, 369, 237);
     FilesBox->setObjectName("FilesBox");
+    FilesBox->setColumnCount(2);
+    FilesBox->setHeaderHidden(true);
+    FilesBox->setRootIsDecorated(false);
+    FilesBox->setUniformRowHeights(true);
+    FilesBox->setAllColumnsShowFocus(true);
     FilesBox->setSelectionMode(QAbstractItemView::MultiSelection);  // every click toggles an entry
     FilesBox->setItemDelegate(new kr::FixedRowDelegate(13, 0, FilesBox));
-    Button1 = kr::MakeButton(this, "Button1", "Ok", 8, 192, 85);
-    Button2 = kr::MakeButton(this, "Button2", "Cancel", 100, 192, 85);
+    FilesBox->setColumnWidth(0, kr::UnitsX(96));
+    Button1 = kr::MakeButton(this, "Button1", "Ok", 8, 252, 85);
+    Button2 = kr::MakeButton(this, "Button2", "Cancel", 100, 252, 85);
     SetDialogButtons(Button1, Button2);
     kr::TabOrder({FilesBox, Button1, Button2});
 
@@ -32,23 +32,34 @@ TMapChoose::TMapChoose(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidg
     connect(Button2, &QPushButton::clicked, this, [this] { done(kr::mrCancel); });
 }
 
-void TMapChoose::ApplyFilePath(const std::string& dir) {
-    const auto found = kr::platform::FindPath(dir);
-    struct stat st;
-    if (!found || ::stat(found->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw kr::Error("The directory \"" + dir + "\" does not exist");
-    if (!kr::platform::ChangeDirectory(*found))
-        throw kr::Error("Cannot change to the directory \"" + *found + "\": " + std::strerror(errno));
-    if (*found == directory_) return;  // the same list, the same selection
-    directory_ = *found;
+bool TMapChoose::ApplyGame(const std::string& gameDir, const std::optional<std::string>& patchDir) {
+    auto game = std::make_pair(gameDir, patchDir);
+    if (shown_ == game) return true;  // the same list, the same selection
+    const kr::GameMapList list = kr::ListGameMaps(gameDir, patchDir);
     FilesBox->clear();
-    for (const std::string& name : kr::platform::ListFiles(directory_, "*.bsp")) FilesBox->addItem(kr::FromLocal(name));
+    folders_ = list.folders;
+    for (const kr::GameMap& map : list.maps) {
+        auto* item = new QTreeWidgetItem(FilesBox, {kr::FromLocal(map.name), kr::FromLocal(map.title)});
+        item->setToolTip(0, kr::FromLocal(map.where));
+        item->setToolTip(1, kr::FromLocal(map.title));
+    }
+    // A game without maps is read again next time: its maps may come.
+    if (list.maps.empty()) shown_.reset();
+    else shown_ = std::move(game);
+    return !list.maps.empty();
+}
+
+std::string TMapChoose::NoMapsText() const {
+    std::string text = "No maps were found. Kestrune looked for maps/*.bsp, pak*.pak and *.pk3 in:";
+    for (const std::string& folder : folders_) text += "\n" + folder;
+    return text;
 }
 
 std::string TMapChoose::GetSelectedMaps() const {
     std::vector<std::string> selected;
-    for (int row = 0; row < FilesBox->count(); ++row) {
-        if (FilesBox->item(row)->isSelected()) selected.push_back(kr::ToLocal(FilesBox->item(row)->text()));
+    for (int row = 0; row < FilesBox->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = FilesBox->topLevelItem(row);
+        if (item->isSelected()) selected.push_back(kr::ToLocal(item->text(0)));
     }
     return kr::JoinMapNames(selected);
 }

@@ -1,35 +1,41 @@
-// The map chooser "Select Maps:": the map files of a directory, several
-// selectable, each click toggling one.
+// The map chooser "Select Maps:": the maps of the game that the launch will
+// start (id1's and the patch's, loose and inside the game's archives), each
+// with its title beside its name, several selectable, each click toggling one.
 #pragma once
 
 #include "Dialog.h"
+#include "GameMaps.h"
 #include "Prompts.h"
 #include "Outside.h"
 
+#include <optional>
 #include <string>
 
-class QListWidget;
 class QPushButton;
+class QTreeWidget;
 
 class TMapChoose : public kr::KDialog {
     Q_OBJECT
 public:
     TMapChoose(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent = nullptr);
 
-    QListWidget* FilesBox;
-    QPushButton* Button1;  // "Ok"
-    QPushButton* Button2;  // "Cancel"
+    QTreeWidget* FilesBox;  // two columns: the map's name, its title
+    QPushButton* Button1;   // "Ok"
+    QPushButton* Button2;   // "Cancel"
 
-    // Points FilesBox at a directory (each component found in any case),
-    // which becomes the current directory. A directory other than the one
-    // shown is read afresh; the same one keeps its list and selection. An
-    // error when there is no such directory.
-    void ApplyFilePath(const std::string& dir);
-    // The selected maps, in list order, without extension, one blank between.
+    // Points FilesBox at the maps of a game directory and, when given, of a
+    // patch directory. Another game or patch than the one shown is read
+    // afresh; the same ones keep their list and selection. False when the
+    // game has no maps at all (the list is then empty).
+    bool ApplyGame(const std::string& gameDir, const std::optional<std::string>& patchDir);
+    // Where the last ApplyGame looked, as a message for a game without maps.
+    std::string NoMapsText() const;
+    // The selected maps, in list order, one blank between.
     std::string GetSelectedMaps() const;
 
 private:
     kr::Prompts& prompts_;
     kr::OutsidePrograms& outside_;
-    std::string directory_;
+    std::optional<std::pair<std::string, std::optional<std::string>>> shown_;
+    std::vector<std::string> folders_;
 };

@@ -88,10 +88,22 @@ void TMainForm::ConnectPatchTools() {
     kr::OnClick(prompts_, SpeedButton10, this, &TMainForm::SpeedButton10Click);
 }
 
-// Maps: the map files of the game's ID1/MAPS.
+// Maps: the maps of the game that the launch starts, id1's and the patch's.
 void TMainForm::SpeedButton5Click() {
     TMapChoose& maps = *kr::Forms().MapChoose;
-    maps.ApplyFilePath(kr::platform::JoinPath(kr::State().GameDir, "ID1/MAPS"));
+    const std::string gameDir = kr::GameDirAsFound();
+    std::optional<std::string> patchDir;
+    if (const std::string subPath = kr::Text(PatchPath); !subPath.empty()) {
+        const auto named = kr::PatchDirectory(gameDir, subPath);
+        if (!named)
+            throw kr::Error("The patch directory \"" + subPath + "\" is not inside the game directory \"" + gameDir +
+                            "\"");
+        patchDir = kr::platform::FindPath(*named).value_or(*named);
+    }
+    if (!maps.ApplyGame(gameDir, patchDir)) {
+        prompts_.MessageDlg(maps.NoMapsText(), kr::MsgKind::Information, kr::MsgButtons::Ok);
+        return;
+    }
     if (prompts_.ShowModal(maps) != kr::mrOk) return;
     kr::SetText(LevelEdit, maps.GetSelectedMaps(), [this] { PatchPathChange(); });
 }

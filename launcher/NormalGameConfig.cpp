@@ -41,7 +41,7 @@ void TNormalGame::AppendExtraCfg() {
     const std::string& gameDir = kr::State().GameDir;
     const std::string extra = kr::FindExtraCfg(gameDir);
     if (extra.empty()) return;  // no EXTRA.CFG: nothing changes
-    kr::LineWriter file = kr::LineWriter::Append(kr::GameExecFilePath(gameDir));
+    kr::LineWriter file = kr::LineWriter::Append(kr::Forms().Player->GameExecFileToWrite());
     for (const auto& line : kr::ReadLines(extra)) file.WriteLine(line);
     file.Close();
 }

@@ -7,6 +7,8 @@
 #include "Globals.h"
 #include "Pictures.h"
 #include "StoredValues.h"
+#include "platform/engines.h"
+#include "platform/files.h"
 #include "regunit.h"
 #include "text.h"
 
@@ -22,6 +24,7 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
+#include <filesystem>
 #include <functional>
 
 namespace kr {
@@ -206,7 +209,29 @@ void TPlayer::PlayerColor1DrawItem(QPainter& canvas, QComboBox* control, int ind
 void TPlayer::WriteGameExecFile() {
     const auto lines = kr::PlayerLines(kr::Text(Playername), PlayerColor1->currentIndex(),
                                        PlayerColor2->currentIndex(), MLook->isChecked());
-    kr::LineWriter file = kr::LineWriter::Create(kr::GameExecFilePath(kr::State().GameDir));
+    kr::LineWriter file = kr::LineWriter::Create(GameExecFileToWrite());
     for (const auto& line : lines) file.WriteLine(line);
     file.Close();
+}
+
+std::string TPlayer::GameExecFileToWrite() {
+    using Place = kr::GameExecFileTarget::Place;
+    const kr::LauncherState& state = kr::State();
+    const kr::GameExecFileTarget target =
+        kr::GameExecFileFor(state.GameDir, state.GameExeName, kr::platform::EngineHomeFolder());
+    if (target.place == Place::GameFolder) return target.path;
+    const std::filesystem::path folder = kr::platform::FilePath(target.path).parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw kr::Error("Cannot create the folder \"" + kr::platform::PathText(folder) + "\": " + error.message());
+    if (target.place == Place::GameFolderLocked && !toldScriptFolder_) {
+        toldScriptFolder_ = true;
+        const std::string id1 = kr::platform::DirectoryOnDisk(kr::platform::JoinPath(state.GameDir, "id1"));
+        const std::string engine = state.GameExeName.substr(state.GameExeName.find_last_of('/') + 1);
+        prompts_.MessageDlg("The game folder " + id1 + " cannot be written. Kestrune writes the console script to " +
+                                target.path + " instead, where " + engine + " looks first.",
+                            kr::MsgKind::Information, kr::MsgButtons::Ok);
+    }
+    return target.path;
 }

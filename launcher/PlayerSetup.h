@@ -61,8 +61,14 @@ public:
     // "PlayerName", "PlayerColor1", "PlayerColor2", "MLook" of the configuration key given.
     void LoadPlayerSettings(const std::string& configKeyPath);
     void SavePlayerSettings(const std::string& configKeyPath);
-    // Writes the player lines into GameDir/id1/kr.cfg (created or truncated).
+    // Writes the player lines into GameDir/id1/kr.cfg (created or truncated),
+    // or where GameExecFileToWrite says.
     void WriteGameExecFile();
+    // Where the script of the game and its engine is written: the game
+    // folder's id1/kr.cfg, or the engine's own folder in the home folder when
+    // the game folder cannot be written (said once a run) or that folder
+    // holds the script the engine runs first. Its folder is made when missing.
+    std::string GameExecFileToWrite();
 
     void Button1Click();
     void Button2Click();
@@ -74,5 +80,6 @@ public:
 private:
     kr::Prompts& prompts_;
     kr::OutsidePrograms& outside_;
+    bool toldScriptFolder_ = false;
 };
 

@@ -83,7 +83,7 @@ void TServerConfig::SaveServerSettings(const std::string& key) {
 }
 
 void TServerConfig::AppendServerName() {
-    kr::LineWriter file = kr::LineWriter::Append(kr::GameExecFilePath(kr::State().GameDir));
+    kr::LineWriter file = kr::LineWriter::Append(kr::Forms().Player->GameExecFileToWrite());
     file.WriteLine(kr::ServerLine(kr::Text(Servername)));
     file.Close();
 }

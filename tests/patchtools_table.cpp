@@ -72,17 +72,17 @@ TEST(PatchPaths, TypedSubPathsStayInTheGameDirectory) {
     }
 }
 
-TEST(PatchPaths, SelectedMapsJoinWithoutTheirExtension) {
+TEST(PatchPaths, SelectedMapsJoinWithSingleBlanks) {
     struct Case {
         std::vector<std::string> selected;
         const char* maps;
     };
     const Case cases[] = {
-        {{"DM1.BSP", "DM2.BSP"}, "DM1 DM2"},
+        {{"DM1", "DM2"}, "DM1 DM2"},
         {{}, ""},
-        {{"e1m1.bsp"}, "e1m1"},
-        {{"x.bsp", "a_long_map_name.bsp", "e2m10.Bsp"}, "x a_long_map_name e2m10"},
-        {{"start.bsp", "\xc3\xa9t\xc3\xa9.bsp"}, "start \xc3\xa9t\xc3\xa9"},  // a UTF-8 name keeps its letters
+        {{"e1m1"}, "e1m1"},
+        {{"x", "a_long_map_name", "e2m10"}, "x a_long_map_name e2m10"},
+        {{"start", "\xc3\xa9t\xc3\xa9"}, "start \xc3\xa9t\xc3\xa9"},  // a UTF-8 name keeps its letters
     };
     for (const Case& c : cases) EXPECT_EQ(kr::JoinMapNames(c.selected), c.maps);
 }

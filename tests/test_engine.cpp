@@ -24,6 +24,8 @@
 #include "QuakeData.h"
 #include "TempHome.h"
 #include "FileHelpers.h"
+#include "GameData.h"
+#include "ChooseMaps.h"
 #include "ViewTXTFile.h"
 #include "platform/engines.h"
 #include "platform/files.h"
@@ -35,6 +37,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -457,6 +461,47 @@ TEST_F(SystemEngine, RunsTheScriptOfTheDataFolder) {
     EXPECT_EQ(LinesAfter(Log(), "execing kr.cfg"), expected) << ReadBytes(game_ / "qconsole.log");
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << Output();
+}
+
+}  // namespace
+
+namespace {
+
+// A map of a patch's pak file, picked in the map chooser, is the one the
+// engine is asked for: it reaches the command line, and the engine searches
+// the pak that holds it ("path" in the script prints the search path). The
+// test data has no game code, so the map itself then stops on progs.dat.
+TEST_F(SystemEngine, AMapPickedFromAPakIsTheOneTheEngineIsAskedFor) {
+    const std::string map = kr::test::MapBytes(kr::test::Entities("The Pumping Station"),
+                                               kr::test::BspVersion::Bsp29, 40 * 1024);
+    kr::test::WriteBytes(game_ / "mypatch/pak0.pak",
+                         kr::test::PakBytes({{"maps/pump1.bsp", map}, {"maps/pump2.bsp", map}}));
+    kr::test::Type(kr::Forms().MainForm->PatchPath, "mypatch");
+    prompts_.ExpectModal("MapChoose", [](QDialog& dialog) {
+        auto& maps = dynamic_cast<TMapChoose&>(dialog);
+        const auto found = maps.FilesBox->findItems("pump2", Qt::MatchExactly, 0);
+        EXPECT_EQ(found.size(), 1);
+        if (found.size() == 1) {
+            EXPECT_EQ(found.front()->text(1), "The Pumping Station");
+            found.front()->setSelected(true);
+        }
+        return int(kr::mrOk);
+    });
+    kr::Forms().MainForm->SpeedButton5->click();
+    ASSERT_TRUE(prompts_.Done());
+    SetUpNormalGame("echo The search path:\r\npath\r\n");
+    TypeParameters("-dedicated 2 -condebug");
+    const EngineRun run = LaunchAndWait();
+    ASSERT_TRUE(run.started) << "the game was not started";
+    ASSERT_TRUE(run.exited) << "the engine was still running after " << run.seconds << " s\n" << Output();
+
+    EXPECT_NE(Output().find(" -game mypatch "), std::string::npos) << Output();
+    EXPECT_NE(Output().find("+exec kr.cfg +map pump2 -dedicated 2 -condebug\n"), std::string::npos) << Output();
+    const auto after = LinesAfter(Log(), "The search path: ");
+    const std::string pak = (game_ / "mypatch/pak0.pak").string() + " (2 files)";
+    EXPECT_NE(std::find(after.begin(), after.end(), pak), after.end()) << ReadBytes(game_ / "qconsole.log");
+    EXPECT_NE(std::find(after.begin(), after.end(), "Host_Error: PR_LoadProgs: couldn't load progs.dat"), after.end())
+        << ReadBytes(game_ / "qconsole.log");
 }
 
 }  // namespace

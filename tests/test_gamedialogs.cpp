@@ -28,8 +28,10 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <unistd.h>
 
 using kr::test::ReadBytes;
 using kr::test::WriteBytes;
@@ -570,4 +572,117 @@ TEST_F(GameDialogs, ScriptIsFoundAndCreatedByTheGamesNameRules) {
     EXPECT_EQ(ReadBytes(game / "ID1" / "KR.CFG"), "name Quaker\r\ncolor 0 0\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(game / "ID1"), fs::directory_iterator()), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(game), fs::directory_iterator()), 1);
+}
+
+// ---------------------------------------------------------------------------
+// A game folder that cannot be written, as a distribution installs the data.
+
+namespace {
+
+// Makes a folder one that this user cannot write to: without write
+// permission, or, for root, whom permissions do not stop, immutable
+// (chattr +i, where the file system has it). Undone at the end.
+class LockedFolder {
+public:
+    explicit LockedFolder(fs::path dir) : dir_(std::move(dir)) {
+        if (::geteuid() == 0) {
+            applied_ = std::system(("chattr +i '" + dir_.string() + "' 2>/dev/null").c_str()) == 0;
+        } else {
+            fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+            applied_ = true;
+        }
+    }
+    ~LockedFolder() {
+        if (!applied_) return;
+        if (::geteuid() == 0) {
+            [[maybe_unused]] const int status = std::system(("chattr -i '" + dir_.string() + "'").c_str());
+        } else {
+            fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::add);
+        }
+    }
+    bool Applied() const { return applied_; }
+
+private:
+    fs::path dir_;
+    bool applied_ = false;
+};
+
+}  // namespace
+
+TEST(ScriptPlace, TheEnginesOwnFolders) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"quakespasm", ".quakespasm"},     {"/usr/games/quakespasm", ".quakespasm"},
+        {"vkquake", ".vkquake"},           {"/opt/vkquake-1.30/vkquake", ".vkquake"},
+        {"darkplaces", ""},                {"fteqw", ""},
+        {"quake", ""},                     {"QUAKESPASM", ""},  // another program on Linux
+        {"quakespasm.sh", ""},             {"", ""},
+    };
+    for (const auto& [exe, folder] : cases) EXPECT_EQ(kr::EngineUserFolder(exe), folder) << exe;
+}
+
+TEST(ScriptPlace, TheGameFolderUnlessLockedOrShadowed) {
+    using Place = kr::GameExecFileTarget::Place;
+    kr::test::TempHome home;
+    const fs::path game = home.Dir("Quake"), user = home.Dir("user");
+    fs::create_directories(game / "ID1");
+    const std::string inGame = (game / "ID1/kr.cfg").string();
+    const std::string inUser = (user / ".quakespasm/id1/kr.cfg").string();
+    using Target = kr::GameExecFileTarget;
+
+    EXPECT_EQ(kr::GameExecFileFor(game.string(), "quakespasm", user.string()), (Target{inGame, Place::GameFolder}));
+    {
+        LockedFolder locked(game / "ID1");
+        if (!locked.Applied()) GTEST_SKIP() << "chattr +i does not work here, and root writes every folder";
+        EXPECT_EQ(kr::GameExecFileFor(game.string(), "/usr/games/quakespasm", user.string()),
+                  (Target{inUser, Place::GameFolderLocked}));
+        EXPECT_EQ(kr::GameExecFileFor(game.string(), "vkquake", user.string()),
+                  (Target{(user / ".vkquake/id1/kr.cfg").string(), Place::GameFolderLocked}));
+        // An engine without a folder of its own, or no home: the game folder, and its error.
+        EXPECT_EQ(kr::GameExecFileFor(game.string(), "quake", user.string()), (Target{inGame, Place::GameFolder}));
+        EXPECT_EQ(kr::GameExecFileFor(game.string(), "quakespasm", ""), (Target{inGame, Place::GameFolder}));
+    }
+    // A script in the user's folder runs before the game folder's: it is the one written.
+    WriteBytes(inUser, "name old\r\n");
+    EXPECT_EQ(kr::GameExecFileFor(game.string(), "quakespasm", user.string()), (Target{inUser, Place::UserScript}));
+    EXPECT_EQ(kr::GameExecFileFor(game.string(), "vkquake", user.string()), (Target{inGame, Place::GameFolder}));
+    // No id1 at all: the game folder's path, whose writing then fails as ever.
+    const fs::path bare = home.Dir("bare");
+    EXPECT_EQ(kr::GameExecFileFor(bare.string(), "vkquake", user.string()).place, Place::GameFolder);
+}
+
+TEST_F(GameDialogs, ALockedGameFolderSendsTheScriptToTheEnginesFolderSayingSoOnce) {
+    kr::State().GameExeName = "quakespasm";
+    LockedFolder locked(game / "id1");
+    if (!locked.Applied()) GTEST_SKIP() << "chattr +i does not work here, and root writes every folder";
+    const fs::path script = home.Root() / ".quakespasm/id1/kr.cfg";
+    WriteBytes(game / "EXTRA.CFG", "bind q quit\r\n");
+
+    prompts.ExpectMessage("The game folder " + (game / "id1").string() +
+                          " cannot be written. Kestrune writes the console script to " + script.string() +
+                          " instead, where quakespasm looks first.");
+    player.show();
+    SetPlayer("Ranger", 4, 13, false);
+    player.Button1->click();
+    EXPECT_FALSE(player.isVisible());
+    EXPECT_EQ(ReadBytes(script), "name Ranger\r\ncolor 4 13\r\n");
+    EXPECT_EQ(Stored("PlayerName"), "Ranger");
+
+    // The server's Ok and the normal game's Ok write there too, without a second word.
+    server.Servername->setText("Arena");
+    server.show();
+    server.Button1->click();
+    EXPECT_EQ(ReadBytes(script), "name Ranger\r\ncolor 4 13\r\nhostname Arena\r\n");
+    normal.show();
+    normal.Button2->click();
+    EXPECT_EQ(ReadBytes(script), "name Ranger\r\ncolor 4 13\r\nhostname Arena\r\nbind q quit\r\n");
+    EXPECT_FALSE(fs::exists(ScriptPath()));
+
+    // The game folder's own program has no such folder: the error stays.
+    kr::State().GameExeName = "quake";
+    prompts.ExpectError("kr.cfg");
+    player.show();
+    player.Button1->click();
+    EXPECT_TRUE(player.isVisible());
+    player.reject();
 }

@@ -8,6 +8,7 @@
 #include "DesktopPrograms.h"
 #include "DirChoose.h"
 #include "FileHelpers.h"
+#include "GameData.h"
 #include "Globals.h"
 #include "ListItems.h"
 #include "MainFormular.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,6 +41,9 @@ namespace fs = std::filesystem;
 using kr::test::Items;
 using kr::test::MakeFile;
 using kr::test::ScriptedPrompts;
+using kr::test::BspVersion;
+using kr::test::Map;
+using kr::test::PakBytes;
 
 // ---------------------------------------------------------------------------
 // The windows
@@ -71,13 +76,6 @@ void DoubleClickRow(QListWidget* list, int row) {
 void PressEnter(QWidget* widget) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
-}
-
-std::vector<int> SelectedRows(const QListWidget* list) {
-    std::vector<int> rows;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected()) rows.push_back(i);
-    return rows;
 }
 
 // The prompts script, also noting the kind of every message.
@@ -277,72 +275,144 @@ TEST_F(PatchToolsTest, ChooserTakesALinkInsideAsAPatchOfThisGame) {
     EXPECT_EQ(kr::Text(Main().PatchPath), "linked");
 }
 
-TEST_F(PatchToolsTest, MapChooserTogglesAndJoinsTheSelectedMaps) {
-    // The game directory's ID1/MAPS is found in any case.
-    prompts.ExpectModal("MapChoose", [](QDialog& dialog) {
-        auto& maps = dynamic_cast<TMapChoose&>(dialog);
-        maps.show();
-        EXPECT_EQ(maps.windowTitle(), "Select Maps:");
-        EXPECT_EQ(Items(maps.FilesBox), QStringList({"DM1.BSP", "DM2.BSP", "e1m1.bsp"}));
-        EXPECT_EQ(maps.FilesBox->sizeHintForRow(0), 13);
-        ClickRow(maps.FilesBox, 1);
-        ClickRow(maps.FilesBox, 0);
-        ClickRow(maps.FilesBox, 2);
-        ClickRow(maps.FilesBox, 2);  // a second click takes it back
-        maps.Button1->click();
-        return maps.result();
-    });
-    Main().SpeedButton5->click();
-    EXPECT_EQ(Maps(), "DM1 DM2");  // in list order, not in click order
-    EXPECT_NE(kr::State().CommandLine.find(" +map DM1 DM2"), std::string::npos) << kr::State().CommandLine;
+namespace {
 
-    // The same directory again: the list keeps its selection. Cancel leaves the text.
-    prompts.ExpectModal("MapChoose", [](QDialog& dialog) {
+// What the map chooser shows: each row's name and title.
+QStringList Rows(const QTreeWidget* list) {
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows << list->topLevelItem(i)->text(0) + " | " + list->topLevelItem(i)->text(1);
+    return rows;
+}
+
+std::vector<int> SelectedRows(const QTreeWidget* list) {
+    std::vector<int> rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->isSelected()) rows.push_back(i);
+    return rows;
+}
+
+// A person's click on the row that shows this map.
+void ClickMap(QTreeWidget* list, const QString& name) {
+    const auto found = list->findItems(name, Qt::MatchExactly, 0);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    const QPointF at = list->visualItemRect(found.front()).center();
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &event);
+    }
+}
+
+// Works the shown map chooser; steps return its result.
+std::function<int(QDialog&)> InMaps(std::function<void(TMapChoose&)> steps) {
+    return [steps](QDialog& dialog) {
         auto& maps = dynamic_cast<TMapChoose&>(dialog);
         maps.show();
-        EXPECT_EQ(SelectedRows(maps.FilesBox), std::vector<int>({0, 1}));
-        ClickRow(maps.FilesBox, 0);
-        maps.Button2->click();
+        steps(maps);
         return maps.result();
-    });
+    };
+}
+
+}  // namespace
+
+// The game as players have it: every map inside id1's paks, no maps folder.
+TEST_F(PatchToolsTest, MapChooserListsThePaksMapsWithTitlesAndJoinsTheSelection) {
+    fs::remove_all(gameDir / "id1/maps");
+    kr::test::WriteBytes(gameDir / "id1/pak0.pak", PakBytes({{"progs.dat", "code"},
+                                                             {"maps/start.bsp", Map("Introduction")},
+                                                             {"maps/e1m1.bsp", Map("the Slipgate Complex")},
+                                                             {"maps/b_batt0.bsp", Map("")},
+                                                             {"maps/e1m2.bsp", Map("Castle of the Damned")}}));
+    kr::test::WriteBytes(gameDir / "id1/pak1.pak", PakBytes({{"maps/dm1.bsp", Map("Place of Life", BspVersion::Bsp2)}}));
+    prompts.ExpectModal("MapChoose", InMaps([](TMapChoose& maps) {
+        EXPECT_EQ(maps.windowTitle(), "Select Maps:");
+        EXPECT_EQ(Rows(maps.FilesBox), QStringList({"dm1 | Place of Life", "e1m1 | the Slipgate Complex",
+                                                    "e1m2 | Castle of the Damned", "start | Introduction"}));
+        EXPECT_EQ(maps.FilesBox->topLevelItem(0)->toolTip(0), "pak1.pak");  // where the map comes from
+        EXPECT_EQ(maps.Button1->text(), "Ok");
+        EXPECT_EQ(maps.Button2->text(), "Cancel");
+        ClickMap(maps.FilesBox, "e1m2");
+        ClickMap(maps.FilesBox, "e1m1");
+        ClickMap(maps.FilesBox, "start");
+        ClickMap(maps.FilesBox, "start");  // a second click takes it back
+        maps.Button1->click();
+    }));
     Main().SpeedButton5->click();
-    EXPECT_EQ(Maps(), "DM1 DM2");
+    EXPECT_EQ(Maps(), "e1m1 e1m2");  // in list order, not in click order
+    EXPECT_NE(kr::State().CommandLine.find(" +map e1m1 e1m2"), std::string::npos) << kr::State().CommandLine;
+
+    // The same game again: the list keeps its selection. Cancel leaves the text.
+    prompts.ExpectModal("MapChoose", InMaps([](TMapChoose& maps) {
+        EXPECT_EQ(SelectedRows(maps.FilesBox), std::vector<int>({1, 2}));
+        ClickMap(maps.FilesBox, "e1m1");
+        maps.Button2->click();
+    }));
+    Main().SpeedButton5->click();
+    EXPECT_EQ(Maps(), "e1m1 e1m2");
 
     // OK with nothing selected empties the maps.
-    prompts.ExpectModal("MapChoose", [](QDialog& dialog) {
-        auto& maps = dynamic_cast<TMapChoose&>(dialog);
-        maps.show();
-        EXPECT_EQ(SelectedRows(maps.FilesBox), std::vector<int>({1}));
-        ClickRow(maps.FilesBox, 1);
+    prompts.ExpectModal("MapChoose", InMaps([](TMapChoose& maps) {
+        EXPECT_EQ(SelectedRows(maps.FilesBox), std::vector<int>({2}));
+        ClickMap(maps.FilesBox, "e1m2");
         maps.Button1->click();
-        return maps.result();
-    });
+    }));
     Main().SpeedButton5->click();
     EXPECT_EQ(Maps(), "");
 }
 
-TEST_F(PatchToolsTest, MapChooserReadsAnotherDirectoryAfreshAndReportsAMissingOne) {
-    TMapChoose& maps = *kr::Forms().MapChoose;
-    maps.ApplyFilePath((gameDir / "ID1/MAPS").string());
-    maps.FilesBox->item(0)->setSelected(true);
-    const fs::path other = home.Dir("other");
-    MakeFile(other / "id1/maps/start.bsp");
-    MakeFile(other / "quake", true);
-    kr::State().GameDir = other.string();
-    prompts.ExpectModal("MapChoose", [](QDialog& dialog) {
-        auto& maps = dynamic_cast<TMapChoose&>(dialog);
-        EXPECT_EQ(Items(maps.FilesBox), QStringList({"start.bsp"}));
-        EXPECT_TRUE(SelectedRows(maps.FilesBox).empty());
-        return int(kr::mrCancel);
-    });
+// A mission pack with its own pak and loose maps; its map hides id1's map of
+// the same name. Another patch reads the list anew.
+TEST_F(PatchToolsTest, MapChooserAddsThePatchsMapsAndReadsAnewForAnotherPatch) {
+    kr::test::WriteBytes(gameDir / "id1/PAK0.PAK", PakBytes({{"maps/e1m1.bsp", Map("the Slipgate Complex")}}));
+    kr::test::WriteBytes(gameDir / "hipnotic/pak0.pak", PakBytes({{"maps/hip1m1.bsp", Map("The Pumping Station")},
+                                                                 {"maps/e1m1.bsp", Map("\xd3lipgate Revisited")}}));
+    kr::test::WriteBytes(gameDir / "hipnotic/maps/hipend.bsp", Map("Armagon's Lair", BspVersion::Bsp2Reversed));
+    kr::test::WriteBytes(gameDir / "hipnotic/maps/DM1.BSP", Map("Patch DM1"));
+    SetPatch("HIPNOTIC");  // the folder is found in any case
+    prompts.ExpectModal("MapChoose", InMaps([](TMapChoose& maps) {
+        EXPECT_EQ(Rows(maps.FilesBox), QStringList({"DM1 | Patch DM1", "DM2 | ", "e1m1 | Slipgate Revisited",
+                                                    "hip1m1 | The Pumping Station", "hipend | Armagon's Lair"}));
+        ClickMap(maps.FilesBox, "hip1m1");
+        maps.Button1->click();
+    }));
     Main().SpeedButton5->click();
-    EXPECT_EQ(fs::current_path(), other / "id1/maps");
+    EXPECT_EQ(Maps(), "hip1m1");
+    EXPECT_NE(kr::State().CommandLine.find(" -game HIPNOTIC "), std::string::npos) << kr::State().CommandLine;
+    EXPECT_TRUE(kr::State().CommandLine.ends_with(" +map hip1m1")) << kr::State().CommandLine;
 
-    // A game without ID1/MAPS: the error report, and no chooser.
-    fs::remove_all(other / "id1/maps");
-    prompts.ExpectError("ID1/MAPS\" does not exist");
+    // Another patch: id1's maps alone, nothing selected.
+    SetPatch("rogue");
+    prompts.ExpectModal("MapChoose", InMaps([](TMapChoose& maps) {
+        EXPECT_EQ(Rows(maps.FilesBox), QStringList({"DM1 | ", "DM2 | ", "e1m1 | the Slipgate Complex"}));
+        EXPECT_TRUE(SelectedRows(maps.FilesBox).empty());
+        maps.Button2->click();
+    }));
     Main().SpeedButton5->click();
-    EXPECT_EQ(Maps(), "start");
+    EXPECT_EQ(Maps(), "hip1m1");
+
+    // A patch typed to lead out of the game directory: the error report, no chooser.
+    SetPatch("../quake2");
+    prompts.ExpectError("is not inside the game directory");
+    Main().SpeedButton5->click();
+}
+
+TEST_F(PatchToolsTest, MapChooserSaysWhereItLookedWhenTheGameHasNoMaps) {
+    fs::remove_all(gameDir / "id1/maps");
+    kr::test::WriteBytes(gameDir / "id1/pak0.pak", PakBytes({{"progs.dat", "code"}}));  // no maps in it
+    SetPatch("rogue");
+    prompts.ExpectMessage("No maps were found. Kestrune looked for maps/*.bsp, pak*.pak and *.pk3 in:\n" +
+                          (gameDir / "id1").string() + "\n" + (gameDir / "rogue").string());
+    Main().SpeedButton5->click();
+    EXPECT_EQ(kinds.kinds, std::vector<kr::MsgKind>({kr::MsgKind::Information}));
+    EXPECT_EQ(Maps(), "start");  // as the first start left it
+
+    // Maps that came meanwhile are found at the next click.
+    kr::test::WriteBytes(gameDir / "rogue/maps/r1m1.bsp", Map("Deviant's Domain"));
+    prompts.ExpectModal("MapChoose", InMaps([](TMapChoose& maps) {
+        EXPECT_EQ(Rows(maps.FilesBox), QStringList({"r1m1 | Deviant's Domain"}));
+        maps.Button2->click();
+    }));
+    Main().SpeedButton5->click();
 }
 
 TEST_F(PatchToolsTest, DocumentsOfThePatchOpenWithTheDesktopOpener) {

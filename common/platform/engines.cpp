@@ -9,6 +9,9 @@
 #include "store/names.h"
 
 #include <cwchar>
+#else
+#include <pwd.h>
+#include <unistd.h>
 #endif
 
 namespace kr::platform {
@@ -106,5 +109,27 @@ std::vector<std::string> EngineDirectories() {
 }
 
 void UseEngineDirectories(std::optional<std::vector<std::string>> dirs) { DirectoriesInUse() = std::move(dirs); }
+
+namespace {
+
+std::optional<std::string>& HomeInUse() {
+    static std::optional<std::string> home;
+    return home;
+}
+
+}  // namespace
+
+std::string EngineHomeFolder() {
+    if (HomeInUse()) return *HomeInUse();
+#ifdef _WIN32
+    return {};
+#else
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir && *entry->pw_dir) return entry->pw_dir;
+    const char* home = std::getenv("HOME");
+    return home ? home : "";
+#endif
+}
+
+void UseEngineHomeFolder(std::optional<std::string> dir) { HomeInUse() = std::move(dir); }
 
 }  // namespace kr::platform

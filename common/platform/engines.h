@@ -48,4 +48,12 @@ std::vector<std::string> EngineDirectories();
 // engines of the machine do not change their outcome); nullopt: the default.
 void UseEngineDirectories(std::optional<std::vector<std::string>> dirs);
 
+// The home folder in which engines keep a user's own game files: the one the
+// password database names for us, as quakespasm and vkquake take it (HOME does
+// not move it), else HOME. Empty on Windows, where they keep them elsewhere.
+std::string EngineHomeFolder();
+
+// Uses this folder instead (tests use their temporary home); nullopt: the default.
+void UseEngineHomeFolder(std::optional<std::string> dir);
+
 }  // namespace kr::platform

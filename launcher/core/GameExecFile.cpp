@@ -68,6 +68,31 @@ std::string GameExecFilePath(const std::string& gameDir) {
     return platform::PathForFile(gameDir, GameExecFileName);
 }
 
+std::string EngineUserFolder([[maybe_unused]] const std::string& gameExe) {
+#ifdef _WIN32
+    return {};
+#else
+    const std::string name = gameExe.substr(gameExe.find_last_of('/') + 1);
+    if (name == "quakespasm") return ".quakespasm";
+    if (name == "vkquake") return ".vkquake";
+    return {};
+#endif
+}
+
+GameExecFileTarget GameExecFileFor(const std::string& gameDir, const std::string& gameExe, const std::string& home) {
+    using Place = GameExecFileTarget::Place;
+    const std::string inGameFolder = GameExecFilePath(gameDir);
+    const std::string folder = EngineUserFolder(gameExe);
+    if (folder.empty() || home.empty()) return {inGameFolder, Place::GameFolder};
+    const std::string inUserFolder = platform::JoinPath(home, folder + "/id1/kr.cfg");
+    if (platform::FileTest(inUserFolder)) return {inUserFolder, Place::UserScript};
+    const auto id1 = platform::FindPath(platform::JoinPath(gameDir, "id1"));
+    if (!id1) return {inGameFolder, Place::GameFolder};
+    const auto script = platform::FindPath(inGameFolder);
+    if (platform::WriteProtected(script ? *script : *id1)) return {inUserFolder, Place::GameFolderLocked};
+    return {inGameFolder, Place::GameFolder};
+}
+
 std::string FindExtraCfg(const std::string& gameDir) {
     const std::string named = platform::JoinPath(gameDir, ExtraCfgName);
     if (!platform::FileTest(named)) return {};

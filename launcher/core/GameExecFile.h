@@ -32,6 +32,33 @@ std::vector<std::string> SplitLines(const std::string& bytes);
 // found in any letter case, the missing part created lowercase.
 std::string GameExecFilePath(const std::string& gameDir);
 
+// The folder of the home folder in which an engine looks for a user's own game
+// files before it looks in the game folder (each game's folder inside it,
+// "id1" for the game itself): ".quakespasm" for quakespasm, ".vkquake" for
+// vkquake (which keeps quakespasm's way). gameExe is the game executable as
+// stored, a bare name or a full path. Empty for other programs, and on
+// Windows, where these engines keep their files in the game folder.
+std::string EngineUserFolder(const std::string& gameExe);
+
+// Where the script is written, and why there.
+struct GameExecFileTarget {
+    enum class Place {
+        GameFolder,        // the game folder's id1/kr.cfg, as always
+        GameFolderLocked,  // the engine's user folder: the game folder's id1 cannot be written
+        UserScript,        // the engine's user folder: it holds a kr.cfg, which the engine runs first
+    };
+    std::string path;
+    Place place = Place::GameFolder;
+    bool operator==(const GameExecFileTarget&) const = default;
+};
+
+// The game folder's script (GameExecFilePath), unless the engine has a user
+// folder (EngineUserFolder, below home) and either that folder's id1 already
+// holds a kr.cfg or the game folder's id1 exists but cannot be written: then
+// the user folder's id1/kr.cfg. A game folder without id1 keeps its path (and
+// its error when written).
+GameExecFileTarget GameExecFileFor(const std::string& gameDir, const std::string& gameExe, const std::string& home);
+
 // The user's EXTRA.CFG of a game directory when it exists as a regular file
 // (any letter case); empty otherwise.
 std::string FindExtraCfg(const std::string& gameDir);

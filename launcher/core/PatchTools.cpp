@@ -71,13 +71,12 @@ std::optional<std::string> PatchDirectory(const std::string& gameDir, const std:
     return JoinAbsolute(parts);
 }
 
-std::string JoinMapNames(const std::vector<std::string>& selectedFileNames) {
+std::string JoinMapNames(const std::vector<std::string>& selectedMaps) {
     std::string maps;
-    for (const std::string& name : selectedFileNames) {
-        maps += name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
-        maps += ' ';
+    for (const std::string& name : selectedMaps) {
+        if (!maps.empty()) maps += ' ';
+        maps += name;
     }
-    if (!maps.empty()) maps.pop_back();
     return maps;
 }
 

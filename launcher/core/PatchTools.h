@@ -29,9 +29,8 @@ std::string PatchSubPath(const std::string& dir, const std::string& gameDir);
 // absolute or leads out of gameDir with "..". Whether it exists is not looked at.
 std::optional<std::string> PatchDirectory(const std::string& gameDir, const std::string& subPath);
 
-// The maps to start from the names of the selected map files, in list order:
-// each name without its last four characters (the extension ".bsp"), joined
-// by single blanks; "" when none is selected.
-std::string JoinMapNames(const std::vector<std::string>& selectedFileNames);
+// The maps to start from the names of the selected maps (without extension),
+// in list order, joined by single blanks; "" when none is selected.
+std::string JoinMapNames(const std::vector<std::string>& selectedMaps);
 
 }  // namespace kr

@@ -1,4 +1,5 @@
-// A fresh temporary home for one test: XDG_CONFIG_HOME and HOME point into it,
+// A fresh temporary home for one test: XDG_CONFIG_HOME, HOME and the engines'
+// home folder (EngineHomeFolder) point into it,
 // the registry operations use the store file inside it, and it is removed at
 // the end. No test touches the real home directory or the real store. The
 // Quake engines installed on the machine are not seen (a test that wants
@@ -60,8 +61,10 @@ public:
         kr::SetStoreFailureHook({});
         kr::UseRegistryFile(kr::DefaultRegistryFile());
         kr::platform::UseEngineDirectories(std::vector<std::string>{});
+        kr::platform::UseEngineHomeFolder(root_.string());  // where the engines' own folders are looked for
     }
     ~TempHome() {
+        kr::platform::UseEngineHomeFolder(std::nullopt);
         kr::platform::UseEngineDirectories(std::nullopt);
         kr::UseRegistryFile(kr::DefaultRegistryFile());  // closes the store before the files go
         std::error_code ec;

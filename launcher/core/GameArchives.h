@@ -1,0 +1,125 @@
+// The game's archives: Quake's PACK files ("pak0.pak") and the zip archives
+// that newer engines also read ("*.pk3"). Only directories and the parts of
+// entries that a caller asks for are read, never a whole file; every number
+// read from a file is checked against the file's size before it is used, and
+// a damaged file is refused with a reason.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kr {
+
+// Bytes that can be read at any offset: a file, a part of one, an entry of an
+// archive, or bytes in memory.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::uint64_t Size() const = 0;
+    // Reads n bytes at offset into `into`; false when they do not all lie
+    // inside the source or cannot be read.
+    virtual bool Read(std::uint64_t offset, void* into, std::size_t n) = 0;
+};
+
+// Bytes held in memory (tests, and small files read whole).
+class MemorySource : public ByteSource {
+public:
+    explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::uint64_t Size() const override { return bytes_.size(); }
+    bool Read(std::uint64_t offset, void* into, std::size_t n) override;
+
+private:
+    std::string bytes_;
+};
+
+// A file opened for reading.
+class FileSource : public ByteSource {
+public:
+    // The open file, or nullptr with the reason in *error.
+    static std::unique_ptr<FileSource> Open(const std::string& path, std::string* error);
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+    std::uint64_t Size() const override { return size_; }
+    bool Read(std::uint64_t offset, void* into, std::size_t n) override;
+
+private:
+    FileSource(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
+    std::FILE* file_;
+    std::uint64_t size_;
+};
+
+// A part of another source: `size` bytes from `offset`. The caller has checked
+// that the part lies inside the source (an entry of a checked directory).
+class SliceSource : public ByteSource {
+public:
+    SliceSource(ByteSource& base, std::uint64_t offset, std::uint64_t size)
+        : base_(base), offset_(offset), size_(size) {}
+    std::uint64_t Size() const override { return size_; }
+    bool Read(std::uint64_t offset, void* into, std::size_t n) override;
+
+private:
+    ByteSource& base_;
+    std::uint64_t offset_;
+    std::uint64_t size_;
+};
+
+// One file of an archive: its name as stored ("maps/e1m1.bsp"), and for a
+// PACK file where its bytes lie.
+struct ArchiveEntry {
+    std::string name;
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+    bool operator==(const ArchiveEntry&) const = default;
+};
+
+// The directory of a PACK file: the header "PACK", the directory's offset and
+// length (little-endian 32-bit numbers), and 64-byte entries of a 56-byte
+// name, the file's offset and its length. A file whose header, directory or
+// any entry does not fit inside it is refused: `error` says why, and
+// `entries` is empty.
+struct PakDirectory {
+    std::vector<ArchiveEntry> entries;
+    std::string error;
+};
+
+// A directory of more entries than this is refused (the engines take far
+// fewer; it bounds what a damaged header can make us read).
+inline constexpr std::uint32_t MaxPakEntries = 65536;
+
+PakDirectory ReadPakDirectory(ByteSource& pak);
+
+// True when this build reads zip archives (the Windows build does not).
+bool ReadsZipArchives();
+
+// A zip archive ("*.pk3") read through libzip.
+class ZipArchive {
+public:
+    // The open archive, or nullptr with the reason in *error.
+    static std::unique_ptr<ZipArchive> Open(const std::string& path, std::string* error);
+    // The same from bytes in memory (tests and the fuzz driver).
+    static std::unique_ptr<ZipArchive> FromBytes(std::string bytes, std::string* error);
+    ~ZipArchive();
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    // The files of the archive (folders left out); size is the unpacked size.
+    const std::vector<ArchiveEntry>& Entries() const { return entries_; }
+    // The unpacked bytes of entry i, read forward as asked; nullptr when the
+    // entry cannot be opened.
+    std::unique_ptr<ByteSource> OpenEntry(std::size_t i);
+
+    struct Handle;
+
+private:
+    ZipArchive(Handle* handle, std::unique_ptr<std::string> bytes);
+    Handle* handle_;
+    std::unique_ptr<std::string> bytes_;  // kept alive for an archive read from memory
+    std::vector<ArchiveEntry> entries_;
+    std::vector<std::uint64_t> indexes_;
+};
+
+}  // namespace kr

@@ -1,0 +1,122 @@
+#include "GameMaps.h"
+
+#include "GameArchives.h"
+#include "MapTitle.h"
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace kr {
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == prefix;
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && Lower(text.substr(text.size() - suffix.size())) == suffix;
+}
+
+// The maps found so far, by lower-case name; a later source replaces an entry.
+using Found = std::map<std::string, GameMap>;
+
+void Add(Found& found, const std::string& name, const std::string& title, const std::string& where) {
+    found[Lower(name)] = GameMap{name, title, where};
+}
+
+std::string TitleOf(ByteSource& bsp) { return ReadMapTitle(bsp).title; }
+
+void AddLooseMaps(Found& found, const std::string& folder) {
+    const auto maps = platform::FindPath(platform::JoinPath(folder, "maps"));
+    if (!maps) return;
+    for (const std::string& file : platform::ListFiles(*maps, "*.bsp")) {
+        const auto name = MapNameOfEntry("maps/" + file);
+        if (!name) continue;
+        std::string error;
+        const auto bsp = FileSource::Open(platform::JoinPath(*maps, file), &error);
+        Add(found, *name, bsp ? TitleOf(*bsp) : std::string(), "maps/" + file);
+    }
+}
+
+void AddZipMaps(Found& found, const std::string& folder, const std::string& file) {
+    std::string error;
+    const auto zip = ZipArchive::Open(platform::JoinPath(folder, file), &error);
+    if (!zip) return;
+    for (std::size_t i = 0; i < zip->Entries().size(); ++i) {
+        const auto name = MapNameOfEntry(zip->Entries()[i].name);
+        if (!name) continue;
+        const auto bsp = zip->OpenEntry(i);
+        Add(found, *name, bsp ? TitleOf(*bsp) : std::string(), file);
+    }
+}
+
+void AddPakMaps(Found& found, const std::string& folder, const std::string& file) {
+    std::string error;
+    const auto pak = FileSource::Open(platform::JoinPath(folder, file), &error);
+    if (!pak) return;
+    const PakDirectory directory = ReadPakDirectory(*pak);
+    for (const ArchiveEntry& entry : directory.entries) {
+        const auto name = MapNameOfEntry(entry.name);
+        if (!name) continue;
+        SliceSource bsp(*pak, entry.offset, entry.size);
+        Add(found, *name, TitleOf(bsp), file);
+    }
+}
+
+// The number N of a file named "pakN.pak" (any case); -1 for other names.
+long PakNumber(const std::string& file) {
+    if (!StartsWithNoCase(file, "pak") || !EndsWithNoCase(file, ".pak")) return -1;
+    const std::string digits = file.substr(3, file.size() - 7);
+    if (digits.empty() || digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) return -1;
+    if (digits.size() > 1 && digits[0] == '0') return -1;  // "pak01.pak" is not the engine's pak1.pak
+    return std::stol(digits);
+}
+
+void AddFolderMaps(Found& found, const std::string& folder) {
+    AddLooseMaps(found, folder);
+    if (ReadsZipArchives()) {
+        for (const std::string& file : platform::ListFiles(folder, "*.pk3")) AddZipMaps(found, folder, file);
+    }
+    std::map<long, std::string> paks;
+    for (const std::string& file : platform::ListFiles(folder, "pak*.pak")) {
+        const long n = PakNumber(file);
+        if (n >= 0) paks.emplace(n, file);  // two spellings of one number: the first listed
+    }
+    for (long n = 0; paks.count(n); ++n) AddPakMaps(found, folder, paks[n]);
+}
+
+}  // namespace
+
+std::optional<std::string> MapNameOfEntry(const std::string& entryName) {
+    if (!StartsWithNoCase(entryName, "maps/") || !EndsWithNoCase(entryName, ".bsp")) return std::nullopt;
+    if (entryName.size() <= 9) return std::nullopt;
+    std::string name = entryName.substr(5, entryName.size() - 9);
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return std::nullopt;
+    if (StartsWithNoCase(name, "b_")) return std::nullopt;
+    return name;
+}
+
+GameMapList ListGameMaps(const std::string& gameDir, const std::optional<std::string>& patchDir) {
+    GameMapList list;
+    Found found;
+    const std::string id1Named = platform::JoinPath(gameDir, "id1");
+    const std::string id1 = platform::FindPath(id1Named).value_or(id1Named);
+    list.folders.push_back(id1);
+    AddFolderMaps(found, id1);
+    if (patchDir && *patchDir != id1) {
+        list.folders.push_back(*patchDir);
+        AddFolderMaps(found, *patchDir);
+    }
+    for (auto& [key, map] : found) list.maps.push_back(std::move(map));
+    return list;
+}
+
+}  // namespace kr
