@@ -3,6 +3,7 @@
 #include "Composer.h"
 #include "ConfigNames.h"
 #include "DesktopEntry.h"
+#include "ProjectInfo.h"
 #include "SettingsNames.h"
 #include "StoredCommand.h"
 #include "StoredValues.h"
@@ -147,7 +148,7 @@ std::string CreateShortcut(const std::string& program, const std::string& config
 int RunCommandLine(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("Kestrune");
-    QCoreApplication::setApplicationVersion("1.5");
+    QCoreApplication::setApplicationVersion(KR_KESTRUNE_VERSION);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -11,6 +11,7 @@
 #include "Guard.h"
 #include "NormalGameConfig.h"
 #include "Pictures.h"
+#include "ProjectInfo.h"
 #include "ServerDialog.h"
 #include "TextConversion.h"
 
@@ -32,7 +33,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
       prompts_(prompts),
       outside_(outside) {
     setObjectName("MainForm");
-    setWindowTitle("Kestrune, Version 1.5");
+    setWindowTitle("Kestrune, Version " KR_KESTRUNE_VERSION);
     setFixedSize(512, 338);
 
     // The logo, framed by a bevel that lies over it and carries the credit.

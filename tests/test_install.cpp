@@ -2,6 +2,7 @@
 // menu entries with their icons, the metainfo; both validators accept the
 // files; the manifest lists everything, so removing its files uninstalls.
 #include "FileHelpers.h"
+#include "ProjectInfo.h"
 #include "TempHome.h"
 
 #include <QImage>
@@ -102,7 +103,7 @@ TEST(Install, PutsEverythingUnderThePrefixAndTheValidatorsAcceptIt) {
     EXPECT_EQ(Line(tamblorEntry, "Categories"), "Settings;Utility;");
 
     const Result version = RunProcess(QString::fromStdString(bin / "kestrune"), {"--version"});
-    EXPECT_EQ(version.output, "Kestrune 1.5\n");
+    EXPECT_EQ(version.output, "Kestrune " KR_KESTRUNE_VERSION "\n");
 
     const QString desktopValidator = QStandardPaths::findExecutable("desktop-file-validate");
     const QString appstream = QStandardPaths::findExecutable("appstreamcli");
