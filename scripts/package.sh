@@ -8,9 +8,7 @@
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$source_dir/build-package}
-for tool in dpkg-buildflags dpkg-shlibdeps; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install -y dpkg-dev)" >&2; exit 1; }
-done
+"$source_dir/scripts/deps.sh" dpkg-dev
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CXXFLAGS LDFLAGS
