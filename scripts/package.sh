@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package as a distribution would: a Release build of the
-# programs alone (no tests) with Debian's hardening flags, installed under /usr
+# programs alone (no tests) with all of Debian's hardening flags, installed under /usr
 # with the programs in /usr/games, stripped, and packed by cpack. Prints the
 # package's path last.
 # Usage: scripts/package.sh [BUILD_DIR]   (default build-package)
@@ -9,6 +9,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$source_dir/build-package}
 "$source_dir/scripts/deps.sh" dpkg-dev
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CXXFLAGS LDFLAGS
