@@ -24,7 +24,7 @@ const std::string kOddName = "Server \xc3\x9cn\xc3\xaf $HOME 'x' (a;b)";
 // reads it (one line each, or "NOT ONE WORD: ..." for an answer that the shell
 // would split).
 std::vector<std::string> Complete(const std::vector<std::string>& words) {
-    const char* script = R"(
+    const char* script = R"sh(
         source "$1" || exit 1
         function=$(complete -p kestrune | sed -E 's/.* -F ([^ ]+) .*/\1/')
         shift
@@ -34,7 +34,7 @@ std::vector<std::string> Complete(const std::vector<std::string>& words) {
         for reply in "${COMPREPLY[@]}"; do
             eval "words=($reply)"
             if [ ${#words[@]} -eq 1 ]; then printf '%s\n' "${words[0]}"; else printf 'NOT ONE WORD: %s\n' "$reply"; fi
-        done)";
+        done)sh";
     QStringList args{"-c", script, "bash", KR_COMPLETION_SCRIPT};
     for (const std::string& word : words) args << QString::fromStdString(word);
     QProcess bash;
