@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh kestrune tamblor icons
+scripts/build.sh kestrune kestrune-windows tamblor tamblor-windows icons
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/bin/kestrune
 fi
