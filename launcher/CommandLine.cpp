@@ -4,6 +4,7 @@
 #include "ConfigNames.h"
 #include "DesktopEntry.h"
 #include "GameLaunch.h"
+#include "ProjectInfo.h"
 #include "SettingsNames.h"
 #include "StoredCommand.h"
 #include "StoredValues.h"
@@ -138,7 +139,7 @@ std::string CreateShortcut(const std::string& program, const std::string& config
 int RunCommandLine(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("Kestrune");
-    QCoreApplication::setApplicationVersion("1.5");
+    QCoreApplication::setApplicationVersion(KR_KESTRUNE_VERSION);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -12,6 +12,7 @@
 #include "Marquee.h"
 #include "NormalGameConfig.h"
 #include "Pictures.h"
+#include "ProjectInfo.h"
 #include "ServerDialog.h"
 #include "TextConversion.h"
 #include "text.h"
@@ -34,7 +35,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
       prompts_(prompts),
       outside_(outside) {
     setObjectName("MainForm");
-    setWindowTitle("Kestrune, Version 1.5");
+    setWindowTitle("Kestrune, Version " KR_KESTRUNE_VERSION);
     setFixedSize(kr::UnitsX(512), kr::UnitsY(338));
 
     // The logo, framed by a bevel that lies over it and carries the credit.

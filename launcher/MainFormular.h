@@ -1,4 +1,4 @@
-// The main window "Kestrune, Version 1.5": the controls hold the selected
+// The main window "Kestrune, Version <version>": the controls hold the selected
 // configuration. Its methods live in files by area: MainFormular.cpp (the
 // controls, the window's life, control changes, the command line),
 // MainStartup.cpp (start-up, game directory and executable, launch),

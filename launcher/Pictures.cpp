@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "ProjectInfo.h"
+
 #include <QIcon>
 #include <QApplication>
 #include <QPainter>
@@ -320,7 +322,7 @@ void PaintAboutPicture(QPainter& p) {
     small.setPixelSize(14);
     p.setFont(small);
     p.setPen(QColor(255, 176, 64));
-    p.drawText(QPointF(22, 120), "Version 1.5");
+    p.drawText(QPointF(22, 120), "Version " KR_KESTRUNE_VERSION);
     p.setPen(QColor(200, 192, 180));
     small.setPixelSize(12);
     p.setFont(small);

@@ -1,5 +1,6 @@
 #include "CheckCommand.h"
 
+#include "ProjectInfo.h"
 #include "Repair.h"
 #include "regunit.h"
 #include "text.h"
@@ -14,7 +15,7 @@ namespace kr::repair {
 int RunCheckCommand(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("Tamblor");
-    QCoreApplication::setApplicationVersion("1.02");
+    QCoreApplication::setApplicationVersion(KR_TAMBLOR_VERSION);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

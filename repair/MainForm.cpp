@@ -3,6 +3,7 @@
 #include "Dialog.h"
 #include "Factories.h"
 #include "Guard.h"
+#include "ProjectInfo.h"
 #include "Repair.h"
 #include "TextConversion.h"
 
@@ -111,7 +112,7 @@ THauptForm::THauptForm(kr::Prompts& prompts, QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       prompts_(prompts) {
     setObjectName("HauptForm");
-    setWindowTitle("Kestrune registry modifier, Version 1.02");
+    setWindowTitle("Kestrune registry modifier, Version " KR_TAMBLOR_VERSION);
     setFixedSize(kr::UnitsX(427), kr::UnitsY(91));
     kr::UseDialogFont(this);
     setMouseTracking(true);

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Kestrune.
+# Installs what is missing, builds the two programs (not the tests) and starts
+# Kestrune. Without a display it says how to get one, lists the configurations
+# (which needs none) and ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh
+scripts/build.sh kestrune kestrune-windows tamblor tamblor-windows icons
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/bin/kestrune
-elif command -v xvfb-run >/dev/null 2>&1; then
-  echo "No display found: starting Kestrune on a virtual display (xvfb-run)."
-  exec xvfb-run -a build/bin/kestrune
-else
-  echo "No display found (DISPLAY is not set). Kestrune is a desktop program:" >&2
-  echo "start it from a desktop session, or install xvfb (apt-get install -y xvfb) to run it on a virtual display." >&2
-  exit 1
 fi
+cat >&2 <<'TEXT'
+Kestrune is built (build/bin/kestrune), but there is no display to show its window on
+(neither DISPLAY nor WAYLAND_DISPLAY is set). Run this command again in a terminal of your
+desktop session, or log in with "ssh -X" so that the window shows on your own screen.
+Without a display Kestrune still answers on the command line (build/bin/kestrune --help):
+TEXT
+echo "\$ build/bin/kestrune --list" >&2
+build/bin/kestrune --list || true

@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The real engine for the end-to-end launch tests; an X server, a window
-# manager, a tray host and xdotool for the tray test.
-scripts/deps.sh quakespasm xvfb openbox trayer xdotool
+# manager, a tray host and xdotool for the tray test; dpkg-dev and lintian to
+# build and check the Debian package.
+scripts/deps.sh quakespasm xvfb openbox trayer xdotool dpkg-dev lintian
 scripts/build.sh
 linux=0
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)") || linux=$?

@@ -6,6 +6,7 @@
 #include "DesktopEntry.h"
 #include "Globals.h"
 #include "MainFormular.h"
+#include "ProjectInfo.h"
 #include "regunit.h"
 
 #include "FileHelpers.h"
@@ -461,14 +462,14 @@ TEST(CommandHelp, BothProgramsAnswerHelpAndVersion) {
     kr::test::TempHome home;
     Result r = Kestrune({"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Kestrune 1.5\n");
+    EXPECT_EQ(r.out, "Kestrune " KR_KESTRUNE_VERSION "\n");
     r = Kestrune({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--list", "--print-command <NAME>", "--launch <NAME>", "--create-shortcut <NAME>"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     r = Tamblor({"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Tamblor 1.02\n");
+    EXPECT_EQ(r.out, "Tamblor " KR_TAMBLOR_VERSION "\n");
     r = Tamblor({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--check"), std::string::npos);

@@ -1,7 +1,9 @@
 // Installing into a prefix (one with a blank in its path): the programs, the
-// menu entries with their icons, the metainfo; both validators accept the
-// files; the manifest lists everything, so removing its files uninstalls.
+// menu entries with their icons, the metainfo, the manual pages and the shell
+// completions; the validators accept the files; the manifest lists
+// everything, so removing its files uninstalls.
 #include "FileHelpers.h"
+#include "ProjectInfo.h"
 #include "TempHome.h"
 
 #include <QImage>
@@ -11,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,7 +81,13 @@ TEST(Install, PutsEverythingUnderThePrefixAndTheValidatorsAcceptIt) {
     const fs::path kestrune = share / "applications/net.ondrevik.Kestrune.desktop";
     const fs::path tamblor = share / "applications/net.ondrevik.Tamblor.desktop";
     const fs::path metainfo = share / "metainfo/net.ondrevik.Kestrune.metainfo.xml";
-    for (const fs::path& file : {bin / "kestrune", bin / "tamblor", kestrune, tamblor, metainfo})
+    const fs::path tamblorMetainfo = share / "metainfo/net.ondrevik.Tamblor.metainfo.xml";
+    for (const fs::path& file :
+         {bin / "kestrune", bin / "tamblor", kestrune, tamblor, metainfo, tamblorMetainfo,
+          share / "man/man6/kestrune.6.gz", share / "man/man6/tamblor.6.gz",
+          share / "bash-completion/completions/kestrune", share / "bash-completion/completions/tamblor",
+          share / "zsh/site-functions/_kestrune", share / "fish/vendor_completions.d/kestrune.fish",
+          share / "fish/vendor_completions.d/tamblor.fish"})
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         for (const char* app : {"Kestrune", "Tamblor"}) {
@@ -102,7 +111,7 @@ TEST(Install, PutsEverythingUnderThePrefixAndTheValidatorsAcceptIt) {
     EXPECT_EQ(Line(tamblorEntry, "Categories"), "Settings;Utility;");
 
     const Result version = RunProcess(QString::fromStdString(bin / "kestrune"), {"--version"});
-    EXPECT_EQ(version.output, "Kestrune 1.5\n");
+    EXPECT_EQ(version.output, "Kestrune " KR_KESTRUNE_VERSION "\n");
     // The installed programs find their windows' libraries: Qt itself then
     // answers for a platform that does not exist.
     for (const char* program : {"kestrune", "tamblor"}) {
@@ -122,13 +131,21 @@ TEST(Install, PutsEverythingUnderThePrefixAndTheValidatorsAcceptIt) {
         EXPECT_EQ(valid.output.find("error:"), std::string::npos) << valid.output;
         EXPECT_EQ(valid.output.find("warning:"), std::string::npos) << valid.output;
     }
-    const Result valid = RunProcess(appstream, {"validate", "--no-net", QString::fromStdString(metainfo)});
-    EXPECT_EQ(valid.status, 0) << valid.output;
+    // Only the pedantic note on the capital letter of the component ID, which
+    // is the desktop entry's name (the application ID the desktop knows).
+    for (const fs::path& file : {metainfo, tamblorMetainfo}) {
+        const Result valid = RunProcess(appstream, {"validate", "--pedantic", "--no-net", QString::fromStdString(file)});
+        EXPECT_EQ(valid.status, 0) << valid.output;
+        std::istringstream lines(valid.output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.size() > 1 && line[1] == ':')
+                EXPECT_NE(line.find("P: net.ondrevik."), std::string::npos) << valid.output;
+    }
 
     // Uninstalling as the README says: every file of the manifest removed
     // leaves no file under the prefix.
     const std::vector<std::string> files = manifest.Files();
-    EXPECT_GE(files.size(), 21u);
+    EXPECT_GE(files.size(), 30u);
     for (const std::string& file : files) fs::remove(file);
     for (const auto& entry : fs::recursive_directory_iterator(prefix))
         EXPECT_TRUE(entry.is_directory()) << entry.path() << " is not in the manifest";

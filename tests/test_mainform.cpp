@@ -9,6 +9,7 @@
 #include "LauncherWindows.h"
 #include "ListItems.h"
 #include "NormalGameConfig.h"
+#include "ProjectInfo.h"
 #include "SetupButtons.h"
 #include "ButtonsFile.h"
 #include "ClientConfig.h"
@@ -705,7 +706,7 @@ TEST_F(MainFormTest, WindowsAreCreatedInOrderWithTheirNamesCaptionsAndSizes) {
         QSize client;
     };
     const std::vector<Window> windows = {
-        {f.MainForm, "MainForm", "Kestrune, Version 1.5", {512, 338}},
+        {f.MainForm, "MainForm", "Kestrune, Version " KR_KESTRUNE_VERSION, {512, 338}},
         {f.ChooseDir, "ChooseDir", TChooseDir::WindowTitle, {199, 255}},
         {f.AboutForm, "AboutForm", "About Kestrune ...", {378, 298}},
         {f.ServerConfig, "ServerConfig", "Server Setup", {153, 179}},

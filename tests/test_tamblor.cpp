@@ -1,6 +1,7 @@
 // Tamblor: diagnosis, update, migration and clear on a real store file, and
 // the window's captions, progress and status line.
 #include "MainForm.h"
+#include "ProjectInfo.h"
 #include "ScriptedPrompts.h"
 #include "Repair.h"
 #include "TempHome.h"
@@ -437,7 +438,7 @@ TEST(TamblorWindow, IsLaidOutAsDesigned) {
     kr::test::ScriptedPrompts prompts;
     THauptForm form(prompts);
     EXPECT_EQ(form.objectName(), "HauptForm");
-    EXPECT_EQ(form.windowTitle(), "Kestrune registry modifier, Version 1.02");
+    EXPECT_EQ(form.windowTitle(), "Kestrune registry modifier, Version " KR_TAMBLOR_VERSION);
     EXPECT_EQ(form.size(), QSize(427, 91));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_EQ(form.font().pixelSize(), 11);

@@ -6,6 +6,7 @@
 // configuration, launches the game (the recorder stands in) and quits, which
 // saves.
 #include "FileHelpers.h"
+#include "ProjectInfo.h"
 #include "SettingsNames.h"
 #include "StoredConfiguration.h"
 #include "TempHome.h"
@@ -32,7 +33,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const RegRoot HKLM = HKEY_LOCAL_MACHINE;
-const char* const MainTitle = "^Kestrune, Version 1.5$";
+const char* const MainTitle = "^Kestrune, Version " KR_KESTRUNE_VERSION "$";
 
 std::string Which(const std::string& program) {
     for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {

@@ -1,8 +1,6 @@
 #include "AboutLink.h"
 
-#ifndef KR_HOME_PAGE_URL
-#define KR_HOME_PAGE_URL "https://kestrune.example.org/"
-#endif
+#include "ProjectInfo.h"
 
 namespace kr {
 
