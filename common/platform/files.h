@@ -39,6 +39,16 @@ std::vector<std::string> ListFiles(const std::string& dir, const std::string& ma
 // one with the execute bit for us on Linux, an "*.exe" file on Windows.
 bool IsExecutableFile(const std::string& path);
 
+// True when path names a directory (links followed).
+bool DirectoryExists(const std::string& path);
+
+// Creates path as a new empty file inside the folder root, never through a
+// link: the folder it is made in must be root or lie below it once every link
+// is resolved, and the name itself is never a link (created exclusively, not
+// following one). A regular file that is already there is left as it is.
+// Throws kr::Error naming the path.
+void CreateEmptyFileInside(const std::string& path, const std::string& root);
+
 // True when dir holds an "id1" directory (any case; links followed).
 bool HoldsGameData(const std::string& dir);
 
@@ -75,5 +85,14 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // True when path names an existing file that we may not write to; errno then
 // says why.
 bool WriteProtected(const std::string& path);
+
+// Writes bytes as the whole new content of the file at path: into a new file
+// of a unique name in the same folder, then put in the file's place in one
+// step, so a reader sees the old content or the new, never a part, and two
+// writers at once never mix. Nothing is ever written through a link: a path
+// that names a link or anything but a regular file is refused, as is a file
+// the user made read-only. Throws kr::Error naming what (e.g. "the buttons
+// file") and the path.
+void ReplaceFile(const std::string& path, const std::string& bytes, const std::string& what);
 
 }  // namespace kr::platform
