@@ -376,24 +376,29 @@ void ReplaceFile(const std::string& path, const std::string& bytes, const std::s
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) fail("it is not a regular file");
     if (WriteProtected(path)) fail(std::strerror(errno));
 #ifdef _WIN32
+    const auto systemText = [](DWORD code) {
+        return std::error_code(static_cast<int>(code), std::system_category()).message();
+    };
     for (int attempt = 0;; ++attempt) {
         const std::string temporary = TemporaryBeside(path);
-        std::FILE* file = ::_wfopen(FilePath(temporary).c_str(), L"wbx");  // x: never an existing file
-        if (!file) {
-            if (errno == EEXIST && attempt < 100) continue;
-            fail(std::strerror(errno));
+        const HANDLE file = CreateFileW(FilePath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_FILE_EXISTS && attempt < 100) continue;
+            fail(systemText(code));
         }
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-        const int reason = errno;
-        const bool closed = std::fclose(file) == 0;
-        if (!written || !closed ||
-            !MoveFileExW(FilePath(temporary).c_str(), FilePath(path).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            const std::string text = !written || !closed ? std::strerror(reason ? reason : EIO)
-                                                         : std::error_code(static_cast<int>(GetLastError()),
-                                                                           std::system_category()).message();
-            _wremove(FilePath(temporary).c_str());
-            fail(text);
+        DWORD written = 0;
+        const bool whole = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                           written == bytes.size() && FlushFileBuffers(file);
+        DWORD code = whole ? 0 : GetLastError();
+        if (!CloseHandle(file) && !code) code = GetLastError();
+        if (!code && !MoveFileExW(FilePath(temporary).c_str(), FilePath(path).c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            code = GetLastError();
+        if (code) {
+            DeleteFileW(FilePath(temporary).c_str());
+            fail(systemText(code));
         }
         return;
     }
@@ -454,15 +459,16 @@ void CreateEmptyFileInside(const std::string& path, const std::string& root) {
         fail("its folder is \"" + PathText(folder) + "\", outside \"" + PathText(realRoot) + "\"");
     const std::filesystem::path name = file.filename();
 #ifdef _WIN32
-    std::FILE* created = ::_wfopen((folder / name).c_str(), L"wbx");  // x: never an existing file
-    if (created) {
-        std::fclose(created);
+    const HANDLE created = CreateFileW((folder / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created != INVALID_HANDLE_VALUE) {
+        CloseHandle(created);
         return;
     }
-    const int reason = errno;
+    const DWORD code = GetLastError();
     const auto status = std::filesystem::symlink_status(folder / name, ec);
-    if (reason == EEXIST && std::filesystem::is_regular_file(status)) return;
-    fail(std::strerror(reason));
+    if (code == ERROR_FILE_EXISTS && std::filesystem::is_regular_file(status)) return;
+    fail(std::error_code(static_cast<int>(code), std::system_category()).message());
 #else
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) fail(std::strerror(errno));
