@@ -226,7 +226,7 @@ void WriteGlyphFile(int k, const RgbaImage& preview) {
     const std::string path = GlyphFilePath(k);
     std::error_code ec;
     std::filesystem::create_directories(platform::FilePath(path).parent_path(), ec);
-    platform::ReplaceFile(path, EncodeBmp24(GlyphFromPreview(preview)), "the glyph file");
+    platform::WriteWholeFile(path, EncodeBmp24(GlyphFromPreview(preview)), "the glyph file");
 }
 
 }  // namespace kr

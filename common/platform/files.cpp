@@ -368,7 +368,7 @@ std::string TemporaryBeside(const std::string& path) {
 
 }  // namespace
 
-void ReplaceFile(const std::string& path, const std::string& bytes, const std::string& what) {
+void WriteWholeFile(const std::string& path, const std::string& bytes, const std::string& what) {
     const auto fail = [&](const std::string& reason) { throw Error("Cannot write " + what + " " + path + ": " + reason); };
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(FilePath(path), ec);

@@ -93,6 +93,6 @@ bool WriteProtected(const std::string& path);
 // that names a link or anything but a regular file is refused, as is a file
 // the user made read-only. Throws kr::Error naming what (e.g. "the buttons
 // file") and the path.
-void ReplaceFile(const std::string& path, const std::string& bytes, const std::string& what);
+void WriteWholeFile(const std::string& path, const std::string& bytes, const std::string& what);
 
 }  // namespace kr::platform

@@ -99,7 +99,7 @@ void SaveButtonsFile(const ProgramButtons& buttons) {
     std::error_code ec;
     std::filesystem::create_directories(platform::FilePath(path).parent_path(), ec);
     if (ec) throw Error("Cannot create the folder of the buttons file " + path + ": " + ec.message());
-    platform::ReplaceFile(path, EncodeButtons(buttons), "the buttons file");
+    platform::WriteWholeFile(path, EncodeButtons(buttons), "the buttons file");
 }
 
 }  // namespace kr
