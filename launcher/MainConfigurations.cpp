@@ -12,12 +12,17 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <optional>
+#include <vector>
 
 // "SelectedConfig" for the entry now selected: where its name stands in the
-// registry's enumeration order, which is how start-up reads it back.
+// registry's enumeration order, which is how start-up reads it back. The
+// list holds every configuration, so no walk of the store is needed.
 void TMainForm::StoreSelectedConfig() {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(ConfigSelect->count()));
+    for (int i = 0; i < ConfigSelect->count(); ++i) names.push_back(kr::ToLocal(ConfigSelect->itemText(i)));
     WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::SelectedConfig,
-                   kr::SelectedConfigValue(ConfigSelect->currentIndex(), kr::Text(ConfigSelect)));
+                   kr::SelectedConfigValue(names, ConfigSelect->currentIndex()));
 }
 
 void TMainForm::ConfigSelectChange() {
@@ -41,9 +46,9 @@ namespace {
 // A store that refuses a write reports it once per run and lets the caller go
 // on; a configuration missing one of its values after its writes is such a case.
 void RequireWholeConfiguration(const std::string& keyPath) {
-    for (const char* value : kr::names::ConfigurationValues)
-        if (!RegValueExists(HKEY_LOCAL_MACHINE, keyPath, value))
-            throw kr::Error("The settings of the new configuration could not be stored (\"" + std::string(value) +
+    for (const kr::ConfigValue& value : kr::ConfigValues)
+        if (!RegValueExists(HKEY_LOCAL_MACHINE, keyPath, value.name))
+            throw kr::Error("The settings of the new configuration could not be stored (\"" + std::string(value.name) +
                             "\" is missing); the configuration was not created");
 }
 
@@ -117,7 +122,9 @@ void TMainForm::Button2Click() {
         state.ConfigKeyPath = oldKey;
         throw;
     }
-    DeleteRegKey(HKEY_LOCAL_MACHINE, oldKey);
+    // The name dialog refuses a name the store takes for the old one; should
+    // the store have changed meanwhile, the one key written is not deleted.
+    if (!kr::SameName(oldKey, state.ConfigKeyPath)) DeleteRegKey(HKEY_LOCAL_MACHINE, oldKey);
     ConfigSelect->setItemText(position, kr::FromLocal(*name));
     kr::SetItemIndex(ConfigSelect, position);
     StoreSelectedConfig();
