@@ -1,46 +1,31 @@
 #include "ButtonIcons.h"
 
 #include "ButtonsFile.h"
+#include "DesktopEntry.h"
 #include "TextConversion.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "text.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QIcon>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 
 namespace kr {
 
 namespace {
 
-constexpr std::uintmax_t MaxIconFileSize = 256u << 20;  // larger files hold no icon worth reading
-
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > MaxIconFileSize) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return bytes;
-}
-
-std::string FirstBytes(const std::string& path, std::size_t count) {
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes(count, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(count));
-    bytes.resize(file ? count : static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-    return bytes;
-}
+// Windows icons and programs are read piece by piece, so only the size of
+// what they claim counts; pictures and desktop entries are read whole.
+constexpr std::uint64_t MaxIconFileSize = 256u << 20;
+constexpr std::uint64_t MaxPictureFileSize = 16u << 20;
 
 std::string LowerExtension(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
@@ -125,38 +110,103 @@ std::optional<RgbaImage> NamedIcon(const std::string& name, int depth) {
     return std::nullopt;
 }
 
+// A program of this system: the icon of the desktop entry whose Exec runs it
+// (in the folders of applications, as the desktop's menus find them), else
+// the generic icon for programs; never nothing.
+RgbaImage ProgramIcon(const std::string& program, int depth) {
+    constexpr std::uint64_t MaxEntrySize = 1u << 20;
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        QDirIterator entries(folder, {"*.desktop"}, QDir::Files, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            std::string text;
+            try {
+                const FileSource entry(ToLocal(entries.next()));
+                if (!entry.Opened() || entry.Size() > MaxEntrySize) continue;
+                entry.Read(0, static_cast<std::size_t>(entry.Size()), text);
+            } catch (const Error&) {
+                continue;  // another program's entry that cannot be read is not this program's
+            }
+            if (DesktopEntryValue(text, "Hidden") == "true") continue;
+            const std::string runs = platform::ProgramOnPath(ExecProgram(DesktopEntryValue(text, "Exec")));
+            std::error_code ec;
+            if (runs.empty() || !std::filesystem::equivalent(runs, program, ec)) continue;
+            if (auto icon = NamedIcon(DesktopIconName(text), depth)) return *icon;
+        }
+    }
+    return GenericProgramIcon();
+}
+
 std::optional<RgbaImage> ExtractFrom(const std::string& given, int n, int depth) {
     if (depth > 2 || n < 0) return std::nullopt;
     const auto found = platform::FindPath(given);
-    if (!found || !std::filesystem::is_regular_file(*found)) return std::nullopt;
+    if (!found || !std::filesystem::is_regular_file(*found)) {
+        // A command line (a program on PATH, or one with arguments): its program's icon.
+        if (depth > 0 || n != 0) return std::nullopt;
+        const std::string program = platform::ProgramOfCommandLine(given);
+        if (program.empty()) return std::nullopt;
+        return ProgramIcon(program, depth);
+    }
     const std::string& path = *found;
     // Windows icons and programs are known by their first bytes, whatever their
     // name; other files are read only when their name says they are pictures.
-    const std::string head = FirstBytes(path, 4);
+    const FileSource source(path);
+    if (!source.Opened() || source.Size() > MaxIconFileSize) return std::nullopt;
+    std::string head;
+    source.Read(0, static_cast<std::size_t>(std::min<std::uint64_t>(4, source.Size())), head);
     const bool program = head.compare(0, 2, "MZ") == 0;
     const bool iconFile = head == std::string("\0\0\1\0", 4);
     const std::string ext = LowerExtension(path);
     const bool picture = ext == ".png" || ext == ".xpm" || ext == ".bmp" || ext == ".svg" || ext == ".desktop";
-    if (!program && !(iconFile && n == 0) && !(picture && n == 0)) return std::nullopt;
-    const auto bytes = ReadFile(path);
-    if (!bytes) return std::nullopt;
-    if (program) return FromIconImage(ReadPeIcon(*bytes, n));
-    if (iconFile) return FromIconImage(ReadIcoFile(*bytes));
+    if (program) return FromIconImage(ReadPeIcon(source, n));
+    if (iconFile) return n == 0 ? FromIconImage(ReadIcoFile(source)) : std::nullopt;
+    if (!picture) {
+        // A program of this system, which holds no icon of its own.
+        if (n != 0 || depth > 0 || !platform::IsExecutableFile(path)) return std::nullopt;
+        return ProgramIcon(path, depth);
+    }
+    if (n != 0 || source.Size() > MaxPictureFileSize) return std::nullopt;
+    if (ext == ".svg") return RenderSvg(path);
+    std::string bytes;
+    source.Read(0, static_cast<std::size_t>(source.Size()), bytes);
     if (ext == ".png" || ext == ".xpm" || ext == ".bmp") {
         QImage image;
-        if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()),
+        if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()),
                                   ext == ".png" ? "PNG" : ext == ".xpm" ? "XPM" : "BMP"))
             return std::nullopt;
         return Fitted(image);
     }
-    if (ext == ".svg") return RenderSvg(path);
-    if (ext == ".desktop") return NamedIcon(DesktopIconName(*bytes), depth);
-    return std::nullopt;
+    return NamedIcon(DesktopIconName(bytes), depth);
 }
 
 }  // namespace
 
 std::optional<RgbaImage> ExtractIcon(const std::string& path, int n) { return ExtractFrom(path, n, 0); }
+
+// The theme's generic icon for programs, else one drawn here: a window with a
+// prompt in it.
+RgbaImage GenericProgramIcon() {
+    const QIcon themed = QIcon::fromTheme("application-x-executable");
+    if (!themed.isNull()) {
+        const QPixmap pixmap = themed.pixmap(PreviewSize, PreviewSize);
+        if (!pixmap.isNull()) {
+            if (auto fitted = Fitted(pixmap.toImage())) return *fitted;
+        }
+    }
+    QImage canvas(PreviewSize, PreviewSize, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(64, 64, 64), 1.5));
+    painter.setBrush(QColor(236, 236, 236));
+    painter.drawRoundedRect(QRectF(3.5, 5.5, 25, 21), 2, 2);
+    painter.fillRect(QRectF(4.25, 6.25, 23.5, 4.5), QColor(52, 101, 164));
+    painter.setPen(QPen(QColor(40, 40, 40), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({QPointF(8, 14), QPointF(12, 17.5), QPointF(8, 21)}));
+    painter.drawLine(QPointF(14, 21), QPointF(21, 21));
+    painter.end();
+    return ToPreview(FromQImage(canvas));
+}
+
 
 QImage ToQImage(const RgbaImage& image) {
     QImage out(image.width, image.height, QImage::Format_ARGB32);
@@ -175,12 +225,8 @@ std::string GlyphFilePath(int k) {
 void WriteGlyphFile(int k, const RgbaImage& preview) {
     const std::string path = GlyphFilePath(k);
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    const std::string bytes = EncodeBmp24(GlyphFromPreview(preview));
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (file) file.close();
-    if (!file) throw Error("Cannot write the glyph file " + path + ": " + std::strerror(errno));
+    std::filesystem::create_directories(platform::FilePath(path).parent_path(), ec);
+    platform::WriteWholeFile(path, EncodeBmp24(GlyphFromPreview(preview)), "the glyph file");
 }
 
 }  // namespace kr

@@ -15,8 +15,16 @@ namespace kr {
 // the file is missing, unreadable or damaged, or holds no icon of that number.
 // Windows icon files and programs (.ico: n = 0; .exe, .dll: the n-th icon
 // group), pictures (.png, .svg, .xpm, .bmp: n = 0) and desktop entries
-// (.desktop: its Icon=, a path or a name of the icon theme; n = 0).
+// (.desktop: its Icon=, a path or a name of the icon theme; n = 0), and
+// programs of this system, by their path or a command line that starts them
+// (n = 0: the Icon= of the desktop entry whose Exec runs the program, else
+// GenericProgramIcon). A read
+// that fails midway (a disk error) throws kr::Error naming the file.
 std::optional<RgbaImage> ExtractIcon(const std::string& path, int n);
+
+// The icon theme's generic icon for programs as a 32 x 32 preview, else one of
+// our own drawing.
+RgbaImage GenericProgramIcon();
 
 QImage ToQImage(const RgbaImage& image);
 

@@ -94,8 +94,9 @@ int Complain(const std::string& message, int status) {
 }  // namespace
 
 std::string FindConfiguration(const std::string& name) {
-    for (const std::string& stored : ConfigurationNames())
-        if (SameName(stored, name)) return stored;
+    // A shortcut names a configuration with control characters in their shown form.
+    const std::string stored = NameForLaunchArgument(ConfigurationNames(), name);
+    if (!stored.empty()) return stored;
     throw Error("There is no configuration named " + Quoted(name) + " (kestrune --list shows them)");
 }
 

@@ -21,40 +21,14 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include <cerrno>
 #include <optional>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-bool IsDirectory(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // The existing regular file that path names, each component in any case.
 std::optional<std::string> ExistingFile(const std::string& path) {
     if (!kr::platform::FileTest(path)) return std::nullopt;
     return kr::platform::FindPath(path);
-}
-
-// Creates an empty file; one that appeared meanwhile keeps its contents.
-void CreateEmptyFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) throw kr::Error("Cannot create the file \"" + path + "\": " + std::strerror(errno));
-    ::close(fd);
-}
-
-// A path handed to the desktop passes through the system's 255-byte buffer;
-// a longer one would name another file when cut, so it is refused.
-const std::string& Checked(const std::string& path) {
-    if (path.size() > kr::MaxSystemText)
-        throw kr::Error("The path \"" + path + "\" is longer than " + kr::IntToStr(int(kr::MaxSystemText)) +
-                        " bytes");
-    return path;
 }
 
 // The patch directory that a sub-path names below GameDir, as found on disk;
@@ -65,12 +39,15 @@ std::string PatchDirectoryOnDisk(const std::string& subPath) {
     if (!named)
         throw kr::Error("The patch directory \"" + subPath + "\" is not inside the game directory \"" + gameDir + "\"");
     const auto found = kr::platform::FindPath(*named);
-    if (!found || !IsDirectory(*found)) throw kr::Error("The patch directory \"" + *named + "\" does not exist");
+    if (!found || !kr::platform::IsDirectory(*found))
+        throw kr::Error("The patch directory \"" + *named + "\" does not exist");
     return *found;
 }
 
 // The "notepad.exe " + path command: the desktop's opener for the file.
-void OpenInNotepad(kr::OutsidePrograms& outside, const std::string& path) { outside.OpenInEditor(Checked(path)); }
+void OpenInNotepad(kr::OutsidePrograms& outside, const std::string& path) {
+    outside.OpenInEditor(kr::CheckedSystemPath(path));
+}
 
 // A Yes/No confirmation: true for Yes.
 bool Confirm(kr::Prompts& prompts, const std::string& text) {
@@ -143,10 +120,10 @@ void TMainForm::SpeedButton8Click() {
             prompts_.MessageDlg("This file doesn't exist, too !!", kr::MsgKind::Error, kr::MsgButtons::Ok);
         return;
     }
-    if (!Confirm(prompts_, "Do you want to create a new AUTOEXEC.CFG file for the Patch " + patch + "?")) return;
     // Quake ports on Linux look the file up in lowercase.
-    const std::string created = Checked(dir + "/autoexec.cfg");
-    CreateEmptyFile(created);
+    const std::string created = kr::CheckedSystemPath(dir + "/autoexec.cfg");
+    if (!Confirm(prompts_, "Do you want to create a new AUTOEXEC.CFG file for the Patch " + patch + "?")) return;
+    kr::platform::CreateEmptyFileInside(created, kr::GameDirAsFound());
     OpenInNotepad(outside_, created);
 }
 
@@ -158,12 +135,15 @@ void TMainForm::SpeedButton9Click() {
         OpenInNotepad(outside_, *found);
         return;
     }
+    kr::CheckedSystemPath(file);  // refused before it is offered
     if (!Confirm(prompts_, "The file " + file + " of the Patch " + kr::Text(PatchPath) + " does not " +
                  "exist. Do you want to create a new one?"))
         return;
-    CreateEmptyFile(Checked(file));
+    kr::platform::CreateEmptyFileInside(file, kr::GameDirAsFound());
     OpenInNotepad(outside_, file);
 }
 
 // The patch folder in the desktop's file manager.
-void TMainForm::SpeedButton10Click() { outside_.OpenFolder(Checked(PatchDirectoryOnDisk(kr::Text(PatchPath)))); }
+void TMainForm::SpeedButton10Click() {
+    outside_.OpenFolder(kr::CheckedSystemPath(PatchDirectoryOnDisk(kr::Text(PatchPath))));
+}

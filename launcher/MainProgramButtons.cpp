@@ -56,14 +56,22 @@ void TMainForm::Button5Click() {
     UpdateProgramButtons();
 }
 
-// A button with a glyph file shows it; one without keeps what it had.
+// A button with a glyph file shows it. A shown button without one is never
+// left empty (it could not be seen): it shows its icon source's icon, else
+// the generic icon for programs.
 void TMainForm::LoadButtonGlyphs() {
     const auto buttons = ProgramButtonsOnForm();
     for (std::size_t k = 0; k < buttons.size(); ++k) {
         const std::string path = kr::GlyphFilePath(static_cast<int>(k));
-        if (!std::filesystem::is_regular_file(path)) continue;
         QImage glyph;
-        if (glyph.load(kr::FromLocal(path), "BMP"))
+        if (std::filesystem::is_regular_file(path) && glyph.load(kr::FromLocal(path), "BMP")) {
             buttons[k]->setIcon(QIcon(QPixmap::fromImage(kr::WithTransparentBackground(glyph))));
+            continue;
+        }
+        const kr::ProgramButton& record = kr::Forms().EditButtons->ProgramButtons[k];
+        if (!record.Active || !buttons[k]->icon().isNull()) continue;
+        const auto preview = kr::ExtractIcon(record.IconSource, record.IconIndex);
+        const kr::RgbaImage glyphImage = kr::GlyphFromPreview(preview ? *preview : kr::GenericProgramIcon());
+        buttons[k]->setIcon(QIcon(QPixmap::fromImage(kr::ToQImage(glyphImage))));
     }
 }

@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 
 namespace kr {
 
@@ -232,16 +233,22 @@ void TEditButtons::FormActivate() {
 
 void TEditButtons::PrgmNrChange() { ShowButtonRecord(Selected()); }
 
+// The steps before the last would each read the icon again for the same
+// record; the icon is read once, by the last.
 void TEditButtons::ShowButtonRecord(kr::ProgramButton record) {
-    kr::SetChecked(Activate, record.Active);
-    ActivateClick();
-    kr::SetText(PrgmExec, record.ExecFile);
-    kr::SetText(PrgmName, record.Description);
-    SetIconNumber(Selected().IconIndex);
-    IconChange->Position = std::clamp(kr::StrToInt(IconNumberText()), IconChange->Min, IconChange->Max);
-    if (record.IconSource == record.ExecFile) SetRadio(RadioButton4, &TEditButtons::RadioButton4Click);
-    else SetRadio(RadioButton5, &TEditButtons::RadioButton5Click);
-    SetIconNumber(record.IconIndex);
+    {
+        showingRecord_ = true;
+        const std::unique_ptr<bool, void (*)(bool*)> done(&showingRecord_, [](bool* flag) { *flag = false; });
+        kr::SetChecked(Activate, record.Active);
+        ActivateClick();
+        kr::SetText(PrgmExec, record.ExecFile);
+        kr::SetText(PrgmName, record.Description);
+        SetIconNumber(Selected().IconIndex);
+        IconChange->Position = std::clamp(kr::StrToInt(IconNumberText()), IconChange->Min, IconChange->Max);
+        if (record.IconSource == record.ExecFile) SetRadio(RadioButton4, &TEditButtons::RadioButton4Click);
+        else SetRadio(RadioButton5, &TEditButtons::RadioButton5Click);
+        SetIconNumber(record.IconIndex);
+    }
     UpdateIconPreview();
 }
 
@@ -282,7 +289,7 @@ void TEditButtons::IconNumberChange() {
 }
 
 void TEditButtons::Button9Click() {
-    const std::string chosen = prompts_.OpenFile("Open", "Executable Files (*.exe);;All Files (*)", Selected().ExecFile);
+    const std::string chosen = prompts_.OpenFile("Open", std::string(kr::ExecutableFilesFilter) + ";;All Files (*)", Selected().ExecFile);
     if (chosen.empty()) return;
     Selected().ExecFile = kr::CutBytes(chosen, 255);
     kr::SetText(PrgmExec, Selected().ExecFile);
@@ -304,6 +311,7 @@ void TEditButtons::SearchClick() {
 // The preview of the selected record's icon; a found icon is also written at
 // once as the button's glyph file.
 void TEditButtons::UpdateIconPreview() {
+    if (showingRecord_) return;
     IconPreview->setPixmap(WhitePreview());
     const int k = std::clamp(PrgmNr->currentIndex(), 0, CountOfButtons - 1);
     const kr::ProgramButton& record = ProgramButtons[static_cast<std::size_t>(k)];

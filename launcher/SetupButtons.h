@@ -108,4 +108,5 @@ private:
 
     kr::Prompts& prompts_;
     kr::OutsidePrograms& outside_;
+    bool showingRecord_ = false;  // the preview waits for the record's last step
 };

@@ -3,8 +3,8 @@
 #include "ControlRules.h"
 #include "Factories.h"
 #include "Guard.h"
+#include "PatchTools.h"
 #include "TextConversion.h"
-
 #include "platform/engines.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -116,7 +116,8 @@ void TTXTView::Button2Click() {
     if (Button2->text() == "View") {
         // Without a selection the editor is asked for no file at all.
         const std::string name = GetSelectedName();
-        outside_.OpenInEditor(name.empty() ? std::string() : kr::platform::JoinPath(directory_, name));
+        outside_.OpenInEditor(name.empty() ? std::string()
+                                           : kr::CheckedSystemPath(kr::platform::JoinPath(directory_, name)));
         return;  // the dialog stays open
     }
     if (OtherEngineSelected()) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -124,6 +125,63 @@ TEST(IconReaders, DamagedAndCutFilesGiveNoIcon) {
             EXPECT_FALSE(kr::ReadPeIcon(c.bytes, 0));
         }
     }
+}
+
+namespace {
+
+// A source that counts what a reader takes from it; it may claim to be larger
+// than its bytes (zeros behind them), as a sparse file is.
+class CountingSource : public kr::ByteSource {
+public:
+    CountingSource(std::string_view bytes, std::uint64_t size) : bytes_(bytes), size_(size) {}
+    std::uint64_t Size() const override { return size_; }
+    bool Read(std::uint64_t offset, std::size_t length, std::string& out) const override {
+        if (offset > size_ || length > size_ - offset) return false;
+        ++reads;
+        bytesRead += length;
+        out.assign(length, '\0');
+        if (offset < bytes_.size()) {
+            const std::size_t kept = std::min<std::uint64_t>(length, bytes_.size() - offset);
+            out.replace(0, kept, bytes_.substr(offset, kept));
+        }
+        return true;
+    }
+    mutable std::uint64_t reads = 0;
+    mutable std::uint64_t bytesRead = 0;
+
+private:
+    std::string_view bytes_;
+    std::uint64_t size_;
+};
+
+}  // namespace
+
+// Directories of the largest sizes their fields allow: the readers look at a
+// bounded number of images and take no more than the file once.
+TEST(IconReaders, HostileFilesAreReadInBoundedPieces) {
+    for (const auto& file : kr::test::HostileIconFiles()) {
+        SCOPED_TRACE(file.name);
+        ASSERT_GT(file.bytes.size(), 900'000u);
+        const CountingSource source(file.bytes, file.bytes.size());
+        EXPECT_FALSE(kr::ReadIcoFile(source));
+        EXPECT_FALSE(kr::ReadPeIcon(source, 0));
+        kr::CountPeIcons(source);
+        EXPECT_LE(source.bytesRead, file.bytes.size());
+        EXPECT_LE(source.reads, 8 * kr::MaxIconCandidates);
+    }
+}
+
+// A good icon at the head of a 255 MB (sparse) file: only its directory and
+// its image are read, never the rest.
+TEST(IconReaders, ReadOnlyWhatTheIconNeeds) {
+    const std::string ico = kr::test::IcoFile({{16, 16, 8, Red}, {32, 32, 24, Green}});
+    const std::string pe = kr::test::PeWithIconGroups({{{32, 32, 8, Blue}}, {{48, 48, 32, Yellow}}});
+    constexpr std::uint64_t Sparse = 255ull << 20;
+    const CountingSource icoSource(ico, Sparse), peSource(pe, Sparse);
+    EXPECT_EQ(Colour(kr::ReadIcoFile(icoSource)), Green);
+    EXPECT_EQ(Colour(kr::ReadPeIcon(peSource, 1)), Yellow);
+    EXPECT_LE(icoSource.bytesRead, ico.size());
+    EXPECT_LE(peSource.bytesRead, pe.size());
 }
 
 TEST(IconReaders, DesktopEntryIcon) {

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -172,3 +176,66 @@ TEST(ButtonsFile, SaveThrowsWhenTheFolderCannotBeMade) {
     WriteBytes(home.Root() / "config", "a file where the folder should be");
     EXPECT_THROW(kr::SaveButtonsFile(Sample()), kr::Error);
 }
+
+#ifndef _WIN32
+// Saving never writes through what stands at the file's name: a link (to a
+// file outside, or to nothing), a pipe or a folder is refused and left as it is.
+TEST(ButtonsFile, SaveRefusesLinksAndOtherThanRegularFiles) {
+    kr::test::TempHome home;
+    const fs::path outside = home.Root() / "outside.txt";
+    WriteBytes(outside, "not yours");
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"link to a file", [&](const fs::path& p) { fs::create_symlink(outside, p); }},
+        {"link to nothing", [&](const fs::path& p) { fs::create_symlink(home.Root() / "made-through-link", p); }},
+        {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"folder", [](const fs::path& p) { fs::create_directories(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = kr::ButtonsFilePath();
+        fs::create_directories(path.parent_path());
+        c.make(path);
+        const auto type = fs::symlink_status(path).type();
+        EXPECT_THROW(kr::SaveButtonsFile(Sample()), kr::Error);
+        EXPECT_EQ(fs::symlink_status(path).type(), type);
+        EXPECT_EQ(ReadBytes(outside), "not yours");
+        EXPECT_FALSE(fs::exists(home.Root() / "made-through-link"));
+        fs::remove_all(path);
+    }
+}
+
+// Two saves at once each replace the whole file: a load in between always
+// finds one of them whole, and no temporary file stays behind.
+TEST(ButtonsFile, SavesAtOnceNeverLeaveAShortFile) {
+    kr::test::TempHome home;
+    ProgramButtons other = Sample();
+    other[1] = {3, "Other", "/x.ico", "/usr/bin/x", true};
+    kr::SaveButtonsFile(Sample());
+    std::atomic<bool> stop{false};
+    const auto saver = [&](const ProgramButtons& buttons) {
+        for (int i = 0; i < 300; ++i) kr::SaveButtonsFile(buttons);
+    };
+    int loads = 0, failures = 0;
+    std::thread a(saver, Sample()), b(saver, other);
+    std::thread reader([&] {
+        while (!stop) {
+            const std::string bytes = ReadBytes(kr::ButtonsFilePath());
+            ++loads;
+            if (bytes != kr::EncodeButtons(Sample()) && bytes != kr::EncodeButtons(other)) ++failures;
+        }
+    });
+    a.join();
+    b.join();
+    stop = true;
+    reader.join();
+    EXPECT_GT(loads, 0);
+    EXPECT_EQ(failures, 0) << "of " << loads << " loads";
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(kr::ButtonsFilePath()).parent_path()),
+                            fs::directory_iterator()),
+              1);
+}
+#endif

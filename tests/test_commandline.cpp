@@ -411,6 +411,52 @@ TEST_F(Commands, ShortcutIsReplacedNotDuplicatedAndLaunchesItsConfiguration) {
     EXPECT_EQ(ReadBytes(home.StoreFile()), before);
 }
 
+// Names the window accepts but a desktop entry or a file name cannot hold
+// as they are: control characters, and names too long for a file name once
+// escaped. Each shortcut is valid, launches its own configuration, and
+// carries TryExec, so it leaves the menus once the program is gone.
+TEST_F(Commands, ShortcutsOfUnusualNamesAreValidAndLaunch) {
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
+    std::string japanese;
+    for (int i = 0; i < 29; ++i) japanese += "\xe6\x97\xa5";
+    const std::vector<std::string> names = {std::string("ctl \x01 del \x7f esc \x1b bel \x07"),
+                                            std::string(200, 'q'), japanese};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        WriteConfig(names[i], With(FirstStartValues(), {{"MapsToInclude", "e1m" + std::to_string(i + 1)}}));
+    CloseStore();
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    const QString gio = QStandardPaths::findExecutable("gio");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Result created = Kestrune({"--create-shortcut", names[i]});
+        ASSERT_EQ(created.status, 0) << created.err;
+        const fs::path entry = applications / kr::ShortcutFileName(names[i]);
+        ASSERT_TRUE(fs::exists(entry));
+        EXPECT_LE(entry.filename().string().size(), 128u);
+        EXPECT_NE(ReadBytes(entry).find("\nTryExec=" + std::string(KR_KESTRUNE) + "\n"), std::string::npos);
+        if (validator.isEmpty() || gio.isEmpty()) continue;
+        const Result valid = RunProgram(validator, {entry.string()});
+        EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
+        EXPECT_EQ(valid.out + valid.err, "");
+        fs::remove(record);
+        const Result launched = RunProgram(gio, {"launch", entry.string()});
+        EXPECT_EQ(launched.status, 0) << launched.err;
+        const std::vector<std::string> lines = WaitForLines(record, 6);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "e1m" + std::to_string(i + 1)), lines.end());
+    }
+    if (validator.isEmpty() || gio.isEmpty())
+        GTEST_SKIP() << "desktop-file-validate or gio missing (scripts/deps.sh installs them)";
+
+    // Without the program the entry is not shown or started.
+    const fs::path gone = applications / "kestrune-gone.desktop";
+    std::string text = ReadBytes(applications / kr::ShortcutFileName(names[1]));
+    for (std::size_t at; (at = text.find(KR_KESTRUNE)) != std::string::npos;)
+        text.replace(at, std::string(KR_KESTRUNE).size(), (home.Root() / "uninstalled/kestrune").string());
+    kr::test::WriteBytes(gone, text);
+    EXPECT_NE(RunProgram(gio, {"launch", gone.string()}).status, 0);
+}
+
 TEST_F(Commands, WindowMenusWriteTheShortcutAndCopyTheWholeCommandLine) {
     SeedVaried();
     kr::test::ScriptedPrompts prompts;

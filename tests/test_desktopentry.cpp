@@ -73,6 +73,62 @@ TEST(DesktopEntry, ShortcutEntryRunsLaunchWithTheName) {
               std::string::npos);
 }
 
+// Names that the window accepts but a file name could not hold whole (227
+// ASCII bytes; 87 bytes of Japanese, escaped to three bytes each) give a cut
+// name and a hash: short, still one file per configuration, and two names
+// with the same beginning never share one.
+TEST(DesktopEntry, LongNamesGiveShortFileNames) {
+    std::string japanese;
+    for (int i = 0; i < 29; ++i) japanese += "\xe6\x97\xa5";
+    const std::string ascii(227, 'q');
+    for (const std::string& name : {ascii, japanese, japanese + "!", std::string(254, '\x01')}) {
+        const std::string file = kr::ShortcutFileName(name);
+        EXPECT_LE(file.size(), 128u) << file;
+        EXPECT_EQ(file.rfind("kestrune-configuration-", 0), 0u) << file;
+        EXPECT_EQ(file.substr(file.size() - 8), ".desktop") << file;
+        // The cut leaves no escape in halves: "_" and two hex digits, then the hash.
+        const std::string written = file.substr(23, file.size() - 31);
+        const std::size_t dash = written.find('-');
+        ASSERT_NE(dash, std::string::npos) << file;
+        EXPECT_EQ(written.size() - dash, 9u) << file;
+        const std::size_t lastEscape = written.rfind('_', dash);
+        if (lastEscape != std::string::npos) {
+            EXPECT_LE(lastEscape + 3, dash) << file;
+        }
+    }
+    EXPECT_NE(kr::ShortcutFileName(japanese), kr::ShortcutFileName(japanese + "!"));
+    EXPECT_NE(kr::ShortcutFileName(ascii), kr::ShortcutFileName(ascii + "r"));
+    EXPECT_EQ(kr::ShortcutFileName(ascii), kr::ShortcutFileName(std::string(227, 'Q')));
+    EXPECT_EQ(kr::ShortcutFileName("Short"), "kestrune-configuration-short.desktop");
+}
+
+// Control characters may not stand in a desktop entry's texts: the name shows
+// them escaped, and --launch finds the configuration by that form.
+TEST(DesktopEntry, ControlCharactersAreShownEscapedAndStillLaunch) {
+    const std::string name = std::string("a\x01" "b\x7f" "c\x1b" "d\x07") + "e\tf";
+    EXPECT_EQ(kr::ShownControlCharacters(name), "a\\x01b\\x7fc\\x1bd\\x07e\\x09f");
+    const std::string entry = kr::ShortcutEntry("/usr/bin/kestrune", name);
+    for (const char c : entry) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7F)) << int(byte);
+    }
+    EXPECT_NE(entry.find("\nName=Quake: a\\\\x01b"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nTryExec=/usr/bin/kestrune\n"), std::string::npos) << entry;
+
+    const std::vector<std::string> stored = {"plain", name, "a\\x01b"};
+    const struct {
+        std::string argument;
+        std::string found;
+    } cases[] = {
+        {"PLAIN", "plain"},
+        {name, name},
+        {kr::ShownControlCharacters(name), name},
+        {"a\\x01b", "a\\x01b"},  // a name that is itself written so is found first
+        {"a\\x02b", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kr::NameForLaunchArgument(stored, c.argument), c.found) << c.argument;
+}
+
 TEST(DesktopEntry, TellsValidUtf8) {
     const struct {
         std::string text;

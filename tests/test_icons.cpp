@@ -6,12 +6,15 @@
 #include "IconFiles.h"
 #include "IconReaders.h"
 #include "TempHome.h"
+#include "text.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -52,16 +55,32 @@ TEST(IconReaders, IcoImageStoredAsPngIsHandedOn) {
     EXPECT_TRUE(icon->image.pixels.empty());
 }
 
-TEST(IconReaders, GlyphIsEveryOtherPixelOfThePreview) {
+TEST(IconReaders, GlyphIsTheMeanOfEach2x2BlockOfThePreview) {
     kr::RgbaImage preview;
     preview.width = preview.height = 32;
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) preview.pixels.push_back(0xFF000000u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8);
+        for (int x = 0; x < 32; ++x) preview.pixels.push_back(0xFF000000u | std::uint32_t(x * 8) << 16 | std::uint32_t(y * 8) << 8);
+    // A black outline one pixel thin at an odd column and an odd row, where
+    // taking every other pixel would lose it.
+    for (int i = 0; i < 32; ++i) preview.pixels[i * 32 + 5] = preview.pixels[21 * 32 + i] = 0xFF000000u;
     const kr::RgbaImage glyph = kr::GlyphFromPreview(preview);
     ASSERT_EQ(glyph.width, 16);
     ASSERT_EQ(glyph.height, 16);
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {7, 9}, {15, 15}})
-        EXPECT_EQ(glyph.At(x, y), preview.At(2 * x, 2 * y)) << x << "," << y;
+    const auto mean = [&](int x, int y, int shift) {
+        int sum = 0;
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) sum += preview.At(2 * x + dx, 2 * y + dy) >> shift & 0xFF;
+        return (sum + 2) / 4;
+    };
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {7, 9}, {15, 15}, {2, 4}, {9, 10}}) {
+        const QColor c = QColor::fromRgba(glyph.At(x, y));
+        EXPECT_EQ(c.red(), mean(x, y, 16)) << x << "," << y;
+        EXPECT_EQ(c.green(), mean(x, y, 8)) << x << "," << y;
+        EXPECT_EQ(c.alpha(), 255) << x << "," << y;
+    }
+    // The outline shows in the glyph: darker than the same block without it.
+    EXPECT_LT(QColor::fromRgba(glyph.At(2, 4)).red(), 2 * 8 * 2);  // column 5 in block 2
+    EXPECT_LT(QColor::fromRgba(glyph.At(6, 10)).green(), 20 * 8);   // row 21 in block 10
 
     // The glyph file is a 24-bit BMP that loads back as the same 16 x 16 picture.
     const std::string bmp = kr::EncodeBmp24(glyph);
@@ -157,5 +176,91 @@ TEST_F(ExtractIconTest, DesktopEntryNamesAThemeIcon) {
     const auto preview = kr::ExtractIcon((dir / "voice.desktop").string(), 0);
     ASSERT_TRUE(preview.has_value());
     EXPECT_EQ(QColor::fromRgba(preview->At(16, 16)), QColor(255, 0, 0));
+    unsetenv("XDG_DATA_DIRS");
+}
+
+// A read that fails is reported as that file's error, never as the stream
+// library's; a large file is read only where its icon lies (a sparse 255 MB
+// .ico costs nothing).
+TEST_F(ExtractIconTest, ReadErrorNamesTheFileAndLargeFilesReadOnlyTheIcon) {
+    // A file that states no size but fails any read: what it states is all that is read.
+    const fs::path failing = dir / "failing.png";
+    fs::create_symlink("/proc/self/mem", failing);
+    std::optional<kr::RgbaImage> none;
+    EXPECT_NO_THROW(none = kr::ExtractIcon(failing.string(), 0));
+    EXPECT_FALSE(none);
+    // A read the system refuses (a folder read as a file) names the file.
+    const kr::FileSource folder(dir.string());
+    std::string bytes;
+    try {
+        folder.Read(0, 1, bytes);
+        ADD_FAILURE() << "no error";
+    } catch (const kr::Error& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.string()), std::string::npos) << e.what();
+    }
+
+    const fs::path sparse = dir / "sparse.ico";
+    WriteBytes(sparse, kr::test::IcoFile({{32, 32, 24, Blue}}));
+    fs::resize_file(sparse, 255u << 20);
+    const auto preview = kr::ExtractIcon(sparse.string(), 0);
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_EQ(Middle(preview), Opaque(Blue));
+}
+
+// A glyph file is replaced whole and never written through a link.
+TEST_F(ExtractIconTest, GlyphFileIsReplacedAndNeverWrittenThroughALink) {
+    kr::RgbaImage preview;
+    preview.width = preview.height = kr::PreviewSize;
+    preview.pixels.assign(kr::PreviewSize * kr::PreviewSize, Opaque(Red));
+    const fs::path glyph = kr::GlyphFilePath(0);
+    kr::WriteGlyphFile(0, preview);
+    EXPECT_EQ(QImage(QString::fromStdString(glyph.string()), "BMP").pixel(8, 8), Opaque(Red));
+
+    const fs::path outside = dir / "not a glyph.txt";
+    WriteBytes(outside, "keep me");
+    fs::remove(glyph);
+    fs::create_symlink(outside, glyph);
+    EXPECT_THROW(kr::WriteGlyphFile(0, preview), kr::Error);
+    EXPECT_TRUE(fs::is_symlink(glyph));
+    EXPECT_EQ(kr::test::ReadBytes(outside), "keep me");
+}
+
+// A program of this system has no icon of its own: it takes the icon of the
+// desktop entry whose Exec runs it, by its path or by a command line that
+// starts it; without such an entry the generic icon for programs, never none.
+TEST_F(ExtractIconTest, ProgramsTakeTheIconOfTheirDesktopEntry) {
+    const fs::path data = home.Dir("share");
+    fs::create_directories(data / "icons/hicolor/48x48/apps");
+    QImage icon(48, 48, QImage::Format_ARGB32);
+    icon.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(icon.save(QString::fromStdString((data / "icons/hicolor/48x48/apps/kr-chat.png").string()), "PNG"));
+    const fs::path bin = home.Dir("bin");
+    WriteBytes(bin / "kr-chat", "#!/bin/sh\n");
+    WriteBytes(bin / "kr-plain", "#!/bin/sh\n");
+    for (const char* name : {"kr-chat", "kr-plain"})
+        fs::permissions(bin / name, fs::perms::owner_all);
+    fs::create_directories(data / "applications/sub");
+    WriteBytes(data / "applications/other.desktop", "[Desktop Entry]\nName=Other\nExec=kr-other\nIcon=kr-other\n");
+    WriteBytes(data / "applications/sub/chat.desktop",
+               "[Desktop Entry]\nName=Chat\nExec=kr-chat --new-window %U\nIcon=kr-chat\n");
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+    setenv("XDG_DATA_DIRS", data.c_str(), 1);
+
+    for (const std::string& source : {(bin / "kr-chat").string(), std::string("kr-chat --fast")}) {
+        const auto preview = kr::ExtractIcon(source, 0);
+        ASSERT_TRUE(preview.has_value()) << source;
+        EXPECT_EQ(QColor::fromRgba(preview->At(16, 16)), QColor(255, 0, 0)) << source;
+    }
+    const auto generic = kr::ExtractIcon((bin / "kr-plain").string(), 0);
+    ASSERT_TRUE(generic.has_value());
+    EXPECT_EQ(generic->pixels, kr::GenericProgramIcon().pixels);
+    EXPECT_TRUE(std::any_of(generic->pixels.begin(), generic->pixels.end(),
+                            [](std::uint32_t p) { return p != 0xFFFFFFFFu; }));  // not a white square
+    EXPECT_FALSE(kr::ExtractIcon((bin / "kr-chat").string(), 1));  // a program holds one icon
+    EXPECT_FALSE(kr::ExtractIcon("kr-no-such-program --fast", 0));
+
+    setenv("PATH", savedPath.c_str(), 1);
     unsetenv("XDG_DATA_DIRS");
 }

@@ -591,14 +591,71 @@ TEST_F(PatchToolsTest, FolderOpensInTheFileManagerAndLongPathsAreRefused) {
         prompts.ExpectError("longer than 254 bytes");
         button->click();
     }
+    // A file too long to open is refused before it is offered for creation.
     prompts.ExpectMessage("The file " + (gameDir / longName / "AUTOEXEC.CFG").string() + " of the Patch " + longName +
                               " does not exist. Do you want to use AUTOEXEC.CFG from the ID1 dir instead?",
                           kr::mrNo)
-        .ExpectMessage("Do you want to create a new AUTOEXEC.CFG file for the Patch " + longName + "?", kr::mrYes)
         .ExpectError("longer than 254 bytes");
     Main().SpeedButton8->click();
     EXPECT_FALSE(fs::exists(gameDir / longName / "autoexec.cfg"));
+    fs::remove(gameDir / longName / "config.cfg");
+    prompts.ExpectError("longer than 254 bytes");
+    Main().SpeedButton9->click();
+    EXPECT_FALSE(fs::exists(gameDir / longName / "config.cfg"));
+
+    // So is a document of the patch, in the file list's document mode; the list stays open.
+    MakeFile(gameDir / longName / "readme.txt");
+    prompts.ExpectModal("TXTView", [this](QDialog& dialog) {
+        auto& view = dynamic_cast<TTXTView&>(dialog);
+        view.show();
+        ClickRow(view.FileList, 0);
+        prompts.ExpectError("longer than 254 bytes");
+        view.Button2->click();  // "View"
+        EXPECT_TRUE(view.isVisible());
+        view.Button1->click();
+        return view.result();
+    });
+    Main().SpeedButton7->click();
     EXPECT_EQ(outside.starts.size(), 1u);
+}
+
+// A new AUTOEXEC.CFG or config.cfg is never made outside the game directory:
+// not through a link of that name pointing out (even to nothing), not in a
+// patch folder that is a link to a folder outside.
+TEST_F(PatchToolsTest, NewFilesAreNeverCreatedOutsideThroughLinks) {
+    const fs::path away = home.Dir("away");
+    fs::create_symlink(away / "config.cfg", gameDir / "rogue/config.cfg");
+    fs::create_symlink(away / "autoexec.cfg", gameDir / "rogue/autoexec.cfg");
+    fs::create_symlink(away, gameDir / "linked");
+    struct Case {
+        const char* patch;
+        const char* file;
+    };
+    for (const Case& c : {Case{"rogue", "config.cfg"}, Case{"linked", "config.cfg"}, Case{"rogue", "autoexec.cfg"},
+                          Case{"linked", "autoexec.cfg"}}) {
+        SCOPED_TRACE(std::string(c.patch) + "/" + c.file);
+        SetPatch(c.patch);
+        const std::string patch = (gameDir / c.patch).string();
+        if (std::string(c.file) == "config.cfg") {
+            prompts.ExpectMessage("The file " + patch + "/config.cfg of the Patch " + c.patch +
+                                      " does not exist. Do you want to create a new one?",
+                                  kr::mrYes)
+                .ExpectError(c.file);
+            Main().SpeedButton9->click();
+        } else {
+            prompts.ExpectMessage("The file " + patch + "/AUTOEXEC.CFG of the Patch " + c.patch +
+                                      " does not exist. Do you want to use AUTOEXEC.CFG from the ID1 dir instead?",
+                                  kr::mrNo)
+                .ExpectMessage(std::string("Do you want to create a new AUTOEXEC.CFG file for the Patch ") + c.patch +
+                                   "?",
+                               kr::mrYes)
+                .ExpectError(c.file);
+            Main().SpeedButton8->click();
+        }
+        ASSERT_TRUE(prompts.Done());
+        EXPECT_TRUE(fs::is_empty(away));
+        EXPECT_TRUE(outside.starts.empty());
+    }
 }
 
 // What each button hands to the desktop's real opener: one argument, the path.
@@ -649,5 +706,46 @@ TEST(PatchToolsDesktop, EachButtonHandsTheOpenerOnePath) {
     EXPECT_EQ(sorted, expected);
     EXPECT_TRUE(prompts.Done());
 
+    kr::DestroyForms();
+}
+
+// Without the desktop's opener each button says so, naming it, instead of
+// doing nothing; a config.cfg asked for is still created.
+TEST(PatchToolsDesktop, WithoutAnOpenerEachButtonSaysSo) {
+    kr::test::TempHome home;
+    kr::test::ProcessState restore;
+    setenv("PATH", home.Dir("empty bin").c_str(), 1);
+    const fs::path gameDir = home.Dir("games/quake");
+    MakeFile(gameDir / "quake", true);
+    MakeFile(gameDir / "mod/readme.txt");
+    MakeFile(gameDir / "mod/autoexec.cfg");
+    kr::State() = {};
+    kr::State().GameDir = gameDir.string();
+    ScriptedPrompts prompts;
+    kr::DesktopPrograms desktop;
+    kr::CreateForms(prompts, desktop);
+    TMainForm& main = *kr::Forms().MainForm;
+    kr::SetText(main.PatchPath, "mod");
+
+    prompts.ExpectError("xdg-open");
+    main.SpeedButton8->click();
+    prompts.ExpectMessage("The file " + (gameDir / "mod/config.cfg").string() +
+                              " of the Patch mod does not exist. Do you want to create a new one?",
+                          kr::mrYes)
+        .ExpectError("xdg-open");
+    main.SpeedButton9->click();
+    EXPECT_TRUE(fs::is_regular_file(gameDir / "mod/config.cfg"));
+    prompts.ExpectError("xdg-open");
+    main.SpeedButton10->click();
+    prompts.ExpectModal("TXTView", [&prompts](QDialog& dialog) {
+        auto& view = dynamic_cast<TTXTView&>(dialog);
+        view.show();
+        view.FileList->setCurrentRow(0);
+        prompts.ExpectError("No program to open files is installed");
+        view.Button2->click();
+        return int(kr::mrCancel);
+    });
+    main.SpeedButton7->click();
+    EXPECT_TRUE(prompts.Done()) << prompts.Pending();
     kr::DestroyForms();
 }

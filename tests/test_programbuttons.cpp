@@ -10,6 +10,7 @@
 #include "Globals.h"
 #include "IconFiles.h"
 #include "MainFormular.h"
+#include "Prompts.h"
 #include "RecordingOutside.h"
 #include "ScriptedPrompts.h"
 #include "SetupButtons.h"
@@ -20,6 +21,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +34,9 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <sys/inotify.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using kr::test::ReadBytes;
@@ -246,7 +251,8 @@ TEST_F(ProgramButtonsTest, SetUpAButtonAndSeeItOnTheMainWindow) {
         },
         true);
     ASSERT_EQ(prompts.openFiles.size(), 2u);
-    EXPECT_EQ(prompts.openFiles[0].filter, "Executable Files (*.exe);;All Files (*)");
+    // The executable files first: on Linux those we may execute, whatever their names.
+    EXPECT_EQ(prompts.openFiles[0].filter, "Executable Files (*);;All Files (*)");
     EXPECT_NE(prompts.openFiles[1].filter.find("*.ico *.exe *.dll"), std::string::npos);
 
     const kr::ProgramButtons saved = kr::DecodeButtons(ReadBytes(ButtonsFile()));
@@ -449,6 +455,56 @@ TEST_F(ProgramButtonsTest, DialogAlwaysOpensOnButtonOne) {
             EXPECT_FALSE(d.Search->isEnabled());
         },
         false);
+}
+
+// Showing a record reads its icon file once (the dialog shows record 1 at
+// every opening, so a slow icon source is felt there first).
+TEST_F(ProgramButtonsTest, ShowingARecordReadsItsIconOnce) {
+    const fs::path first = files / "first.ico", second = files / "second.exe";
+    WriteBytes(first, kr::test::IcoFile({{32, 32, 8, 0xFF0000}}));
+    WriteBytes(second, kr::test::PeWithIconGroups({{{32, 32, 8, 0x0000FF}}}));
+    kr::ProgramButtons records{};
+    records[0] = Record("first", first.string(), "One", true);
+    records[1] = Record(second.string(), second.string(), "Two", true);
+    SaveFile(records);
+    Load();
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, first.c_str(), IN_OPEN), 0);
+    ASSERT_GE(inotify_add_watch(watch, second.c_str(), IN_OPEN), 0);
+    const auto opens = [watch] {
+        alignas(inotify_event) char buffer[4096];
+        int count = 0;
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(buffer + at)->len)
+                ++count;
+        return count;
+    };
+    Setup(
+        [&](TEditButtons& d) {
+            EXPECT_EQ(opens(), 1);
+            EXPECT_EQ(QColor(d.IconPreview->pixmap().toImage().pixel(16, 16)), QColor(255, 0, 0));
+            kr::test::Pick(d.PrgmNr, 1);
+            EXPECT_EQ(opens(), 1);
+            EXPECT_EQ(QColor(d.IconPreview->pixmap().toImage().pixel(16, 16)), QColor(0, 0, 255));
+        },
+        false);
+    close(watch);
+}
+
+// The real file-open dialog lists only the files we may execute while their
+// filter is selected, and every file under "All Files".
+TEST(ProgramFileDialog, ExecutableFilterShowsOnlyExecutables) {
+    QFileDialog dialog(nullptr, "Open", QDir::tempPath(), QString(kr::ExecutableFilesFilter) + ";;All Files (*)");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    kr::ShowExecutablesForTheirFilter(dialog);
+    EXPECT_EQ(dialog.selectedNameFilter(), kr::ExecutableFilesFilter);
+    EXPECT_TRUE(dialog.filter() & QDir::Executable);
+    EXPECT_TRUE(dialog.filter() & QDir::AllDirs);
+    emit dialog.filterSelected("All Files (*)");  // as the person's choice in the dialog does
+    EXPECT_FALSE(dialog.filter() & QDir::Executable);
+    emit dialog.filterSelected(kr::ExecutableFilesFilter);
+    EXPECT_TRUE(dialog.filter() & QDir::Executable);
 }
 
 // ---------------------------------------------------------------------------

@@ -49,8 +49,21 @@ std::string QtPrompts::BrowseForFolder(const std::string& prompt, const std::str
 }
 
 std::string QtPrompts::OpenFile(const std::string& title, const std::string& filter, const std::string& startDir) {
-    return ToLocal(QFileDialog::getOpenFileName(QApplication::activeWindow(), FromLocal(title), FromLocal(startDir),
-                                                FromLocal(filter)));
+    QFileDialog dialog(QApplication::activeWindow(), FromLocal(title), FromLocal(startDir), FromLocal(filter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    ShowExecutablesForTheirFilter(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
+    return ToLocal(dialog.selectedFiles().front());
+}
+
+void ShowExecutablesForTheirFilter(QFileDialog& dialog) {
+    const auto apply = [&dialog](const QString& selected) {
+        QDir::Filters filters = QDir::AllDirs | QDir::Files | QDir::Drives | QDir::NoDotAndDotDot;
+        if (selected == QLatin1String(ExecutableFilesFilter)) filters |= QDir::Executable;
+        dialog.setFilter(filters);
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, apply);
+    apply(dialog.selectedNameFilter());
 }
 
 int QtPrompts::ShowModal(QDialog& dialog) { return dialog.exec(); }

@@ -6,6 +6,7 @@
 #include <string>
 
 class QDialog;
+class QFileDialog;
 
 namespace kr {
 
@@ -13,6 +14,14 @@ namespace kr {
 enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 enum class MsgKind { Information, Confirmation, Error };
+
+// The file-open dialog's filter of programs: on Linux it shows the files we
+// may execute, whatever their names; on Windows the *.exe files.
+#ifdef _WIN32
+inline constexpr const char* ExecutableFilesFilter = "Executable Files (*.exe)";
+#else
+inline constexpr const char* ExecutableFilesFilter = "Executable Files (*)";
+#endif
 enum class MsgButtons { Ok, YesNo };
 
 class Prompts {
@@ -26,6 +35,7 @@ public:
     // or "" when cancelled.
     virtual std::string BrowseForFolder(const std::string& prompt, const std::string& startDir) = 0;
     // The file-open dialog; the chosen file's full path, or "" when cancelled.
+    // startDir may name a file, which is then preselected.
     virtual std::string OpenFile(const std::string& title, const std::string& filter,
                                  const std::string& startDir) = 0;
     // Shows a window modally and returns its modal result.
@@ -41,5 +51,9 @@ public:
     std::string OpenFile(const std::string& title, const std::string& filter, const std::string& startDir) override;
     int ShowModal(QDialog& dialog) override;
 };
+
+// While the executable files' filter is selected, the dialog lists the
+// folders and only those files we may execute (the real prompts use it).
+void ShowExecutablesForTheirFilter(QFileDialog& dialog);
 
 }  // namespace kr

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <random>
 #include <string_view>
 
 #ifdef _WIN32
@@ -15,6 +17,7 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -362,6 +365,147 @@ std::optional<std::vector<std::string>> ListDirectories(const std::string& dir) 
         if (IsDirectoryEntry(Append(dir, name))) names.push_back(name);
     std::sort(names.begin(), names.end(), LessNoCase);
     return names;
+}
+
+namespace {
+
+// A name for a new file beside path that no other writer picks: the file's
+// own name behind a dot, and a random part.
+std::string TemporaryBeside(const std::string& path) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    const std::size_t slash = path.find_last_of(Separators);
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+    return folder + "." + name + "." + suffix;
+}
+
+}  // namespace
+
+void WriteWholeFile(const std::string& path, const std::string& bytes, const std::string& what) {
+    const auto fail = [&](const std::string& reason) { throw Error("Cannot write " + what + " " + path + ": " + reason); };
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(FilePath(path), ec);
+    if (std::filesystem::is_symlink(status)) fail("it is a link");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) fail("it is not a regular file");
+    if (WriteProtected(path)) fail(std::strerror(errno));
+#ifdef _WIN32
+    const auto systemText = [](DWORD code) {
+        return std::error_code(static_cast<int>(code), std::system_category()).message();
+    };
+    for (int attempt = 0;; ++attempt) {
+        const std::string temporary = TemporaryBeside(path);
+        const HANDLE file = CreateFileW(FilePath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_FILE_EXISTS && attempt < 100) continue;
+            fail(systemText(code));
+        }
+        DWORD written = 0;
+        const bool whole = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                           written == bytes.size() && FlushFileBuffers(file);
+        DWORD code = whole ? 0 : GetLastError();
+        if (!CloseHandle(file) && !code) code = GetLastError();
+        if (!code && !MoveFileExW(FilePath(temporary).c_str(), FilePath(path).c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            code = GetLastError();
+        if (code) {
+            DeleteFileW(FilePath(temporary).c_str());
+            fail(systemText(code));
+        }
+        return;
+    }
+#else
+    for (int attempt = 0;; ++attempt) {
+        const std::string temporary = TemporaryBeside(path);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST && attempt < 100) continue;
+            fail(std::strerror(errno));
+        }
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        int reason = done == bytes.size() ? 0 : (errno ? errno : EIO);
+        if (!reason && ::fsync(fd) != 0) reason = errno;
+        if (::close(fd) != 0 && !reason) reason = errno;
+        // rename replaces the name in the folder, whatever it names now; it never writes through it.
+        if (!reason && ::rename(temporary.c_str(), path.c_str()) != 0) reason = errno;
+        if (reason) {
+            ::unlink(temporary.c_str());
+            fail(std::strerror(reason));
+        }
+        return;
+    }
+#endif
+}
+
+namespace {
+
+// True when the real path inner is the real path outer or lies below it.
+bool RealPathInside(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+        if (o->empty()) continue;  // the empty last part of a path ending in a separator
+        if (i == inner.end() || *i != *o) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CreateEmptyFileInside(const std::string& path, const std::string& root) {
+    const auto fail = [&](const std::string& reason) {
+        throw Error("Cannot create the file \"" + path + "\": " + reason);
+    };
+    const std::filesystem::path file = FilePath(path);
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::canonical(file.parent_path(), ec);
+    if (ec) fail(ec.message());
+    const std::filesystem::path realRoot = std::filesystem::canonical(FilePath(root), ec);
+    if (ec) fail("the folder \"" + root + "\": " + ec.message());
+    if (!RealPathInside(folder, realRoot))
+        fail("its folder is \"" + PathText(folder) + "\", outside \"" + PathText(realRoot) + "\"");
+    const std::filesystem::path name = file.filename();
+#ifdef _WIN32
+    const HANDLE created = CreateFileW((folder / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created != INVALID_HANDLE_VALUE) {
+        CloseHandle(created);
+        return;
+    }
+    const DWORD code = GetLastError();
+    const auto status = std::filesystem::symlink_status(folder / name, ec);
+    if (code == ERROR_FILE_EXISTS && std::filesystem::is_regular_file(status)) return;
+    fail(std::error_code(static_cast<int>(code), std::system_category()).message());
+#else
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) fail(std::strerror(errno));
+    // The folder opened is the one checked, though a link in its path changed since.
+    struct stat opened, checked;
+    if (::fstat(dir, &opened) != 0 || ::stat(folder.c_str(), &checked) != 0 || opened.st_dev != checked.st_dev ||
+        opened.st_ino != checked.st_ino) {
+        ::close(dir);
+        fail("its folder changed while it was made");
+    }
+    const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int reason = errno;
+    struct stat existing;
+    const bool regular = fd < 0 && reason == EEXIST && ::fstatat(dir, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         S_ISREG(existing.st_mode);
+    const bool link = fd < 0 && reason == EEXIST && !regular && ::fstatat(dir, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISLNK(existing.st_mode);
+    if (fd >= 0) ::close(fd);
+    ::close(dir);
+    if (fd >= 0 || regular) return;
+    fail(link ? "a link of that name is in the way" : std::strerror(reason));
+#endif
 }
 
 }  // namespace kr::platform

@@ -46,6 +46,13 @@ bool IsDirectory(const std::string& path);
 // regard to case; nullopt when dir cannot be read (on Linux errno says why).
 std::optional<std::vector<std::string>> ListDirectories(const std::string& dir);
 
+// Creates path as a new empty file inside the folder root, never through a
+// link: the folder it is made in must be root or lie below it once every link
+// is resolved, and the name itself is never a link (created exclusively, not
+// following one). A regular file that is already there is left as it is.
+// Throws kr::Error naming the path.
+void CreateEmptyFileInside(const std::string& path, const std::string& root);
+
 // True when dir holds an "id1" directory (any case; links followed).
 bool HoldsGameData(const std::string& dir);
 
@@ -82,5 +89,14 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // True when path names an existing file that we may not write to; errno then
 // says why.
 bool WriteProtected(const std::string& path);
+
+// Writes bytes as the whole new content of the file at path: into a new file
+// of a unique name in the same folder, then put in the file's place in one
+// step, so a reader sees the old content or the new, never a part, and two
+// writers at once never mix. Nothing is ever written through a link: a path
+// that names a link or anything but a regular file is refused, as is a file
+// the user made read-only. Throws kr::Error naming what (e.g. "the buttons
+// file") and the path.
+void WriteWholeFile(const std::string& path, const std::string& bytes, const std::string& what);
 
 }  // namespace kr::platform

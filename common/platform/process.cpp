@@ -3,6 +3,7 @@
 #include "platform/commandline.h"
 #include "platform/engines.h"
 #include "platform/files.h"
+#include "text.h"
 
 #include <cerrno>
 #include <csignal>
@@ -199,12 +200,24 @@ void CloseWatch(int fd) {
     if (fd >= 0) ::close(fd);
 }
 
+std::string ProgramOfCommandLine(const std::string& commandLine) {
+    for (const CommandLineReading& reading : CommandLineReadings(commandLine)) {
+        std::string program = FindProgram(reading.program, true);
+        if (!program.empty()) return program;
+    }
+    return {};
+}
+
+std::string ProgramOnPath(const std::string& name) { return FindProgram(name, false); }
+
 void OpenWithDesktop(const std::string& target) {
     if (target.empty()) return;
     Launch launch;
     launch.words = {"xdg-open", target[0] == '-' ? "./" + target : target};
     launch.program = FindProgram("xdg-open", false);
-    if (launch.program.empty()) return;
+    if (launch.program.empty())
+        throw Error("No program to open files is installed: the desktop's opener xdg-open was not found "
+                    "(it comes with the package xdg-utils)");
     for (std::string& word : launch.words) launch.argv.push_back(word.data());
     launch.argv.push_back(nullptr);
     SpawnDetached(launch);

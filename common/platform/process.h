@@ -33,7 +33,16 @@ bool WatchedRunning(int fd);
 // Releases a descriptor of StartWatched.
 void CloseWatch(int fd);
 
-// Opens a file, folder or web address with the desktop's opener (xdg-open).
+// The program file that starting the command line would run, found as a
+// start finds it (current directory, then PATH); "" when there is none.
+std::string ProgramOfCommandLine(const std::string& commandLine);
+
+// The program file of a name as the desktop finds it: a name with a '/' as
+// given, any other on PATH (and in /usr/games); "" when there is none.
+std::string ProgramOnPath(const std::string& name);
+
+// Opens a file, folder or web address with the desktop's opener (xdg-open);
+// throws kr::Error when no opener is installed.
 void OpenWithDesktop(const std::string& target);
 
 }  // namespace kr::platform

@@ -86,44 +86,20 @@ void LoadButtonsFile(ProgramButtons& buttons) {
     std::ifstream file(platform::FilePath(path), std::ios::binary);
     if (!file) throw Error("Cannot open the buttons file " + path + ": " + SystemReason());
     std::string block(ButtonsFileSize, '\0');
+    errno = 0;
     file.read(block.data(), static_cast<std::streamsize>(block.size()));
+    if (file.bad()) throw Error("Cannot read the buttons file " + path + ": " + std::strerror(errno ? errno : EIO));
     if (static_cast<std::size_t>(file.gcount()) != ButtonsFileSize)
         throw Error("The buttons file " + path + " is shorter than " + std::to_string(ButtonsFileSize) + " bytes");
     buttons = DecodeButtons(block);
 }
 
 void SaveButtonsFile(const ProgramButtons& buttons) {
-    namespace fs = std::filesystem;
     const std::string path = ButtonsFilePath();
     std::error_code ec;
-    fs::create_directories(platform::FilePath(path).parent_path(), ec);
+    std::filesystem::create_directories(platform::FilePath(path).parent_path(), ec);
     if (ec) throw Error("Cannot create the folder of the buttons file " + path + ": " + ec.message());
-    // A file the user made read-only stays as it is.
-    if (platform::WriteProtected(path)) throw Error("Cannot write the buttons file " + path + ": " + SystemReason());
-
-    // Write beside the file and rename over it (replacing it), so a failed
-    // write (a full disk) never leaves a cut or empty buttons file behind. A
-    // link is followed.
-    const fs::path target = fs::weakly_canonical(platform::FilePath(path), ec);
-    const std::string finalPath = ec ? path : platform::PathText(target);
-    const std::string temporary = finalPath + ".new";
-    const std::string bytes = EncodeButtons(buttons);
-    {
-        std::ofstream file(platform::FilePath(temporary), std::ios::binary | std::ios::trunc);
-        if (file) file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (file) file.close();
-        if (!file) {
-            const std::string reason = SystemReason();
-            fs::remove(platform::FilePath(temporary), ec);
-            throw Error("Cannot write the buttons file " + path + ": " + reason);
-        }
-    }
-    std::error_code renamed;
-    fs::rename(platform::FilePath(temporary), platform::FilePath(finalPath), renamed);
-    if (renamed) {
-        fs::remove(platform::FilePath(temporary), ec);
-        throw Error("Cannot write the buttons file " + path + ": " + renamed.message());
-    }
+    platform::WriteWholeFile(path, EncodeButtons(buttons), "the buttons file");
 }
 
 }  // namespace kr

@@ -1,5 +1,8 @@
 #include "DesktopEntry.h"
 
+#include "ConfigNames.h"
+
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -44,30 +47,111 @@ std::string ExecValue(const std::vector<std::string>& arguments) {
     return EscapeEntryValue(line);
 }
 
+std::string ExecProgram(const std::string& execValue) {
+    std::string line;  // the value's escapes undone
+    for (std::size_t i = 0; i < execValue.size(); ++i) {
+        if (execValue[i] != '\\' || i + 1 == execValue.size()) {
+            line += execValue[i];
+            continue;
+        }
+        const char next = execValue[++i];
+        line += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+    }
+    std::size_t i = line.find_first_not_of(' ');
+    if (i == std::string::npos) return "";
+    std::string program;
+    if (line[i] == '"') {
+        for (++i; i < line.size() && line[i] != '"'; ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) ++i;
+            program += line[i];
+        }
+    } else {
+        program = line.substr(i, line.find(' ', i) - i);
+    }
+    std::string unpercented;  // %% stands for one %
+    for (std::size_t k = 0; k < program.size(); ++k) {
+        unpercented += program[k];
+        if (program[k] == '%' && k + 1 < program.size() && program[k + 1] == '%') ++k;
+    }
+    return unpercented;
+}
+
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// FNV-1a, 32 bits.
+std::uint32_t Hash(const std::string& text) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+constexpr std::size_t MaxWrittenName = 96;  // bytes of the escaped name in a file name
+
+}  // namespace
+
 std::string ShortcutFileName(const std::string& configName) {
-    std::string name = "kestrune-configuration-";
+    std::string lower, written;
     for (const char c : configName) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 'A' && byte <= 'Z') {
-            name += static_cast<char>(byte - 'A' + 'a');
-        } else if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')) {
-            name += c;
+        const char l = LowerAscii(c);
+        lower += l;
+        const auto byte = static_cast<unsigned char>(l);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')) {
+            written += l;
         } else {
             char hex[4];
             std::snprintf(hex, sizeof hex, "_%02x", byte);
-            name += hex;
+            written += hex;
         }
     }
-    return name + ".desktop";
+    if (written.size() > MaxWrittenName) {
+        // Cut before an escape, never inside one; "-" never occurs in the escaped form.
+        std::size_t cut = MaxWrittenName - 8;
+        if (written[cut - 1] == '_') cut -= 1;
+        else if (written[cut - 2] == '_') cut -= 2;
+        char hash[10];
+        std::snprintf(hash, sizeof hash, "-%08x", static_cast<unsigned>(Hash(lower)));
+        written = written.substr(0, cut) + hash;
+    }
+    return "kestrune-configuration-" + written + ".desktop";
+}
+
+std::string ShownControlCharacters(const std::string& name) {
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            shown += hex;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+std::string NameForLaunchArgument(const std::vector<std::string>& storedNames, const std::string& launchArgument) {
+    for (const std::string& stored : storedNames)
+        if (SameName(stored, launchArgument)) return stored;
+    for (const std::string& stored : storedNames)
+        if (SameName(ShownControlCharacters(stored), launchArgument)) return stored;
+    return "";
 }
 
 std::string ShortcutEntry(const std::string& program, const std::string& configName) {
+    const std::string shown = ShownControlCharacters(configName);
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Version=1.4\n"
-           "Name=" + EscapeEntryValue("Quake: " + configName) + "\n"
-           "Comment=" + EscapeEntryValue("Starts the game with the Kestrune configuration " + configName) + "\n"
-           "Exec=" + ExecValue({program, "--launch", configName}) + "\n"
+           "Name=" + EscapeEntryValue("Quake: " + shown) + "\n"
+           "Comment=" + EscapeEntryValue("Starts the game with the Kestrune configuration " + shown) + "\n"
+           "TryExec=" + EscapeEntryValue(program) + "\n"
+           "Exec=" + ExecValue({program, "--launch", shown}) + "\n"
            "Icon=net.ondrevik.Kestrune\n"
            "Terminal=false\n"
            "Categories=Game;ActionGame;\n";

@@ -22,14 +22,32 @@ std::string QuoteExecArgument(const std::string& argument);
 // quoted, joined by blanks, then escaped as a string value.
 std::string ExecValue(const std::vector<std::string>& arguments);
 
+// The program of an Exec value as written in a desktop entry: its first
+// argument, with the value's escapes and the argument's quoting undone.
+std::string ExecProgram(const std::string& execValue);
+
 // The file name of the shortcut for a configuration: configurations whose
 // names differ only in ASCII letter case (which the settings tree takes as
 // the same) get the same file. Letters and digits stay, every other byte is
-// written as "_" and two hex digits.
+// written as "_" and two hex digits; a name longer than that allows is cut
+// and followed by "-" and eight hex digits of a hash of the whole name, so
+// the file name stays well within what a file system takes.
 std::string ShortcutFileName(const std::string& configName);
 
+// A name with its control characters (bytes below 32, and 127) written as
+// "\x" and two hex digits, as a desktop entry's texts may not hold them.
+std::string ShownControlCharacters(const std::string& name);
+
+// The name that launchArgument stands for among the stored names: the one
+// that matches it (as configuration names match), else the one whose
+// ShownControlCharacters form matches it; "" when none does.
+std::string NameForLaunchArgument(const std::vector<std::string>& storedNames, const std::string& launchArgument);
+
 // The whole desktop entry of the shortcut that runs
-// program --launch configName, titled "Quake: " and the name.
+// program --launch configName, titled "Quake: " and the name. A name with
+// control characters is shown and passed to --launch as ShownControlCharacters
+// gives it. TryExec names the program, so the entry leaves the menus when the
+// program is gone.
 std::string ShortcutEntry(const std::string& program, const std::string& configName);
 
 // True when the text is valid UTF-8 (desktop entries are UTF-8 files).

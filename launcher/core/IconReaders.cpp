@@ -2,17 +2,23 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace kr {
 
+bool BytesSource::Read(std::uint64_t offset, std::size_t length, std::string& out) const {
+    if (offset > bytes_.size() || length > bytes_.size() - offset) return false;
+    out.assign(bytes_.substr(offset, length));
+    return true;
+}
+
 namespace {
 
-// Little-endian reads that fail instead of reading past the end.
+// Little-endian reads from a piece of a file that fail instead of reading past its end.
 class Reader {
 public:
     explicit Reader(const std::string& bytes) : b_(bytes) {}
 
-    std::size_t Size() const { return b_.size(); }
     bool Has(std::uint64_t offset, std::uint64_t length) const {
         return offset <= b_.size() && length <= b_.size() - offset;
     }
@@ -31,24 +37,43 @@ public:
         out = Byte(offset) | Byte(offset + 1) << 8 | Byte(offset + 2) << 16 | Byte(offset + 3) << 24;
         return true;
     }
-    std::string Slice(std::uint64_t offset, std::uint64_t length) const {
-        return Has(offset, length) ? b_.substr(offset, length) : std::string();
-    }
 
 private:
     std::uint32_t Byte(std::uint64_t offset) const { return static_cast<unsigned char>(b_[offset]); }
     const std::string& b_;
 };
 
+// Up to length bytes at offset: fewer where the source ends before.
+std::string Piece(const ByteSource& source, std::uint64_t offset, std::uint64_t length) {
+    std::string out;
+    if (offset >= source.Size()) return out;
+    source.Read(offset, static_cast<std::size_t>(std::min(length, source.Size() - offset)), out);
+    return out;
+}
+
+bool ReadU16(const ByteSource& source, std::uint64_t offset, std::uint32_t& out) {
+    const std::string piece = Piece(source, offset, 2);
+    return Reader(piece).U16(0, out);
+}
+
+bool ReadU32(const ByteSource& source, std::uint64_t offset, std::uint32_t& out) {
+    const std::string piece = Piece(source, offset, 4);
+    return Reader(piece).U32(0, out);
+}
+
 const std::string PngSignature("\x89PNG\r\n\x1a\n", 8);
 constexpr int MaxIconSide = 1024;
+constexpr std::uint32_t MaxPngBytes = 16u << 20;  // a 1024 x 1024 picture fits many times over
+constexpr std::uint32_t MaxDibHeader = 40 + 12 + 4 * 256;  // info header, colour masks, palette
 
-// One stored image of an icon, as its directory describes it.
+// One stored image of an icon, as its directory describes it, and where its bytes are.
 struct Candidate {
     int width = 0;
     int height = 0;
     int bits = 0;
-    std::string data;
+    std::uint32_t id = 0;  // an icon resource (programs)
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
 };
 
 // Closest to 32 x 32 first; between equals, more colours first.
@@ -68,41 +93,68 @@ int BitsFromColours(std::uint32_t colours) {
     return bits;
 }
 
-// A device-independent bitmap of an icon: info header, palette, colour rows,
-// then the 1-bit transparency mask, rows from the bottom.
-std::optional<RgbaImage> DecodeDib(const std::string& data) {
-    const Reader r(data);
+// Where the parts of an icon's device-independent bitmap lie: info header,
+// palette, colour rows, then the 1-bit transparency mask, rows from the bottom.
+struct DibLayout {
+    int width = 0;
+    int height = 0;
+    std::uint32_t bitCount = 0;
+    std::uint64_t paletteOffset = 0;
+    std::uint32_t paletteEntries = 0;
+    std::uint64_t colourOffset = 0;
+    std::uint64_t colourStride = 0;
+    std::uint64_t maskOffset = 0;
+    std::uint64_t maskStride = 0;
+
+    std::uint64_t ColourEnd() const { return colourOffset + colourStride * height; }
+    std::uint64_t MaskEnd() const { return maskOffset + maskStride * height; }
+};
+
+std::optional<DibLayout> ParseDibHeader(const Reader& r) {
     std::uint32_t headerSize, rawWidth, rawHeight, bitCount, compression, coloursUsed;
-    if (!r.U32(0, headerSize) || headerSize < 40 || !r.Has(0, headerSize)) return std::nullopt;
+    if (!r.U32(0, headerSize) || headerSize < 40 || headerSize > MaxDibHeader || !r.Has(0, headerSize))
+        return std::nullopt;
     if (!r.U32(4, rawWidth) || !r.U32(8, rawHeight) || !r.U16(14, bitCount) || !r.U32(16, compression) ||
         !r.U32(32, coloursUsed))
         return std::nullopt;
-    const auto width = static_cast<std::int32_t>(rawWidth);
+    DibLayout d;
+    d.width = static_cast<std::int32_t>(rawWidth);
     const auto doubleHeight = static_cast<std::int32_t>(rawHeight);  // colour rows and mask rows
-    if (width <= 0 || width > MaxIconSide || doubleHeight < 2 || doubleHeight > 2 * MaxIconSide) return std::nullopt;
-    const int height = doubleHeight / 2;
+    if (d.width <= 0 || d.width > MaxIconSide || doubleHeight < 2 || doubleHeight > 2 * MaxIconSide)
+        return std::nullopt;
+    d.height = doubleHeight / 2;
+    d.bitCount = bitCount;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) return std::nullopt;
     std::uint64_t offset = headerSize;
     if (compression == 3 && bitCount == 32 && headerSize == 40) offset += 12;  // the three colour masks
     else if (compression != 0) return std::nullopt;
-
-    std::vector<std::uint32_t> palette;
+    d.paletteOffset = offset;
     if (bitCount <= 8) {
-        const std::uint32_t entries = coloursUsed ? coloursUsed : (1u << bitCount);
-        if (entries > 256) return std::nullopt;
-        for (std::uint32_t i = 0; i < entries; ++i) {
-            std::uint32_t bgrx;
-            if (!r.U32(offset + 4ull * i, bgrx)) return std::nullopt;
-            palette.push_back(bgrx & 0xFFFFFFu);
-        }
-        offset += 4ull * entries;
+        d.paletteEntries = coloursUsed ? coloursUsed : (1u << bitCount);
+        if (d.paletteEntries > 256) return std::nullopt;
+        offset += 4ull * d.paletteEntries;
     }
-    const std::uint64_t colourStride = (static_cast<std::uint64_t>(width) * bitCount + 31) / 32 * 4;
-    const std::uint64_t maskStride = (static_cast<std::uint64_t>(width) + 31) / 32 * 4;
-    const std::uint64_t colourOffset = offset;
-    const std::uint64_t maskOffset = colourOffset + colourStride * height;
-    if (!r.Has(colourOffset, colourStride * height)) return std::nullopt;
-    const bool hasMask = r.Has(maskOffset, maskStride * height);
+    d.colourOffset = offset;
+    d.colourStride = (static_cast<std::uint64_t>(d.width) * bitCount + 31) / 32 * 4;
+    d.maskOffset = d.ColourEnd();
+    d.maskStride = (static_cast<std::uint64_t>(d.width) + 31) / 32 * 4;
+    return d;
+}
+
+std::optional<RgbaImage> DecodeDib(const std::string& data) {
+    const Reader r(data);
+    const auto d = ParseDibHeader(r);
+    if (!d) return std::nullopt;
+    std::vector<std::uint32_t> palette;
+    for (std::uint32_t i = 0; i < d->paletteEntries; ++i) {
+        std::uint32_t bgrx;
+        if (!r.U32(d->paletteOffset + 4ull * i, bgrx)) return std::nullopt;
+        palette.push_back(bgrx & 0xFFFFFFu);
+    }
+    const int width = d->width, height = d->height;
+    const std::uint32_t bitCount = d->bitCount;
+    if (!r.Has(d->colourOffset, d->colourStride * height)) return std::nullopt;
+    const bool hasMask = r.Has(d->maskOffset, d->maskStride * height);
     if (!hasMask && bitCount != 32) return std::nullopt;
 
     RgbaImage image;
@@ -112,7 +164,7 @@ std::optional<RgbaImage> DecodeDib(const std::string& data) {
     bool anyAlpha = false;
     for (int row = 0; row < height; ++row) {
         const int y = height - 1 - row;
-        const std::uint64_t rowStart = colourOffset + colourStride * row;
+        const std::uint64_t rowStart = d->colourOffset + d->colourStride * row;
         for (int x = 0; x < width; ++x) {
             std::uint32_t colour = 0, alpha = 255, byte = 0;
             switch (bitCount) {
@@ -151,7 +203,7 @@ std::optional<RgbaImage> DecodeDib(const std::string& data) {
             const int y = height - 1 - row;
             for (int x = 0; x < width; ++x) {
                 std::uint32_t byte = 0;
-                const bool transparent = hasMask && r.U8(maskOffset + maskStride * row + x / 8, byte) &&
+                const bool transparent = hasMask && r.U8(d->maskOffset + d->maskStride * row + x / 8, byte) &&
                                          (byte >> (7 - x % 8) & 1);
                 std::uint32_t& pixel = image.pixels[static_cast<std::size_t>(y) * width + x];
                 pixel = (transparent ? 0u : 0xFF000000u) | (pixel & 0xFFFFFFu);
@@ -161,23 +213,21 @@ std::optional<RgbaImage> DecodeDib(const std::string& data) {
     return image;
 }
 
-// An icon image's bytes: PNG form kept as it is, a bitmap decoded.
-std::optional<IconImage> DecodeImage(const std::string& data) {
-    if (data.compare(0, PngSignature.size(), PngSignature) == 0) {
+// The image stored at offset: PNG form kept as it is, a bitmap decoded. Only
+// its header is read first, then no more than the image needs.
+std::optional<IconImage> DecodeImage(const ByteSource& source, std::uint64_t offset, std::uint64_t size) {
+    const std::string head = Piece(source, offset, std::min<std::uint64_t>(size, MaxDibHeader));
+    if (head.compare(0, PngSignature.size(), PngSignature) == 0) {
+        if (size > MaxPngBytes) return std::nullopt;
         IconImage icon;
-        icon.png = data;
+        if (!source.Read(offset, static_cast<std::size_t>(size), icon.png)) return std::nullopt;
         return icon;
     }
-    auto image = DecodeDib(data);
+    const auto layout = ParseDibHeader(Reader(head));
+    if (!layout || layout->ColourEnd() > size) return std::nullopt;
+    auto image = DecodeDib(Piece(source, offset, std::min(size, layout->MaskEnd())));
     if (!image) return std::nullopt;
     return IconImage{std::move(*image), {}};
-}
-
-std::optional<IconImage> FirstThatDecodes(std::vector<Candidate> candidates) {
-    SortByPreference(candidates);
-    for (const Candidate& c : candidates)
-        if (auto icon = DecodeImage(c.data)) return icon;
-    return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------
@@ -185,6 +235,7 @@ std::optional<IconImage> FirstThatDecodes(std::vector<Candidate> candidates) {
 
 constexpr std::uint32_t RtIcon = 3;
 constexpr std::uint32_t RtGroupIcon = 14;
+constexpr std::uint32_t MaxSections = 96;  // as many as Windows loads
 
 struct Section {
     std::uint32_t virtualAddress, virtualSize, rawSize, rawOffset;
@@ -199,57 +250,80 @@ struct ResourceEntry {
 
 class PeFile {
 public:
-    explicit PeFile(const std::string& bytes) : r_(bytes) { valid_ = Parse(); }
+    explicit PeFile(const ByteSource& source) : s_(source) { valid_ = Parse(); }
 
     bool Valid() const { return valid_; }
 
-    // The entries of a resource directory, in their stored order (named ones first).
-    std::vector<ResourceEntry> Directory(std::uint32_t offset) const {
-        std::vector<ResourceEntry> entries;
+    // How many entries a resource directory holds.
+    std::uint32_t EntryCount(std::uint32_t directory) const {
         std::uint32_t named, ids;
-        const std::uint64_t at = resourceBase_ + offset;
-        if (!r_.U16(at + 12, named) || !r_.U16(at + 14, ids)) return entries;
-        for (std::uint32_t i = 0; i < named + ids; ++i) {
-            std::uint32_t name, target;
-            if (!r_.U32(at + 16 + 8ull * i, name) || !r_.U32(at + 20 + 8ull * i, target)) break;
-            entries.push_back({(name & 0x80000000u) != 0, name & 0x7FFFFFFFu, (target & 0x80000000u) != 0,
-                               target & 0x7FFFFFFFu});
+        const std::uint64_t at = resourceBase_ + directory;
+        if (!ReadU16(s_, at + 12, named) || !ReadU16(s_, at + 14, ids)) return 0;
+        return named + ids;
+    }
+
+    // Entry i of a resource directory, in their stored order (named ones first).
+    std::optional<ResourceEntry> Entry(std::uint32_t directory, std::uint32_t i) const {
+        const std::string piece = Piece(s_, resourceBase_ + directory + 16 + 8ull * i, 8);
+        return EntryAt(Reader(piece), 0);
+    }
+
+    // The entries with a number of a resource directory, by their number (the
+    // first of each number), read in one piece.
+    std::unordered_map<std::uint32_t, ResourceEntry> EntriesById(std::uint32_t directory) const {
+        std::unordered_map<std::uint32_t, ResourceEntry> byId;
+        const std::string piece = Piece(s_, resourceBase_ + directory + 16, 8ull * EntryCount(directory));
+        const Reader r(piece);
+        for (std::uint64_t at = 0; r.Has(at, 8); at += 8) {
+            const auto entry = EntryAt(r, at);
+            if (entry && !entry->named) byId.emplace(entry->id, *entry);
         }
-        return entries;
+        return byId;
     }
 
     // The directory of one resource type (by number); nullopt when absent.
     std::optional<std::uint32_t> TypeDirectory(std::uint32_t type) const {
-        for (const ResourceEntry& e : Directory(0))
-            if (!e.named && e.id == type && e.directory) return e.offset;
-        return std::nullopt;
+        const auto types = EntriesById(0);
+        const auto entry = types.find(type);
+        if (entry == types.end() || !entry->second.directory) return std::nullopt;
+        return entry->second.offset;
     }
 
-    // The bytes of a resource named by its entry at the name level: its first language.
-    std::optional<std::string> Data(const ResourceEntry& nameEntry) const {
+    // Where the bytes of a resource named by its entry at the name level lie
+    // in the file: its first language. The pair is offset and size.
+    std::optional<std::pair<std::uint64_t, std::uint32_t>> Data(const ResourceEntry& nameEntry) const {
         std::uint32_t dataEntry = nameEntry.offset;
         if (nameEntry.directory) {
-            const auto languages = Directory(nameEntry.offset);
-            if (languages.empty() || languages.front().directory) return std::nullopt;
-            dataEntry = languages.front().offset;
+            if (EntryCount(nameEntry.offset) == 0) return std::nullopt;
+            const auto language = Entry(nameEntry.offset, 0);
+            if (!language || language->directory) return std::nullopt;
+            dataEntry = language->offset;
         }
         std::uint32_t rva, size;
-        if (!r_.U32(resourceBase_ + dataEntry, rva) || !r_.U32(resourceBase_ + dataEntry + 4, size))
+        if (!ReadU32(s_, resourceBase_ + dataEntry, rva) || !ReadU32(s_, resourceBase_ + dataEntry + 4, size))
             return std::nullopt;
         const auto offset = FileOffset(rva, size);
         if (!offset) return std::nullopt;
-        return r_.Slice(*offset, size);
+        return std::make_pair(*offset, size);
     }
 
 private:
+    static std::optional<ResourceEntry> EntryAt(const Reader& r, std::uint64_t at) {
+        std::uint32_t name, target;
+        if (!r.U32(at, name) || !r.U32(at + 4, target)) return std::nullopt;
+        return ResourceEntry{(name & 0x80000000u) != 0, name & 0x7FFFFFFFu, (target & 0x80000000u) != 0,
+                             target & 0x7FFFFFFFu};
+    }
+
     bool Parse() {
         std::uint32_t mz, peOffset, signature, sectionCount, optionalSize, magic;
-        if (!r_.U16(0, mz) || mz != 0x5A4D || !r_.U32(0x3C, peOffset)) return false;
-        if (!r_.U32(peOffset, signature) || signature != 0x00004550) return false;
+        if (!ReadU16(s_, 0, mz) || mz != 0x5A4D || !ReadU32(s_, 0x3C, peOffset)) return false;
+        if (!ReadU32(s_, peOffset, signature) || signature != 0x00004550) return false;
         const std::uint64_t coff = peOffset + 4ull;
-        if (!r_.U16(coff + 2, sectionCount) || !r_.U16(coff + 16, optionalSize)) return false;
+        if (!ReadU16(s_, coff + 2, sectionCount) || !ReadU16(s_, coff + 16, optionalSize)) return false;
+        if (sectionCount > MaxSections) return false;
         const std::uint64_t optional = coff + 20;
-        if (!r_.U16(optional, magic)) return false;
+        if (!ReadU16(s_, optional, magic)) return false;
         std::uint64_t countAt, directoriesAt;
         if (magic == 0x10b) {
             countAt = optional + 92;
@@ -261,16 +335,18 @@ private:
             return false;
         }
         std::uint32_t directoryCount, resourceRva, resourceSize;
-        if (!r_.U32(countAt, directoryCount) || directoryCount < 3) return false;
+        if (!ReadU32(s_, countAt, directoryCount) || directoryCount < 3) return false;
         if (directoriesAt + 24 > optional + optionalSize) return false;
-        if (!r_.U32(directoriesAt + 16, resourceRva) || !r_.U32(directoriesAt + 20, resourceSize)) return false;
+        if (!ReadU32(s_, directoriesAt + 16, resourceRva) || !ReadU32(s_, directoriesAt + 20, resourceSize))
+            return false;
         if (resourceRva == 0) return false;
-        const std::uint64_t sectionsAt = optional + optionalSize;
+        const std::string table = Piece(s_, optional + optionalSize, 40ull * sectionCount);
+        const Reader r(table);
         for (std::uint32_t i = 0; i < sectionCount; ++i) {
             Section s;
-            const std::uint64_t at = sectionsAt + 40ull * i;
-            if (!r_.U32(at + 8, s.virtualSize) || !r_.U32(at + 12, s.virtualAddress) || !r_.U32(at + 16, s.rawSize) ||
-                !r_.U32(at + 20, s.rawOffset))
+            const std::uint64_t at = 40ull * i;
+            if (!r.U32(at + 8, s.virtualSize) || !r.U32(at + 12, s.virtualAddress) || !r.U32(at + 16, s.rawSize) ||
+                !r.U32(at + 20, s.rawOffset))
                 return false;
             sections_.push_back(s);
         }
@@ -287,78 +363,109 @@ private:
             const std::uint64_t into = rva - s.virtualAddress;
             if (into + size > s.rawSize) continue;
             const std::uint64_t offset = s.rawOffset + into;
-            if (r_.Has(offset, size)) return offset;
+            if (offset <= s_.Size() && size <= s_.Size() - offset) return offset;
         }
         return std::nullopt;
     }
 
-    Reader r_;
+    const ByteSource& s_;
     bool valid_ = false;
     std::vector<Section> sections_;
     std::uint64_t resourceBase_ = 0;
 };
 
-}  // namespace
-
-std::optional<IconImage> ReadIcoFile(const std::string& bytes) {
-    const Reader r(bytes);
-    std::uint32_t reserved, type, count;
-    if (!r.U16(0, reserved) || !r.U16(2, type) || !r.U16(4, count) || reserved != 0 || type != 1 || count == 0)
-        return std::nullopt;
-    std::vector<Candidate> candidates;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t at = 6 + 16ull * i;
-        std::uint32_t width, height, colours, bits, size, offset;
-        if (!r.U8(at, width) || !r.U8(at + 1, height) || !r.U8(at + 2, colours) || !r.U16(at + 6, bits) ||
-            !r.U32(at + 8, size) || !r.U32(at + 12, offset))
-            break;
-        if (!r.Has(offset, size)) continue;
-        candidates.push_back({width ? int(width) : 256, height ? int(height) : 256,
-                              bits ? int(bits) : BitsFromColours(colours), r.Slice(offset, size)});
+// The first of the candidates, in order of preference, that decodes; where
+// bytes names the candidate's place (programs: through its icon resource).
+template <typename Locate>
+std::optional<IconImage> FirstThatDecodes(const ByteSource& source, std::vector<Candidate> candidates,
+                                          Locate locate) {
+    SortByPreference(candidates);
+    for (Candidate& c : candidates) {
+        if (!locate(c)) continue;
+        if (auto icon = DecodeImage(source, c.offset, c.size)) return icon;
     }
-    return FirstThatDecodes(std::move(candidates));
+    return std::nullopt;
 }
 
-std::optional<IconImage> ReadPeIcon(const std::string& bytes, int n) {
+}  // namespace
+
+std::optional<IconImage> ReadIcoFile(const ByteSource& source) {
+    const std::string head = Piece(source, 0, 6);
+    const Reader h(head);
+    std::uint32_t reserved, type, count;
+    if (!h.U16(0, reserved) || !h.U16(2, type) || !h.U16(4, count) || reserved != 0 || type != 1 || count == 0)
+        return std::nullopt;
+    const std::string directory = Piece(source, 6, 16ull * std::min(count, MaxIconCandidates));
+    const Reader r(directory);
+    std::vector<Candidate> candidates;
+    for (std::uint64_t at = 0; r.Has(at, 16); at += 16) {
+        std::uint32_t width, height, colours, bits, size, offset;
+        r.U8(at, width);
+        r.U8(at + 1, height);
+        r.U8(at + 2, colours);
+        r.U16(at + 6, bits);
+        r.U32(at + 8, size);
+        r.U32(at + 12, offset);
+        if (offset > source.Size() || size > source.Size() - offset) continue;
+        candidates.push_back({width ? int(width) : 256, height ? int(height) : 256,
+                              bits ? int(bits) : BitsFromColours(colours), 0, offset, size});
+    }
+    return FirstThatDecodes(source, std::move(candidates), [](Candidate&) { return true; });
+}
+
+std::optional<IconImage> ReadPeIcon(const ByteSource& source, int n) {
     if (n < 0) return std::nullopt;
-    const PeFile pe(bytes);
+    const PeFile pe(source);
     if (!pe.Valid()) return std::nullopt;
     const auto groups = pe.TypeDirectory(RtGroupIcon);
     const auto icons = pe.TypeDirectory(RtIcon);
     if (!groups || !icons) return std::nullopt;
-    const auto groupEntries = pe.Directory(*groups);
-    if (static_cast<std::size_t>(n) >= groupEntries.size()) return std::nullopt;
-    const auto group = pe.Data(groupEntries[n]);
-    if (!group) return std::nullopt;
+    if (static_cast<std::uint32_t>(n) >= pe.EntryCount(*groups)) return std::nullopt;
+    const auto groupEntry = pe.Entry(*groups, static_cast<std::uint32_t>(n));
+    if (!groupEntry) return std::nullopt;
+    const auto groupPlace = pe.Data(*groupEntry);
+    if (!groupPlace) return std::nullopt;
 
-    const Reader r(*group);
+    const std::string group =
+        Piece(source, groupPlace->first, std::min<std::uint64_t>(groupPlace->second, 6 + 14ull * MaxIconCandidates));
+    const Reader r(group);
     std::uint32_t type, count;
     if (!r.U16(2, type) || !r.U16(4, count) || type != 1) return std::nullopt;
-    const auto iconEntries = pe.Directory(*icons);
     std::vector<Candidate> candidates;
-    for (std::uint32_t i = 0; i < count; ++i) {
+    for (std::uint32_t i = 0; i < std::min(count, MaxIconCandidates); ++i) {
         const std::uint64_t at = 6 + 14ull * i;
         std::uint32_t width, height, colours, bits, id;
         if (!r.U8(at, width) || !r.U8(at + 1, height) || !r.U8(at + 2, colours) || !r.U16(at + 6, bits) ||
             !r.U16(at + 12, id))
             break;
-        const auto entry = std::find_if(iconEntries.begin(), iconEntries.end(),
-                                        [id](const ResourceEntry& e) { return !e.named && e.id == id; });
-        if (entry == iconEntries.end()) continue;
-        auto data = pe.Data(*entry);
-        if (!data) continue;
         candidates.push_back({width ? int(width) : 256, height ? int(height) : 256,
-                              bits ? int(bits) : BitsFromColours(colours), std::move(*data)});
+                              bits ? int(bits) : BitsFromColours(colours), id, 0, 0});
     }
-    return FirstThatDecodes(std::move(candidates));
+    if (candidates.empty()) return std::nullopt;
+    const auto iconEntries = pe.EntriesById(*icons);
+    return FirstThatDecodes(source, std::move(candidates), [&](Candidate& c) {
+        const auto entry = iconEntries.find(c.id);
+        if (entry == iconEntries.end()) return false;
+        const auto place = pe.Data(entry->second);
+        if (!place) return false;
+        c.offset = place->first;
+        c.size = place->second;
+        return true;
+    });
 }
 
-int CountPeIcons(const std::string& bytes) {
-    const PeFile pe(bytes);
+int CountPeIcons(const ByteSource& source) {
+    const PeFile pe(source);
     if (!pe.Valid()) return 0;
     const auto groups = pe.TypeDirectory(RtGroupIcon);
-    return groups ? static_cast<int>(pe.Directory(*groups).size()) : 0;
+    return groups ? static_cast<int>(pe.EntryCount(*groups)) : 0;
 }
+
+std::optional<IconImage> ReadIcoFile(std::string_view bytes) { return ReadIcoFile(BytesSource(bytes)); }
+
+std::optional<IconImage> ReadPeIcon(std::string_view bytes, int n) { return ReadPeIcon(BytesSource(bytes), n); }
+
+int CountPeIcons(std::string_view bytes) { return CountPeIcons(BytesSource(bytes)); }
 
 RgbaImage ToPreview(const RgbaImage& icon) {
     RgbaImage preview;
@@ -385,7 +492,16 @@ RgbaImage GlyphFromPreview(const RgbaImage& preview) {
     glyph.width = glyph.height = GlyphSize;
     glyph.pixels.resize(GlyphSize * GlyphSize);
     for (int y = 0; y < GlyphSize; ++y)
-        for (int x = 0; x < GlyphSize; ++x) glyph.pixels[static_cast<std::size_t>(y) * GlyphSize + x] = preview.At(2 * x, 2 * y);
+        for (int x = 0; x < GlyphSize; ++x) {
+            std::uint32_t out = 0;
+            for (int shift = 0; shift <= 24; shift += 8) {
+                std::uint32_t sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) sum += preview.At(2 * x + dx, 2 * y + dy) >> shift & 0xFF;
+                out |= (sum + 2) / 4 << shift;
+            }
+            glyph.pixels[static_cast<std::size_t>(y) * GlyphSize + x] = out;
+        }
     return glyph;
 }
 
@@ -430,7 +546,7 @@ std::string EncodeBmp24(const RgbaImage& image) {
     return out;
 }
 
-std::string DesktopIconName(const std::string& text) {
+std::string DesktopEntryValue(const std::string& text, const std::string& wanted) {
     bool inEntry = false;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -448,7 +564,7 @@ std::string DesktopIconName(const std::string& text) {
         if (equals == std::string::npos) continue;
         std::string key = line.substr(0, equals);
         while (!key.empty() && key.back() == ' ') key.pop_back();
-        if (key != "Icon") continue;
+        if (key != wanted) continue;
         std::string value = line.substr(equals + 1);
         const std::size_t first = value.find_first_not_of(' ');
         value = first == std::string::npos ? std::string() : value.substr(first);
@@ -457,5 +573,7 @@ std::string DesktopIconName(const std::string& text) {
     }
     return {};
 }
+
+std::string DesktopIconName(const std::string& text) { return DesktopEntryValue(text, "Icon"); }
 
 }  // namespace kr

@@ -71,6 +71,12 @@ std::optional<std::string> PatchDirectory(const std::string& gameDir, const std:
     return JoinAbsolute(parts);
 }
 
+const std::string& CheckedSystemPath(const std::string& path) {
+    if (path.size() > MaxSystemText)
+        throw Error("The path \"" + path + "\" is longer than " + IntToStr(int(MaxSystemText)) + " bytes");
+    return path;
+}
+
 std::string JoinMapNames(const std::vector<std::string>& selectedMaps) {
     std::string maps;
     for (const std::string& name : selectedMaps) {

@@ -29,6 +29,11 @@ std::string PatchSubPath(const std::string& dir, const std::string& gameDir);
 // absolute or leads out of gameDir with "..". Whether it exists is not looked at.
 std::optional<std::string> PatchDirectory(const std::string& gameDir, const std::string& subPath);
 
+// A path handed to the desktop passes through the system's 255-byte buffer;
+// a longer one would name another file when cut, so it is refused with
+// kr::Error. Returns the path.
+const std::string& CheckedSystemPath(const std::string& path);
+
 // The maps to start from the names of the selected maps (without extension),
 // in list order, joined by single blanks; "" when none is selected.
 std::string JoinMapNames(const std::vector<std::string>& selectedMaps);

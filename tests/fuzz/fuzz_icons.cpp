@@ -2,7 +2,8 @@
 // and Windows programs, then random changes of them and random bytes. Built
 // with the address and undefined-behaviour sanitizers by tests/fuzz/run.sh;
 // any crash or sanitizer report ends the run, a case that takes longer than
-// a few seconds counts as a hang.
+// a few seconds counts as a hang. Among the seeds are files of about 1 MB
+// shaped to cost a careless reader time and memory.
 #include "IconFiles.h"
 #include "IconReaders.h"
 
@@ -71,12 +72,19 @@ int main(int argc, char** argv) {
     for (const std::string& good : seeds)
         for (std::size_t size = 0; size <= good.size(); ++size) Exercise(good.substr(0, size));
     const long long cuts = cases;
+    // Files of about 1 MB shaped against the readers' time and memory: read
+    // whole, then changed like the others.
+    std::vector<std::string> pool = seeds;
+    for (auto& hostile : kr::test::HostileIconFiles()) {
+        Exercise(hostile.bytes);
+        pool.push_back(std::move(hostile.bytes));
+    }
 
     std::mt19937 random(seed);
     const auto below = [&random](std::size_t n) { return n ? std::uniform_int_distribution<std::size_t>(0, n - 1)(random) : 0; };
     const std::uint32_t interesting[] = {0, 1, 0x7F, 0x80, 0xFF, 0xFFFF, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, 0x1000, 0x200};
     for (long long i = 0; i < randomCases; ++i) {
-        std::string bytes = seeds[below(seeds.size())];
+        std::string bytes = pool[below(pool.size())];
         switch (below(5)) {
         case 0:  // a few bytes changed
             for (std::size_t k = 0, n = 1 + below(8); k < n && !bytes.empty(); ++k)
@@ -109,7 +117,7 @@ int main(int argc, char** argv) {
         Exercise(bytes);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::printf("fuzz_icons: %lld cases (%lld cuts of good files, %lld random; %lld still gave an icon), "
+    std::printf("fuzz_icons: %lld cases (%lld cuts of good files, %lld hostile and random; %lld still gave an icon), "
                 "no crash, no hang, %.1f s\n",
                 cases, cuts, cases - cuts, decoded, seconds);
     return 0;

@@ -202,4 +202,118 @@ std::string PeWithIconGroups(const std::vector<std::vector<IconSpec>>& groups) {
     return pe + rsrc;
 }
 
+namespace {
+
+// The headers of a 32-bit program with one section (raw at 0x200, at 0x1000
+// in memory) whose bytes are rsrc, the resource directory at its start, and
+// sectionCount section headers (all alike) in the table.
+std::string ProgramAround(std::string rsrc, std::uint32_t sectionCount) {
+    constexpr std::uint32_t SectionRva = 0x1000;
+    std::string pe(0x40, '\0');
+    pe[0] = 'M';
+    pe[1] = 'Z';
+    Set32(pe, 0x3C, 0x40);
+    pe += std::string("PE\0\0", 4);
+    Put16(pe, 0x14C);
+    Put16(pe, sectionCount);
+    Put32(pe, 0);
+    Put32(pe, 0);
+    Put32(pe, 0);
+    Put16(pe, 224);
+    Put16(pe, 0x0102);
+    std::string optional(224, '\0');
+    optional[0] = 0x0B;
+    optional[1] = 0x01;
+    Set32(optional, 92, 16);
+    Set32(optional, 96 + 16, SectionRva);
+    Set32(optional, 96 + 20, static_cast<std::uint32_t>(rsrc.size()));
+    pe += optional;
+    const std::uint32_t rawOffset = (static_cast<std::uint32_t>(pe.size()) + 40 * sectionCount + 0x1FF) / 0x200 * 0x200;
+    std::string section(40, '\0');
+    section.replace(0, 5, ".rsrc");
+    Set32(section, 8, static_cast<std::uint32_t>(rsrc.size()));
+    Set32(section, 12, SectionRva);
+    Set32(section, 16, static_cast<std::uint32_t>(rsrc.size()));
+    Set32(section, 20, rawOffset);
+    for (std::uint32_t i = 0; i < sectionCount; ++i) pe += section;
+    pe.resize(rawOffset, '\0');
+    return pe + rsrc;
+}
+
+}  // namespace
+
+std::vector<HostileFile> HostileIconFiles() {
+    std::vector<HostileFile> files;
+
+    // .ico: the largest directory, every entry 32 x 32 and spanning the file.
+    {
+        constexpr std::uint32_t count = 65535;
+        const std::uint32_t size = 6 + 16 * count;
+        std::string ico;
+        Put16(ico, 0);
+        Put16(ico, 1);
+        Put16(ico, count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            ico += std::string("\x20\x20\0\0", 4);
+            Put16(ico, 1);
+            Put16(ico, 32);
+            Put32(ico, size - 6);
+            Put32(ico, 6);
+        }
+        files.push_back({"entries spanning the file.ico", ico});
+    }
+
+    // A program: icons 1..65535 all with one data entry that decodes to
+    // nothing, and one group listing icon 65535 32,768 times.
+    {
+        constexpr std::uint32_t icons = 65535, listed = 32768, rva = 0x1000;
+        const std::uint32_t rootAt = 0, iconDirAt = 32, groupDirAt = iconDirAt + 16 + 8 * icons;
+        const std::uint32_t groupLangAt = groupDirAt + 24, iconDataEntryAt = groupLangAt + 24;
+        const std::uint32_t groupDataEntryAt = iconDataEntryAt + 16, iconDataAt = groupDataEntryAt + 16;
+        const std::uint32_t groupDataAt = iconDataAt + 64;
+        const std::uint32_t groupSize = 6 + 14 * listed;
+        std::string rsrc(groupDataAt + groupSize, '\0');
+        Set32(rsrc, rootAt + 12, 2u << 16);
+        Set32(rsrc, rootAt + 16, 3);
+        Set32(rsrc, rootAt + 20, 0x80000000u | iconDirAt);
+        Set32(rsrc, rootAt + 24, 14);
+        Set32(rsrc, rootAt + 28, 0x80000000u | groupDirAt);
+        Set32(rsrc, iconDirAt + 12, icons << 16);
+        for (std::uint32_t i = 0; i < icons; ++i) {
+            Set32(rsrc, iconDirAt + 16 + 8 * i, i + 1);
+            Set32(rsrc, iconDirAt + 20 + 8 * i, iconDataEntryAt);
+        }
+        Set32(rsrc, groupDirAt + 12, 1u << 16);
+        Set32(rsrc, groupDirAt + 16, 100);
+        Set32(rsrc, groupDirAt + 20, 0x80000000u | groupLangAt);
+        Set32(rsrc, groupLangAt + 12, 1u << 16);
+        Set32(rsrc, groupLangAt + 16, 0x409);
+        Set32(rsrc, groupLangAt + 20, groupDataEntryAt);
+        Set32(rsrc, iconDataEntryAt, rva + iconDataAt);
+        Set32(rsrc, iconDataEntryAt + 4, 64);  // 64 zero bytes: no bitmap
+        Set32(rsrc, groupDataEntryAt, rva + groupDataAt);
+        Set32(rsrc, groupDataEntryAt + 4, groupSize);
+        std::string group;
+        Put16(group, 0);
+        Put16(group, 1);
+        Put16(group, listed);
+        for (std::uint32_t i = 0; i < listed; ++i) {
+            group += std::string("\x20\x20\0\0", 4);
+            Put16(group, 1);
+            Put16(group, 32);
+            Put32(group, 64);
+            Put16(group, icons);
+        }
+        rsrc.replace(groupDataAt, group.size(), group);
+        files.push_back({"icons matched against the last.exe", ProgramAround(rsrc, 1)});
+    }
+
+    // A program with a section table of 26,000 entries.
+    {
+        std::string rsrc(32, '\0');
+        files.push_back({"many sections.exe", ProgramAround(rsrc, 26000)});
+    }
+    return files;
+}
+
 }  // namespace kr::test

@@ -28,4 +28,14 @@ std::string IcoFile(const std::vector<IconSpec>& images);
 // entry of groups, in this order (group ids 100, 101, ...).
 std::string PeWithIconGroups(const std::vector<std::vector<IconSpec>>& groups);
 
+// Files of about 1 MB shaped to make a careless icon reader slow or greedy:
+// an .ico whose 65,535 entries each span the whole file; a program whose
+// icon group lists 32,768 icons, all matched against the last of 65,535 icon
+// resources, none of which decodes; a program with 26,000 section headers.
+struct HostileFile {
+    std::string name;
+    std::string bytes;
+};
+std::vector<HostileFile> HostileIconFiles();
+
 }  // namespace kr::test
