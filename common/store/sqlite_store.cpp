@@ -32,6 +32,9 @@ INSERT INTO key (parent, name) VALUES (NULL, 'HKEY_LOCAL_MACHINE');
 PRAGMA user_version = 1;
 )sql";
 
+// A person waits this long for a save before being told that it failed.
+constexpr int kWaitMs = 30000;
+// Creating the tables waits at most this long for another program making them.
 constexpr int kBusyTimeoutMs = 5000;
 
 const char* const kDamaged = "it is damaged or not a database; it is left as it is";
@@ -144,11 +147,13 @@ private:
 
 // One read transaction around a read: the freshness check and every query of
 // the operation see the same snapshot of the file.
+// Inside a unit, the unit's transaction is that snapshot.
 class SqliteStore::ReadSnapshot {
 public:
-    explicit ReadSnapshot(SqliteStore& store) : store_(store), ok_(store.Step("BEGIN")) {}
+    explicit ReadSnapshot(SqliteStore& store)
+        : store_(store), own_(store.unitDepth_ == 0), ok_(own_ ? store.Step("BEGIN") : store.EnterUnit()) {}
     ~ReadSnapshot() {
-        if (ok_ && store_.db_ && !sqlite3_get_autocommit(store_.db_)) store_.Step("COMMIT");
+        if (own_ && ok_ && store_.db_ && !sqlite3_get_autocommit(store_.db_)) store_.Step("COMMIT");
     }
     ReadSnapshot(const ReadSnapshot&) = delete;
     ReadSnapshot& operator=(const ReadSnapshot&) = delete;
@@ -156,11 +161,12 @@ public:
 
 private:
     SqliteStore& store_;
+    bool own_;
     bool ok_;
 };
 
 SqliteStore::SqliteStore(std::string path, FailureReport report)
-    : path_(std::move(path)), report_(std::move(report)) {}
+    : path_(std::move(path)), report_(std::move(report)), waitMs_(kWaitMs) {}
 
 SqliteStore::~SqliteStore() { Close(); }
 
@@ -170,6 +176,8 @@ void SqliteStore::Close() {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     ready_ = false;
+    checked_ = false;
+    unitOpen_ = false;
     dataVersion_ = -1;
     ForgetCaches();
 }
@@ -198,10 +206,22 @@ void SqliteStore::FailStep(int rc) {
         Fail(kDamaged);
         return;
     }
-    Fail(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    const std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    if (unitDepth_ > 0) {
+        // A passing failure (the file locked too long, a full disk) ends the
+        // unit; its end says so, to the action for writes.
+        failed_ = true;
+        if (unitError_.empty()) unitError_ = why;
+        return;
+    }
+    Fail(why);
 }
 
 void SqliteStore::EndOperation() {
+    if (unitDepth_ > 0) {
+        if (failed_ && !unitFailed_) FailUnit();
+        if (!foreign_ || !db_) return;  // reports wait for the end of the unit
+    }
     if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (foreign_ && db_) {
         // Let go of a file that is not ours without folding anything into it.
@@ -209,7 +229,7 @@ void SqliteStore::EndOperation() {
         Close();
         RemoveOwnJournals();
     }
-    if (pendingReport_.empty()) return;
+    if (unitDepth_ > 0 || pendingReport_.empty()) return;
     const std::string message = std::move(pendingReport_);
     pendingReport_.clear();
     const FailureReport report = report_;  // the report may replace this store
@@ -258,6 +278,10 @@ bool SqliteStore::Exec(const char* sql) {
 
 bool SqliteStore::Open(Mode mode) {
     if (foreign_) return false;
+    if (onlyRead_ && mode == Mode::Write) {
+        failed_ = true;
+        return false;
+    }
     if (readOnly_ && mode == Mode::Write) {
         Fail("it cannot be written");  // reported when it was opened
         return false;
@@ -276,7 +300,7 @@ bool SqliteStore::Open(Mode mode) {
     }
     walBefore_ = std::filesystem::exists(path_ + "-wal", ec);
     shmBefore_ = std::filesystem::exists(path_ + "-shm", ec);
-    int flags = SQLITE_OPEN_READWRITE;
+    int flags = onlyRead_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (!exists) flags |= SQLITE_OPEN_CREATE;
     if (!OpenConnection(path_, flags)) {
         if (!exists && !Writable(Folder(path_))) {
@@ -294,7 +318,7 @@ bool SqliteStore::Open(Mode mode) {
     if (exists && IsReadOnlyRefusal(Probe()) && !OpenReadOnly()) return false;
     ready_ = PrepareSchema(mode == Mode::Write && !readOnly_);
     if (ready_ && !readOnly_ && sqlite3_db_readonly(db_, "main") == 1) readOnly_ = true;  // a read-only file
-    if (ready_ && readOnly_) {
+    if (ready_ && readOnly_ && !onlyRead_) {
         const auto folder = Folder(path_);
         Notice(CannotSave(path_, (Writable(folder) ? "the file" : "the folder " + folder.string()) +
                                      " cannot be written to. The settings are read from it; changes are not kept"));
@@ -308,8 +332,30 @@ bool SqliteStore::Open(Mode mode) {
 
 bool SqliteStore::OpenConnection(const std::string& name, int flags) {
     if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return false;
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, &SqliteStore::Busy, this);
     return true;
+}
+
+// Waits for another program's write in short steps, calling the waiting hook
+// between them, until the wait is over.
+int SqliteStore::Busy(void* self, int attempts) {
+    auto& store = *static_cast<SqliteStore*>(self);
+    constexpr int kStepMs = 10;
+    if (attempts * kStepMs >= store.waitMs_) return 0;
+    if (store.whileWaiting_) store.whileWaiting_();
+    sqlite3_sleep(kStepMs);
+    return 1;
+}
+
+void SqliteStore::SetWait(int milliseconds, std::function<void()> whileWaiting) {
+    waitMs_ = milliseconds;
+    whileWaiting_ = std::move(whileWaiting);
+}
+
+void SqliteStore::OnlyRead() {
+    Close();
+    onlyRead_ = true;
+    readOnly_ = true;
 }
 
 int SqliteStore::Probe() { return sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr); }
@@ -380,7 +426,8 @@ bool SqliteStore::PrepareSchema(bool mayCreate) {
         // In WAL mode NORMAL never corrupts the file and keeps every write that a
         // crash of the program can lose; only a crash of the whole system may undo
         // the last writes. It saves a disk flush per operation.
-        return Exec("PRAGMA foreign_keys = ON") && Exec("PRAGMA synchronous = NORMAL");
+        return Exec("PRAGMA foreign_keys = ON") && Exec("PRAGMA synchronous = NORMAL") &&
+               Exec("PRAGMA cell_size_check = ON");
     }
     if (version != 0 || tables != 0) {
         foreign_ = true;
@@ -402,7 +449,7 @@ bool SqliteStore::PrepareSchema(bool mayCreate) {
     if (!Exec("PRAGMA foreign_keys = ON") ||
         !Exec("PRAGMA synchronous = NORMAL") || !Exec("BEGIN IMMEDIATE") || !readState())
         return false;  // EndOperation rolls back
-    if (version == 0 && tables == 0) return Exec(kSchema) && Exec("COMMIT");
+    if (version == 0 && tables == 0) return (checked_ = Exec(kSchema) && Exec("COMMIT"));
     Exec("COMMIT");
     // Another program was quicker: its tables are there now.
     if (version == 1) return SchemaIsOurs();
@@ -428,23 +475,69 @@ bool SqliteStore::SchemaIsOurs() {
             return false;
         }
     }
-    // Damage in pages that a single read never reaches would otherwise only
-    // show later, perhaps after a write had been added to the file.
+    return HeaderAndRootsSound();
+}
+
+// What opening checks, at a cost that does not grow with the file: the header's
+// page count against the file's size, and the first row of every table and
+// index (its root page and the path to its first leaf). A read that meets
+// damage further on fails there with SQLite's own error.
+bool SqliteStore::HeaderAndRootsSound() {
+    const char* const sql =
+        "SELECT (SELECT page_count FROM pragma_page_count), (SELECT page_size FROM pragma_page_size), "
+        "(SELECT count(*) FROM (SELECT 1 FROM key NOT INDEXED LIMIT 1)), "
+        "(SELECT count(*) FROM (SELECT parent, name FROM key INDEXED BY sqlite_autoindex_key_1 LIMIT 1)), "
+        "(SELECT count(*) FROM (SELECT 1 FROM value NOT INDEXED LIMIT 1)), "
+        "(SELECT count(*) FROM (SELECT key, name FROM value INDEXED BY sqlite_autoindex_value_1 LIMIT 1))";
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+    long long pages = 0;
+    long long pageSize = 0;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        pages = sqlite3_column_int64(st, 0);
+        pageSize = sqlite3_column_int64(st, 1);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) {
+        if (rc == SQLITE_ERROR) {  // an index of ours is missing
+            foreign_ = true;
+            Fail(kOtherKind);
+            return false;
+        }
+        FailStep(rc);
+        return false;
+    }
+    // Without a journal the file holds every page the header counts.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path_, ec);
+    if (!ec && !JournalWaiting() && static_cast<long long>(size) < pages * pageSize) {
+        foreign_ = true;
+        Fail(kDamaged);
+        return false;
+    }
+    return true;
+}
+
+// Damage in pages that no read has reached would otherwise show only later,
+// after a write had been added to the file: the first write of a connection
+// reads the whole file first. Reads alone never pay for it.
+bool SqliteStore::CheckedForWriting() {
+    if (checked_) return true;
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &st, nullptr);
     std::string answer;
     if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) answer = ColumnBytes(st, 0);
+    sqlite3_finalize(st);
     if (rc != SQLITE_ROW) {
         FailStep(rc);
-        sqlite3_finalize(st);
         return false;
     }
-    sqlite3_finalize(st);
     if (answer != "ok") {
         foreign_ = true;
         Fail(kDamaged);
         return false;
     }
+    checked_ = true;
     return true;
 }
 
@@ -595,7 +688,17 @@ std::optional<long long> SqliteStore::CreateKey(const KeyPath& key) {
 }
 
 bool SqliteStore::WriteTransaction(const std::function<bool()>& body) {
-    if (!Open(Mode::Write)) return false;
+    if (unitDepth_ > 0) {
+        if (unitFailed_ || !Open(Mode::Write)) {
+            failed_ = true;
+            return false;
+        }
+        if (!unitOpen_) unitWriting_ = true;
+        if (EnterUnit() && body()) return true;
+        failed_ = true;
+        return false;  // EndOperation ends the unit
+    }
+    if (!Open(Mode::Write) || !CheckedForWriting()) return false;
     if (!Step("BEGIN IMMEDIATE")) return false;
     // Holding the write lock, the data version tells whether another program
     // wrote since the caches were filled.
@@ -604,6 +707,65 @@ bool SqliteStore::WriteTransaction(const std::function<bool()>& body) {
     ForgetCaches();
     dataVersion_ = -1;
     return false;
+}
+
+bool SqliteStore::EnterUnit() {
+    if (unitFailed_) {
+        failed_ = true;
+        return false;
+    }
+    if (unitOpen_) return true;
+    const bool writing = unitWriting_ && !readOnly_;
+    if (writing && !CheckedForWriting()) return false;
+    // A writing unit takes the write lock at its start, so that its reads and
+    // writes see one state and it never fails halfway for another writer.
+    if (!Step(writing ? "BEGIN IMMEDIATE" : "BEGIN")) return false;
+    unitOpen_ = true;
+    return Fresh();
+}
+
+void SqliteStore::FailUnit() {
+    unitFailed_ = true;
+    failed_ = true;
+    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    unitOpen_ = false;
+    ForgetCaches();
+    dataVersion_ = -1;
+}
+
+void SqliteStore::Begin(bool writing) {
+    if (unitDepth_++ > 0) {
+        if (writing && !unitOpen_) unitWriting_ = true;
+        return;
+    }
+    unitWriting_ = writing;
+    unitOpen_ = false;
+    unitFailed_ = false;
+    unitError_.clear();
+    lostWrites_.clear();
+}
+
+bool SqliteStore::End() {
+    if (unitDepth_ == 0) return true;
+    if (unitDepth_ > 1) {
+        --unitDepth_;
+        return !unitFailed_;
+    }
+    failed_ = false;
+    if (unitOpen_ && !unitFailed_ && db_ && !sqlite3_get_autocommit(db_) && !Step("COMMIT")) FailUnit();
+    unitDepth_ = 0;
+    unitOpen_ = false;
+    const bool kept = !unitFailed_;
+    // A lasting state of the file has been reported by itself; a passing
+    // failure is news: the action that wrote says so, a read reports it once.
+    if (!kept && !unitError_.empty()) {
+        const std::string why = "The settings file " + path_ + " could not be written: " + unitError_;
+        if (unitWriting_) lostWrites_ = why;
+        else Fail(unitError_);
+    }
+    failed_ = !kept;
+    EndOperation();
+    return kept;
 }
 
 // The names of a key's subkeys in enumeration order, through the cache;
