@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QThread>
 
 int main(int argc, char* argv[]) {
     // With options Tamblor is a command: no window, no display needed.
@@ -19,8 +20,13 @@ int main(int argc, char* argv[]) {
     kr::SetAppTitle("Tamblor");
     kr::UseDesktopFont();
     kr::QtPrompts prompts;
-    // A store file that cannot be used is reported once, by the general error report.
-    kr::SetStoreFailureHook([&prompts](const std::string& message) { kr::ReportError(prompts, message); });
+    // A store file that cannot be used is reported once, by the general error
+    // report, on the window's thread (the diagnosis and the repairs run off it).
+    kr::SetStoreFailureHook([&prompts](const std::string& message) {
+        QMetaObject::invokeMethod(qApp, [&prompts, message] { kr::ReportError(prompts, message); },
+                                  QThread::currentThread() == qApp->thread() ? Qt::DirectConnection
+                                                                             : Qt::QueuedConnection);
+    });
 
     THauptForm HauptForm(prompts);
     HauptForm.show();
