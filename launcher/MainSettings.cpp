@@ -45,6 +45,7 @@ void TMainForm::LoadConfiguration() {
 void TMainForm::SaveMainSettings() {
     const kr::LauncherState& state = kr::State();
     const std::string& key = state.ConfigKeyPath;
+    kr::StoreTransaction scope(kr::StoreTransaction::Writing);
     WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir, kr::GameDirToSave());
     StoreSelectedConfig();
     WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::QuakeEXEFile, state.GameExeName);
@@ -58,6 +59,7 @@ void TMainForm::SaveMainSettings() {
     WriteRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOCDAudio, NoCD->isChecked());
     WriteRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOJoystick, NOJoy->isChecked());
     kr::WriteRegIndex(key, kr::names::SoundQuality, SndQuality);
+    kr::RequireSaved(scope, "The settings of configuration \"" + kr::Text(ConfigSelect) + "\"");
 }
 
 // Quit, close and launch write the controls back only when start-up has
@@ -69,11 +71,13 @@ void TMainForm::SaveMainSettingsIfLoaded() {
 }
 
 void TMainForm::SaveAllSettings() {
+    kr::StoreTransaction scope(kr::StoreTransaction::Writing);
     kr::Forms().ServerConfig->SaveServerSettings();
     kr::Forms().ClientForm->SaveClientSettings();
     kr::SaveButtonsFile(kr::Forms().EditButtons->ProgramButtons);
     kr::Forms().Player->SavePlayerSettings();
     SaveMainSettings();
+    kr::RequireSaved(scope, "The settings of configuration \"" + kr::Text(ConfigSelect) + "\"");
 }
 
 void TMainForm::SetDefaultSettings() {

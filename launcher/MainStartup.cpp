@@ -13,7 +13,9 @@
 #include "regunit.h"
 #include "text.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <filesystem>
 
 namespace {
@@ -53,6 +55,15 @@ void TMainForm::FormActivate() {
         LoadConfiguration();
         CheckGameDir();
         CheckGameExe();
+    } else if (kr::LastStoreOperationFailed()) {
+        // A store that is there but cannot be read now (held locked by another
+        // program, a full disk) is no first start: its defaults would replace
+        // the player's settings. The store has said why; nothing is written.
+        Inform("The settings cannot be read now, so Kestrune ends without changing them. Please start it "
+               "again later.");
+        close();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return;
     } else {
         Inform("No Settings found in registry. Default settings will be set.");
         state.ConfigKeyPath = kr::ConfigurationKeyPath("Default settings");

@@ -49,6 +49,8 @@ int main(int argc, char* argv[]) {
     kr::UseDesktopFont();
     QApplication::setWindowIcon(QIcon(kr::DrawProgramIcon()));  // also the tray icon
     kr::SetStoreFailureHook([&prompts](const std::string& message) { kr::ReportError(prompts, message); });
+    // While a save waits for another program's write, the window keeps painting.
+    kr::SetStoreWait(30000, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 
     kr::DesktopPrograms outside;
     kr::CreateForms(prompts, outside);
