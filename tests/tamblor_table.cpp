@@ -13,7 +13,7 @@ using namespace kr::repair;
 
 namespace {
 
-constexpr RegRoot HKLM = HKEY_LOCAL_MACHINE;
+const RegRoot HKLM = HKEY_LOCAL_MACHINE;
 // The tree's names, written out here as an independent check of the programs' own.
 const std::string Root = "SOFTWARE\\Ondrevik\\Kestrune";
 std::string Key(const std::string& name) { return Root + "\\" + name; }

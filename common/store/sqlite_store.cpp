@@ -103,6 +103,17 @@ void AppendFolded(std::string& out, const std::string& part) {
     for (char c : part) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+bool IsAscii(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// Whether a name that NOCASE found different may still be the same name: two
+// ASCII names are compared whole by NOCASE; only a name with other letters can
+// fold to the same form as one that differs from it byte for byte.
+bool MayFoldAlike(bool asciiQuery, const std::string& stored) { return !asciiQuery || !IsAscii(stored); }
+
 bool Damaged(int code) {
     code &= 0xff;
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
@@ -185,6 +196,7 @@ void SqliteStore::Close() {
 void SqliteStore::ForgetCaches() {
     keyIds_.clear();
     children_.clear();
+    foldableValues_.clear();
 }
 
 void SqliteStore::Fail(const std::string& what) {
@@ -542,6 +554,7 @@ bool SqliteStore::CheckedForWriting() {
 }
 
 bool SqliteStore::Fresh() {
+    if (unitDepth_ > 0 && unitOpen_ && dataVersion_ >= 0) return true;  // checked when the unit began
     sqlite3_stmt* st = Statement("PRAGMA data_version");
     if (!st) return false;
     Reset reset{st};
@@ -613,20 +626,23 @@ std::optional<long long> SqliteStore::FindChild(long long parent, const std::str
     Reset reset{siblings};
     sqlite3_bind_int64(siblings, 1, parent);
     const std::u16string folded = FoldedName(name);
+    const bool ascii = IsAscii(name);
     int rc;
-    while ((rc = sqlite3_step(siblings)) == SQLITE_ROW)
-        if (FoldedName(ColumnBytes(siblings, 1)) == folded) return sqlite3_column_int64(siblings, 0);
+    while ((rc = sqlite3_step(siblings)) == SQLITE_ROW) {
+        const std::string sibling = ColumnBytes(siblings, 1);
+        if (MayFoldAlike(ascii, sibling) && FoldedName(sibling) == folded) return sqlite3_column_int64(siblings, 0);
+    }
     if (rc != SQLITE_DONE) FailStep(rc);
     return std::nullopt;
 }
 
 // The name under which the key stores a value of that name (as the registry
 // compares names); nullopt when there is none or the file cannot be read.
-std::optional<std::string> SqliteStore::StoredValueName(long long key, const std::string& name) {
+std::optional<std::string> SqliteStore::StoredValueName(long long key, const std::string& name, bool exactAsked) {
     // The index answers for names that differ in ASCII letter case only.
     sqlite3_stmt* same = Statement("SELECT name FROM value WHERE key = ? AND name = ?");
     if (!same) return std::nullopt;
-    {
+    if (!exactAsked) {
         Reset reset{same};
         sqlite3_bind_int64(same, 1, key);
         BindText(same, 2, name);
@@ -637,6 +653,26 @@ std::optional<std::string> SqliteStore::StoredValueName(long long key, const std
             return std::nullopt;
         }
     }
+    const bool ascii = IsAscii(name);
+    // A key whose value names are all ASCII holds no other form of an ASCII name.
+    if (ascii) {
+        auto known = foldableValues_.find(key);
+        if (known == foldableValues_.end()) {
+            sqlite3_stmt* all = Statement("SELECT name FROM value WHERE key = ?");
+            if (!all) return std::nullopt;
+            Reset reset{all};
+            sqlite3_bind_int64(all, 1, key);
+            bool foldable = false;
+            int rc;
+            while (!foldable && (rc = sqlite3_step(all)) == SQLITE_ROW) foldable = !IsAscii(ColumnBytes(all, 0));
+            if (!foldable && rc != SQLITE_DONE) {
+                FailStep(rc);
+                return std::nullopt;
+            }
+            known = foldableValues_.emplace(key, foldable).first;
+        }
+        if (!known->second) return std::nullopt;
+    }
     sqlite3_stmt* st = Statement("SELECT name FROM value WHERE key = ?");
     if (!st) return std::nullopt;
     Reset reset{st};
@@ -645,7 +681,7 @@ std::optional<std::string> SqliteStore::StoredValueName(long long key, const std
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::string stored = ColumnBytes(st, 0);
-        if (FoldedName(stored) == folded) return stored;
+        if (MayFoldAlike(ascii, stored) && FoldedName(stored) == folded) return stored;
     }
     if (rc != SQLITE_DONE) FailStep(rc);
     return std::nullopt;
@@ -720,8 +756,9 @@ bool SqliteStore::EnterUnit() {
     // A writing unit takes the write lock at its start, so that its reads and
     // writes see one state and it never fails halfway for another writer.
     if (!Step(writing ? "BEGIN IMMEDIATE" : "BEGIN")) return false;
+    const bool fresh = Fresh();  // before the unit counts as begun: a real check
     unitOpen_ = true;
-    return Fresh();
+    return fresh;
 }
 
 void SqliteStore::FailUnit() {
@@ -824,16 +861,26 @@ std::optional<std::string> SqliteStore::ValueData(const KeyPath& key, const std:
     if (!snapshot.Ok() || !Fresh()) return std::nullopt;
     auto id = FindKey(key);
     if (!id) return std::nullopt;
-    const auto stored = StoredValueName(*id, name);
-    if (!stored) return std::nullopt;
     sqlite3_stmt* st = Statement("SELECT data FROM value WHERE key = ? AND name = ?");
     if (!st) return std::nullopt;
-    Reset reset{st};
-    sqlite3_bind_int64(st, 1, *id);
-    BindText(st, 2, *stored);
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) return ColumnBytes(st, 0);
-    if (rc != SQLITE_DONE) FailStep(rc);
+    // The name as asked (in any ASCII letter case) first; only a miss looks
+    // for a name stored in another case of other letters.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::optional<std::string> stored = name;
+        if (attempt == 1) {
+            stored = StoredValueName(*id, name, true);
+            if (!stored) return std::nullopt;
+        }
+        Reset reset{st};
+        sqlite3_bind_int64(st, 1, *id);
+        BindText(st, 2, *stored);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) return ColumnBytes(st, 0);
+        if (rc != SQLITE_DONE) {
+            FailStep(rc);
+            return std::nullopt;
+        }
+    }
     return std::nullopt;
 }
 
@@ -856,6 +903,7 @@ void SqliteStore::WriteValue(const KeyPath& key, const std::string& name, int ty
         sqlite3_bind_blob(st, 4, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) FailStep(rc);
+        if (!IsAscii(stored)) foldableValues_[*id] = true;
         return rc == SQLITE_DONE;
     });
 }

@@ -81,7 +81,7 @@ private:
     std::optional<long long> FindKey(const KeyPath& key);
     const std::vector<std::string>* Children(const KeyPath& key);  // inside a read snapshot
     std::optional<long long> FindChild(long long parent, const std::string& name);
-    std::optional<std::string> StoredValueName(long long key, const std::string& name);
+    std::optional<std::string> StoredValueName(long long key, const std::string& name, bool exactAsked = false);
     std::optional<long long> CreateKey(const KeyPath& key);
     bool Exec(const char* sql);
     bool Step(const char* sql);  // runs a cached statement without result rows
@@ -123,6 +123,7 @@ private:
     long long dataVersion_ = -1;
     std::unordered_map<std::string, long long> keyIds_;  // folded path -> id
     std::unordered_map<long long, std::vector<std::string>> children_;
+    std::unordered_map<long long, bool> foldableValues_;  // key id -> a value name is not ASCII
 };
 
 }  // namespace kr::store
