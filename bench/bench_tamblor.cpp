@@ -214,8 +214,8 @@ void WindowReady(benchmark::State& state, bool untilDiagnosis) {
         state.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(WindowReady, Ready, false)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WindowReady, Diagnosis, true)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WindowReady, Ready, false)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(WindowReady, Diagnosis, true)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BareWindow(benchmark::State& state) {
     for (auto _ : state) {
@@ -227,7 +227,7 @@ void BareWindow(benchmark::State& state) {
         window.close();
     }
 }
-BENCHMARK(BareWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
