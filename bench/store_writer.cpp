@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     if (mode == "seed") {
         kr::StoreTransaction scope(kr::StoreTransaction::Writing);
         WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", "/games/quake");
+        WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
         for (int i = 0, count = std::stoi(argv[3]); i < count; ++i)
             for (std::size_t v = 1; v < kr::repair::RepairValueNames.size(); ++v)
                 WriteRegString(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath("Configuration " + std::to_string(i)),
