@@ -4,7 +4,6 @@
 #include "regunit.h"
 #include "text.h"
 
-
 namespace kr {
 
 std::string StoredIntProblem(const std::string& keyPath, const std::string& valueName, const std::string& text) {
@@ -33,6 +32,33 @@ int StoredInt(const std::string& keyPath, const char* valueName) {
     } catch (const Error&) {
         throw Error(StoredIntProblem(keyPath, valueName, text));
     }
+}
+
+namespace {
+
+void ReadValue(const std::string& configKeyPath, const ConfigValue& value, const ValueReader& reader) {
+    switch (value.type) {
+    case ValueType::Index:
+        reader.index(value, StoredInt(configKeyPath, value.name));
+        break;
+    case ValueType::Flag:
+        reader.flag(value, ReadRegBool(HKEY_LOCAL_MACHINE, configKeyPath, value.name));
+        break;
+    case ValueType::Text:
+        reader.text(value, ReadRegString(HKEY_LOCAL_MACHINE, configKeyPath, value.name));
+        break;
+    }
+}
+
+}  // namespace
+
+void ReadHeldValues(const std::string& configKeyPath, Holder holder, const ValueReader& reader) {
+    for (const ConfigValue& value : LoadOrder)
+        if (value.holder == holder) ReadValue(configKeyPath, value, reader);
+}
+
+void ReadAllValues(const std::string& configKeyPath, const ValueReader& reader) {
+    for (const ConfigValue& value : LoadOrder) ReadValue(configKeyPath, value, reader);
 }
 
 }  // namespace kr

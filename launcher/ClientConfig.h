@@ -5,6 +5,8 @@
 #include "Prompts.h"
 #include "Outside.h"
 
+#include <string>
+
 class QLineEdit;
 class QPushButton;
 class QLabel;
@@ -25,9 +27,11 @@ public:
 
     void Button3Click();
 
-    // "ServerIPAdress" of ConfigKeyPath.
-    void LoadClientSettings();
-    void SaveClientSettings();
+    // "ServerIPAdress" of the configuration key given.
+    void LoadClientSettings(const std::string& configKeyPath);
+    // What the command line takes from this dialog: the server's address as typed.
+    std::string ServerAddress() const;
+    void SaveClientSettings(const std::string& configKeyPath);
 
 private:
     kr::Prompts& prompts_;

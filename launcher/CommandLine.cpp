@@ -3,6 +3,7 @@
 #include "Composer.h"
 #include "ConfigNames.h"
 #include "DesktopEntry.h"
+#include "GameLaunch.h"
 #include "SettingsNames.h"
 #include "StoredCommand.h"
 #include "StoredValues.h"
@@ -18,7 +19,6 @@
 #include <QSaveFile>
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 
 namespace kr {
@@ -43,41 +43,34 @@ std::string ListConfigurations() {
     return out;
 }
 
-// The game directory as it is on disk (names matched without regard to case).
-std::string ExistingGameDir() {
-    const std::string stored = ReadRegString(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir);
-    const auto found = stored.empty() ? std::nullopt : platform::FindPath(stored);
-    std::error_code ec;
-    if (!found || !std::filesystem::is_directory(*found, ec))
-        throw Error("The game directory " + Quoted(stored) +
-                    " no longer exists: start Kestrune and choose it with \"Set Quake Path\"");
-    if (found->size() > MaxSystemText)
-        throw Error("The game directory " + Quoted(*found) + " is longer than " + std::to_string(MaxSystemText) +
-                    " bytes, more than the launch can pass on");
-    return *found;
-}
-
-// Starts the configuration's game as the main window's launch does: the game
-// directory becomes the current directory and the command line (cut to the
-// system's limit) is started there without a shell, detached.
+// Starts the configuration's game as the main window's launch does, and says
+// in one sentence why when it cannot.
 void LaunchConfiguration(const std::string& configName) {
     RequireSettings();
     const std::string stored = FindConfiguration(configName);
-    const std::string key = ConfigurationKeyPath(stored);
-    const std::string gameDir = ExistingGameDir();
-    if (!platform::FileTest(platform::JoinPath(gameDir, "*.exe")))
-        throw Error("The game directory " + Quoted(gameDir) +
-                    " holds no executable: start Kestrune and choose it with \"Set Quake Path\"");
-    const std::string exe = ReadRegString(HKEY_LOCAL_MACHINE, key, names::QuakeEXEFile);
-    if (exe.empty() || !platform::FileTest(platform::JoinPath(gameDir, exe)))
+    const std::string storedDir = ReadRegString(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir);
+    const std::string gameDir = platform::DirectoryOnDisk(storedDir);
+    const std::string exe = ReadRegString(HKEY_LOCAL_MACHINE, ConfigurationKeyPath(stored), names::QuakeEXEFile);
+    const std::string commandLine = StoredCommandLine(stored);
+    switch (LaunchGame(gameDir, exe, commandLine, {platform::ChangeDirectory, platform::StartDetached})) {
+    case LaunchProblem::None:
+        return;
+    case LaunchProblem::NoGameDir:
+        throw Error("The game directory " + Quoted(storedDir) +
+                    " no longer exists: start Kestrune and choose it with \"Set Quake Path\"");
+    case LaunchProblem::GameDirTooLong:
+        throw Error("The game directory " + Quoted(gameDir) + " is longer than " + std::to_string(MaxSystemText) +
+                    " bytes, more than the launch can pass on");
+    case LaunchProblem::NoGameExe:
         throw Error("The game executable " + Quoted(exe) + " of configuration " + Quoted(stored) +
                     " no longer exists in " + Quoted(gameDir) +
-                    ": start Kestrune and choose it with \"Set Quake Exe\"");
-    const std::string commandLine = StoredCommandLine(stored);
-    if (!platform::ChangeDirectory(gameDir))
+                    " nor as an engine of the system: start Kestrune and choose it with \"Set Quake Exe\"");
+    case LaunchProblem::NoCurrentDirectory:
         throw Error("The game directory " + Quoted(gameDir) + " cannot be made the current directory");
-    if (!platform::StartDetached(CutBytes(commandLine, MaxSystemText)))
+    case LaunchProblem::NoCommandLine:  // a stored configuration always composes one
+    case LaunchProblem::NotStarted:
         throw Error("The game could not be started: " + commandLine);
+    }
 }
 
 std::string PrintCommand(const std::string& configName) {
@@ -98,8 +91,6 @@ int Complain(const std::string& message, int status) {
 }
 
 }  // namespace
-
-bool HasCommandLineArguments(int argc, char** /*argv*/) { return argc > 1; }
 
 std::string FindConfiguration(const std::string& name) {
     for (const std::string& stored : ConfigurationNames())
@@ -168,6 +159,7 @@ int RunCommandLine(int argc, char** argv) {
 
     if (!parser.parse(QCoreApplication::arguments())) return Complain(parser.errorText().toStdString(), 2);
     if (parser.isSet("help")) parser.showHelp(0);
+    if (parser.isSet("help-all")) parser.process(QCoreApplication::arguments());  // shows it and ends
     if (parser.isSet("version")) parser.showVersion();
     if (!parser.positionalArguments().isEmpty())
         return Complain("unexpected argument '" + parser.positionalArguments().first().toStdString() +

@@ -13,9 +13,6 @@
 
 namespace kr {
 
-// True when the program got any argument: then RunCommandLine handles them.
-bool HasCommandLineArguments(int argc, char** argv);
-
 // Parses the arguments and runs the action; the exit status. Wrong use of the
 // options gives 2, an action that cannot be done 1, each with one line on
 // standard error.

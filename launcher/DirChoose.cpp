@@ -109,7 +109,7 @@ void DirectoryList::mouseDoubleClickEvent(QMouseEvent* event) {
 std::string GameDirAsFound() {
     const std::string& gameDir = State().GameDir;
     if (gameDir.empty()) return gameDir;
-    return platform::FindPath(gameDir).value_or(gameDir);
+    return platform::DirectoryOnDisk(gameDir);
 }
 
 }  // namespace kr

@@ -1,9 +1,9 @@
 // Launcher-wide state: one instance each for the whole run.
 #pragma once
 
+#include "Marquee.h"
 #include "SettingsNames.h"
 
-#include <cstdint>
 #include <string>
 
 namespace kr {
@@ -15,10 +15,7 @@ struct LauncherState {
     std::string ConfigKeyPath;  // RootKeyPath + "\\" + the selected configuration's name
     std::string CommandLine;    // the composed game command line
     bool SettingsReady = false; // start-up finished; the composer does nothing before
-    bool MarqueeActive = false; // CommandLine has 64 characters or more and scrolls
-    std::uint8_t MarqueePos = 1;
-    std::uint8_t MarqueeTick = 0;
-    std::uint8_t LogoFrame = 0;
+    FrameState Frame;           // the logo's and the marquee's; the composer switches the marquee
     // "QuakeDir" as the store holds it, and the directory on disk it was
     // resolved to: saved back unchanged while GameDir is still that directory.
     std::string StoredGameDir;

@@ -12,12 +12,17 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <optional>
+#include <vector>
 
 // "SelectedConfig" for the entry now selected: where its name stands in the
-// registry's enumeration order, which is how start-up reads it back.
+// registry's enumeration order, which is how start-up reads it back. The
+// list holds every configuration, so no walk of the store is needed.
 void TMainForm::StoreSelectedConfig() {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(ConfigSelect->count()));
+    for (int i = 0; i < ConfigSelect->count(); ++i) names.push_back(kr::ToLocal(ConfigSelect->itemText(i)));
     WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::SelectedConfig,
-                   kr::SelectedConfigValue(ConfigSelect->currentIndex(), kr::Text(ConfigSelect)));
+                   kr::SelectedConfigValue(names, ConfigSelect->currentIndex()));
 }
 
 void TMainForm::ConfigSelectChange() {
@@ -45,10 +50,10 @@ const std::string kNotRenamed = "the configuration keeps its old name";
 // on; a configuration missing one of its values after its writes is such a
 // case, and so is one whose values cannot be read back.
 void RequireWholeConfiguration(const std::string& keyPath, const std::string& outcome) {
-    for (const char* value : kr::names::ConfigurationValues)
-        if (!RegValueExists(HKEY_LOCAL_MACHINE, keyPath, value))
+    for (const kr::ConfigValue& value : kr::ConfigValues)
+        if (!RegValueExists(HKEY_LOCAL_MACHINE, keyPath, value.name))
             throw kr::Error("The settings of the " + std::string(outcome == kNotCreated ? "new" : "renamed") +
-                            " configuration could not be stored (\"" + std::string(value) + "\" is missing); " +
+                            " configuration could not be stored (\"" + std::string(value.name) + "\" is missing); " +
                             outcome);
 }
 
@@ -131,7 +136,9 @@ void TMainForm::Button2Click() {
         throw;
     }
     kr::StoreTransaction scope(kr::StoreTransaction::Writing);
-    DeleteRegKey(HKEY_LOCAL_MACHINE, oldKey);
+    // The name dialog refuses a name the store takes for the old one; should
+    // the store have changed meanwhile, the one key written is not deleted.
+    if (!kr::SameName(oldKey, state.ConfigKeyPath)) DeleteRegKey(HKEY_LOCAL_MACHINE, oldKey);
     ConfigSelect->setItemText(position, kr::FromLocal(*name));
     kr::SetItemIndex(ConfigSelect, position);
     StoreSelectedConfig();

@@ -173,11 +173,8 @@ void TMainForm::Inform(const std::string& text) {
 
 void TMainForm::FormCreate() {
     kr::LauncherState& state = kr::State();
-    state.MarqueeTick = 0;
-    state.MarqueePos = 1;
-    state.MarqueeActive = false;
+    state.Frame = {};  // the first logo picture, the marquee off at its start
     state.SettingsReady = false;
-    state.LogoFrame = 0;
     FrameTimer->start();
     CreateTrayItems();  // a minimise hides to the tray: see ConnectTray
 }
@@ -272,12 +269,12 @@ void TMainForm::PropertiesClick() {
         prompts_.ShowModal(*forms.NormalGame);
         break;
     case 1:
-        if (prompts_.ShowModal(*forms.ClientForm) == kr::mrOk) forms.ClientForm->SaveClientSettings();
-        else forms.ClientForm->LoadClientSettings();
+        if (prompts_.ShowModal(*forms.ClientForm) == kr::mrOk) forms.ClientForm->SaveClientSettings(kr::State().ConfigKeyPath);
+        else forms.ClientForm->LoadClientSettings(kr::State().ConfigKeyPath);
         break;
     case 2:
-        if (prompts_.ShowModal(*forms.ServerConfig) == kr::mrOk) forms.ServerConfig->SaveServerSettings();
-        else forms.ServerConfig->LoadServerSettings();
+        if (prompts_.ShowModal(*forms.ServerConfig) == kr::mrOk) forms.ServerConfig->SaveServerSettings(kr::State().ConfigKeyPath);
+        else forms.ServerConfig->LoadServerSettings(kr::State().ConfigKeyPath);
         break;
     default:
         break;
@@ -303,9 +300,9 @@ kr::CommandInputs TMainForm::CommandInputsFromControls() const {
     in.LevelEdit = kr::Text(LevelEdit);
     in.Parameters = kr::Text(Parameters);
     in.GameType = GameType->currentIndex();
-    in.IpEdit = kr::Text(kr::Forms().ClientForm->IpEdit);
-    in.ServerType = kr::Text(kr::Forms().ServerConfig->ServerType);
-    in.NumOfPlayers = kr::Text(kr::Forms().ServerConfig->NumOfPlayers);
+    in.IpEdit = kr::Forms().ClientForm->ServerAddress();
+    in.ServerType = kr::Forms().ServerConfig->ServerTypeText();
+    in.NumOfPlayers = kr::Forms().ServerConfig->NumOfPlayersText();
     return in;
 }
 
@@ -316,11 +313,11 @@ void TMainForm::ComposeCommandLine() {
     // A failed number leaves the line built so far and stops the caller too.
     kr::BuildCommandLine(in, state.CommandLine);
     if (state.CommandLine.size() < kr::MarqueeThreshold) {
-        state.MarqueeActive = false;
-        state.MarqueePos = 1;
+        state.Frame.MarqueeActive = false;
+        state.Frame.MarqueePos = 1;
         Exec->setText(kr::FromLocal(state.CommandLine));
     } else {
-        state.MarqueeActive = true;  // the marquee shows it from its next step on
+        state.Frame.MarqueeActive = true;  // the marquee shows it from its next step on
     }
 }
 

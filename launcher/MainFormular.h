@@ -123,6 +123,7 @@ public:
 
     // Settings sequences.
     void LoadConfiguration();
+    void LoadMainSettings();
     void SaveMainSettings();
     void SaveMainSettingsIfLoaded();  // quit, close, launch
     void SaveAllSettings();

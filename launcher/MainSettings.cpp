@@ -9,6 +9,7 @@
 #include "PlayerSetup.h"
 #include "ServerDialog.h"
 #include "SetupButtons.h"
+#include "StoredValues.h"
 #include "TextConversion.h"
 #include "platform/files.h"
 #include "regunit.h"
@@ -18,26 +19,47 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-void TMainForm::LoadConfiguration() {
+// The main window's own values into its controls; a text or check box that
+// changes runs its handler, and the game type's list runs GameTypeChange.
+void TMainForm::LoadMainSettings() {
     kr::LauncherState& state = kr::State();
-    const std::string& key = state.ConfigKeyPath;
     const auto onText = [this] { PatchPathChange(); };
+    kr::ReadHeldValues(
+        state.ConfigKeyPath, kr::Holder::Main,
+        {[this](const kr::ConfigValue& value, int index) {
+             QComboBox* const list = kr::IsValue(value, kr::names::Resolution)     ? ResSelect
+                                     : kr::IsValue(value, kr::names::BitsPerPixel) ? BPPSelect
+                                     : kr::IsValue(value, kr::names::GameType)     ? GameType
+                                                                                   : SndQuality;
+             kr::SetItemIndex(list, index);
+             if (list == GameType) GameTypeChange();
+         },
+         [&](const kr::ConfigValue& value, const std::string& text) {
+             if (kr::IsValue(value, kr::names::QuakeEXEFile)) state.GameExeName = text;
+             else kr::SetText(kr::IsValue(value, kr::names::PatchSubPath)           ? PatchPath
+                              : kr::IsValue(value, kr::names::AdditionalParameters) ? Parameters
+                                                                                    : LevelEdit,
+                              text, onText);
+         },
+         [this](const kr::ConfigValue& value, bool flag) {
+             if (kr::IsValue(value, kr::names::NOSound)) kr::SetChecked(NOSound, flag, [this] { NOSoundClick(); });
+             else kr::SetChecked(kr::IsValue(value, kr::names::NOCDAudio) ? NoCD : NOJoy, flag,
+                                 [this] { ResSelectChange(); });
+         }});
+}
 
-    state.GameExeName = ReadRegString(HKEY_LOCAL_MACHINE, key, kr::names::QuakeEXEFile);
-    kr::ReadRegIndex(ResSelect, key, kr::names::Resolution);
-    kr::ReadRegIndex(BPPSelect, key, kr::names::BitsPerPixel);
-    kr::ReadRegIndex(GameType, key, kr::names::GameType);
-    GameTypeChange();
-    kr::SetText(PatchPath, ReadRegString(HKEY_LOCAL_MACHINE, key, kr::names::PatchSubPath), onText);
-    kr::SetText(Parameters, ReadRegString(HKEY_LOCAL_MACHINE, key, kr::names::AdditionalParameters), onText);
-    kr::SetText(LevelEdit, ReadRegString(HKEY_LOCAL_MACHINE, key, kr::names::MapsToInclude), onText);
-    kr::SetChecked(NOSound, ReadRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOSound), [this] { NOSoundClick(); });
-    kr::SetChecked(NoCD, ReadRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOCDAudio), [this] { ResSelectChange(); });
-    kr::SetChecked(NOJoy, ReadRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOJoystick), [this] { ResSelectChange(); });
-    kr::ReadRegIndex(SndQuality, key, kr::names::SoundQuality);
-    kr::Forms().ClientForm->LoadClientSettings();
-    kr::Forms().ServerConfig->LoadServerSettings();
-    kr::Forms().Player->LoadPlayerSettings();
+// Each piece in the order every reader of a configuration follows; a value
+// that stops the loading stops it there.
+void TMainForm::LoadConfiguration() {
+    const std::string& key = kr::State().ConfigKeyPath;
+    for (const kr::Holder holder : kr::HolderLoadOrder) {
+        switch (holder) {
+        case kr::Holder::Main: LoadMainSettings(); break;
+        case kr::Holder::Client: kr::Forms().ClientForm->LoadClientSettings(key); break;
+        case kr::Holder::Server: kr::Forms().ServerConfig->LoadServerSettings(key); break;
+        case kr::Holder::Player: kr::Forms().Player->LoadPlayerSettings(key); break;
+        }
+    }
     kr::LoadButtonsFile(kr::Forms().EditButtons->ProgramButtons);
     UpdateProgramButtons();
 }
@@ -72,10 +94,11 @@ void TMainForm::SaveMainSettingsIfLoaded() {
 
 void TMainForm::SaveAllSettings() {
     kr::StoreTransaction scope(kr::StoreTransaction::Writing);
-    kr::Forms().ServerConfig->SaveServerSettings();
-    kr::Forms().ClientForm->SaveClientSettings();
+    const std::string& key = kr::State().ConfigKeyPath;
+    kr::Forms().ServerConfig->SaveServerSettings(key);
+    kr::Forms().ClientForm->SaveClientSettings(key);
     kr::SaveButtonsFile(kr::Forms().EditButtons->ProgramButtons);
-    kr::Forms().Player->SavePlayerSettings();
+    kr::Forms().Player->SavePlayerSettings(key);
     SaveMainSettings();
     kr::RequireSaved(scope, "The settings of configuration \"" + kr::Text(ConfigSelect) + "\"");
 }
@@ -93,12 +116,12 @@ void TMainForm::SetDefaultSettings() {
     kr::SetItemIndex(player.PlayerColor1, 0);
     kr::SetItemIndex(player.PlayerColor2, 0);
     kr::SetChecked(player.MLook, false);
-    player.SavePlayerSettings();
+    player.SavePlayerSettings(kr::State().ConfigKeyPath);
     kr::SetItemIndex(SndQuality, 1);
     kr::SetItemIndex(server.ServerType, 1);
     kr::SetItemIndex(server.NumOfPlayers, 3);
-    kr::Forms().ServerConfig->SaveServerSettings();
-    kr::Forms().ClientForm->SaveClientSettings();
+    kr::Forms().ServerConfig->SaveServerSettings(kr::State().ConfigKeyPath);
+    kr::Forms().ClientForm->SaveClientSettings(kr::State().ConfigKeyPath);
     // On the first start an existing buttons file (a new store beside an old
     // one, or a store the repair tool cleared) keeps the player's buttons: it
     // is loaded as a later start loads it, and only where there is none are

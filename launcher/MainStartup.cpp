@@ -4,10 +4,10 @@
 #include "BrowseFolder.h"
 #include "ConfigNames.h"
 #include "ControlRules.h"
+#include "GameLaunch.h"
 #include "Globals.h"
 #include "TextConversion.h"
 #include "ViewTXTFile.h"
-#include "platform/engines.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "regunit.h"
@@ -18,28 +18,6 @@
 #include <QTimer>
 #include <filesystem>
 
-namespace {
-
-// The test of a game directory at later starts: it holds executables, or it
-// holds the game data and an engine of the system runs it. A cancelled folder
-// browser gives the empty text, which never passes (it would otherwise test
-// the root directory).
-bool PassesGameDirCheck(const std::string& dir) {
-    if (dir.empty()) return false;
-    if (kr::platform::FileTest(kr::platform::JoinPath(dir, "*.exe"))) return true;
-    return kr::platform::HoldsGameData(dir) && !kr::platform::InstalledEngines().empty();
-}
-
-// The test of the game executable: a file of the game directory, an engine
-// installed on the system (a bare command name), or a program given by its
-// full path.
-bool PassesGameExeCheck(const std::string& dir, const std::string& exeName) {
-    if (exeName.empty()) return false;
-    if (exeName.front() == '/') return kr::platform::IsExecutableFile(exeName);
-    return kr::platform::FileTest(kr::platform::JoinPath(dir, exeName)) || kr::platform::IsInstalledEngine(exeName);
-}
-
-}  // namespace
 
 void TMainForm::FormActivate() {
     kr::LauncherState& state = kr::State();
@@ -104,12 +82,12 @@ void TMainForm::FormActivate() {
 
 void TMainForm::CheckGameDir() {
     kr::LauncherState& state = kr::State();
-    if (PassesGameDirCheck(state.GameDir)) return;
+    if (kr::PassesGameDirCheck(state.GameDir)) return;
     do {
         Inform("Your Quake directory does not exist or does not include .EXE files. Please choose a different "
                "directory.");
         kr::UseChosenGameDir(BrowseGameDir(prompts_));
-    } while (!PassesGameDirCheck(state.GameDir));
+    } while (!kr::PassesGameDirCheck(state.GameDir));
 }
 
 void TMainForm::CheckGameExe() {
@@ -117,12 +95,12 @@ void TMainForm::CheckGameExe() {
     TTXTView& list = *kr::Forms().TXTView;
     list.ViewMode = false;
     list.ApplyFilePath(state.GameDir);
-    if (PassesGameExeCheck(state.GameDir, state.GameExeName)) return;
+    if (kr::PassesGameExeCheck(state.GameDir, state.GameExeName)) return;
     do {
         Inform("Your Quake executable file could not be found in your Quake directory. Please select a different "
                "Quake EXE file.");
         if (prompts_.ShowModal(list) == kr::mrOk) state.GameExeName = list.GetSelectedName();
-    } while (!PassesGameExeCheck(state.GameDir, state.GameExeName));
+    } while (!kr::PassesGameExeCheck(state.GameDir, state.GameExeName));
 }
 
 void TMainForm::ConfigClick() {
@@ -145,18 +123,21 @@ void TMainForm::Button6Click() {
 // ---------------------------------------------------------------------------
 // Launch
 
+// The game starts first; then the launcher minimises and goes to the tray,
+// which costs the window system's round trips the game need not wait for.
 void TMainForm::LaunchClick() {
     SaveMainSettingsIfLoaded();
     ComposeCommandLine();
+    // A problem starts nothing and shows nothing: start-up has checked the
+    // directory and the executable with its prompts already.
+    const kr::LauncherState& state = kr::State();
+    kr::LaunchGame(state.GameDir, state.GameExeName, state.CommandLine,
+                   {kr::platform::ChangeDirectory, [this](const std::string& commandLine) {
+                        outside_.WinExec(commandLine);
+                        return true;
+                    }});
     if (isVisible()) {
         showMinimized();
         HideToTray();
     }
-    const kr::LauncherState& state = kr::State();
-    if (state.CommandLine.empty()) return;  // start-up never finished: nothing to start
-    // A directory name longer than the system's buffer would name another
-    // directory when cut, so such a GameDir starts nothing, as a missing one.
-    if (state.GameDir.size() > kr::MaxSystemText) return;
-    if (!kr::platform::ChangeDirectory(state.GameDir)) return;
-    outside_.WinExec(kr::CutBytes(state.CommandLine, kr::MaxSystemText));
 }

@@ -95,12 +95,9 @@ void TMainForm::ConnectTray() {
 
 void TMainForm::FrameTimerTimer() {
     kr::LauncherState& state = kr::State();
-    const kr::FrameTickResult tick = kr::FrameTick(
-        {state.LogoFrame, state.MarqueeActive, state.MarqueePos, state.MarqueeTick}, state.CommandLine);
+    const kr::FrameTickResult tick = kr::FrameTick(state.Frame, state.CommandLine);
     ViewImage->setPixmap(ImageList[static_cast<std::size_t>(tick.DrawFrame)]);
-    state.LogoFrame = tick.Next.LogoFrame;
-    state.MarqueePos = tick.Next.MarqueePos;
-    state.MarqueeTick = tick.Next.MarqueeTick;
+    state.Frame = tick.Next;
     if (tick.Shown) Exec->setText(kr::FromLocal(*tick.Shown));
 }
 

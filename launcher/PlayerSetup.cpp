@@ -6,6 +6,7 @@
 #include "Guard.h"
 #include "Globals.h"
 #include "Pictures.h"
+#include "StoredValues.h"
 #include "regunit.h"
 #include "text.h"
 
@@ -143,16 +144,17 @@ TPlayer::TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* pa
     kr::OnClick(prompts_, Button3, this, &TPlayer::Button3Click);
 }
 
-void TPlayer::LoadPlayerSettings() {
-    const std::string& key = kr::State().ConfigKeyPath;
-    kr::SetText(Playername, ReadRegString(HKEY_LOCAL_MACHINE, key, kr::names::PlayerName));
-    kr::ReadRegIndex(PlayerColor1, key, kr::names::PlayerColor1);
-    kr::ReadRegIndex(PlayerColor2, key, kr::names::PlayerColor2);
-    kr::SetChecked(MLook, ReadRegBool(HKEY_LOCAL_MACHINE, key, kr::names::MLook));
+void TPlayer::LoadPlayerSettings(const std::string& configKeyPath) {
+    kr::ReadHeldValues(configKeyPath, kr::Holder::Player,
+                       {[this](const kr::ConfigValue& value, int index) {
+                            kr::SetItemIndex(kr::IsValue(value, kr::names::PlayerColor1) ? PlayerColor1 : PlayerColor2,
+                                             index);
+                        },
+                        [this](const kr::ConfigValue&, const std::string& text) { kr::SetText(Playername, text); },
+                        [this](const kr::ConfigValue&, bool flag) { kr::SetChecked(MLook, flag); }});
 }
 
-void TPlayer::SavePlayerSettings() {
-    const std::string& key = kr::State().ConfigKeyPath;
+void TPlayer::SavePlayerSettings(const std::string& key) {
     WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::PlayerName, kr::Text(Playername));
     kr::WriteRegIndex(key, kr::names::PlayerColor1, PlayerColor1);
     kr::WriteRegIndex(key, kr::names::PlayerColor2, PlayerColor2);
@@ -163,13 +165,13 @@ void TPlayer::SavePlayerSettings() {
 // registry and the dialog close.
 void TPlayer::Button1Click() {
     WriteGameExecFile();
-    SavePlayerSettings();
+    SavePlayerSettings(kr::State().ConfigKeyPath);
     done(kr::mrOk);
 }
 
 // Cancel: the stored values come back.
 void TPlayer::Button2Click() {
-    LoadPlayerSettings();
+    LoadPlayerSettings(kr::State().ConfigKeyPath);
     done(kr::mrCancel);
 }
 

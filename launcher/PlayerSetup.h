@@ -6,6 +6,7 @@
 #include "Outside.h"
 
 #include <array>
+#include <string>
 
 class QLineEdit;
 class QComboBox;
@@ -57,9 +58,9 @@ public:
     QPushButton* Button2;  // "Cancel"
     QPushButton* Button3;  // "Extra .CFG settings"
 
-    // "PlayerName", "PlayerColor1", "PlayerColor2", "MLook" of ConfigKeyPath.
-    void LoadPlayerSettings();
-    void SavePlayerSettings();
+    // "PlayerName", "PlayerColor1", "PlayerColor2", "MLook" of the configuration key given.
+    void LoadPlayerSettings(const std::string& configKeyPath);
+    void SavePlayerSettings(const std::string& configKeyPath);
     // Writes the player lines into GameDir/id1/kr.cfg (created or truncated).
     void WriteGameExecFile();
 

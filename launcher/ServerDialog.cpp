@@ -7,6 +7,7 @@
 #include "Guard.h"
 #include "Globals.h"
 #include "PlayerSetup.h"
+#include "StoredValues.h"
 #include "regunit.h"
 #include "text.h"
 
@@ -61,15 +62,20 @@ void TServerConfig::Button1Click() {
 // "PlayerProperities": the player dialog; its result is not used.
 void TServerConfig::Button3Click() { prompts_.ShowModal(*kr::Forms().Player); }
 
-void TServerConfig::LoadServerSettings() {
-    const std::string& key = kr::State().ConfigKeyPath;
-    kr::ReadRegIndex(ServerType, key, kr::names::ServerType);
-    kr::ReadRegIndex(NumOfPlayers, key, kr::names::NumOfPlayers);
-    kr::SetText(Servername, ReadRegString(HKEY_LOCAL_MACHINE, key, kr::names::ServerName));
+void TServerConfig::LoadServerSettings(const std::string& configKeyPath) {
+    kr::ReadHeldValues(configKeyPath, kr::Holder::Server,
+                       {[this](const kr::ConfigValue& value, int index) {
+                            kr::SetItemIndex(kr::IsValue(value, kr::names::ServerType) ? ServerType : NumOfPlayers,
+                                             index);
+                        },
+                        [this](const kr::ConfigValue&, const std::string& text) { kr::SetText(Servername, text); },
+                        {}});
 }
 
-void TServerConfig::SaveServerSettings() {
-    const std::string& key = kr::State().ConfigKeyPath;
+std::string TServerConfig::ServerTypeText() const { return kr::Text(ServerType); }
+std::string TServerConfig::NumOfPlayersText() const { return kr::Text(NumOfPlayers); }
+
+void TServerConfig::SaveServerSettings(const std::string& key) {
     kr::WriteRegIndex(key, kr::names::ServerType, ServerType);
     kr::WriteRegIndex(key, kr::names::NumOfPlayers, NumOfPlayers);
     WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::ServerName, kr::Text(Servername));

@@ -5,6 +5,8 @@
 #include "Prompts.h"
 #include "Outside.h"
 
+#include <string>
+
 class QLineEdit;
 class QComboBox;
 class QPushButton;
@@ -28,9 +30,13 @@ public:
     void Button1Click();
     void Button3Click();
 
-    // "ServerType", "NumOfPlayers", "ServerName" of ConfigKeyPath.
-    void LoadServerSettings();
-    void SaveServerSettings();
+    // "ServerType", "NumOfPlayers", "ServerName" of the configuration key given.
+    void LoadServerSettings(const std::string& configKeyPath);
+    // What the command line takes from this dialog: the shown server type
+    // ("dedicated", "listen") and number of players, empty without a selection.
+    std::string ServerTypeText() const;
+    std::string NumOfPlayersText() const;
+    void SaveServerSettings(const std::string& configKeyPath);
     // Appends the "hostname " line to GameDir/id1/kr.cfg (which must exist).
     void AppendServerName();
 

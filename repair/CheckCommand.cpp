@@ -11,8 +11,6 @@
 
 namespace kr::repair {
 
-bool HasCheckArguments(int argc, char** /*argv*/) { return argc > 1; }
-
 int RunCheckCommand(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("Tamblor");
@@ -34,6 +32,7 @@ int RunCheckCommand(int argc, char** argv) {
     };
     if (!parser.parse(QCoreApplication::arguments())) return complain(parser.errorText().toStdString());
     if (parser.isSet("help")) parser.showHelp(0);
+    if (parser.isSet("help-all")) parser.process(QCoreApplication::arguments());  // shows it and ends
     if (parser.isSet("version")) parser.showVersion();
     if (!parser.positionalArguments().isEmpty())
         return complain("unexpected argument '" + parser.positionalArguments().first().toStdString() +

@@ -6,9 +6,6 @@
 
 namespace kr::repair {
 
-// True when the program got any argument: then RunCheckCommand handles them.
-bool HasCheckArguments(int argc, char** argv);
-
 // Parses the arguments (--help, --version, --check) and runs them; the exit
 // status. Wrong use gives 2 with one line on standard error.
 int RunCheckCommand(int argc, char** argv);

@@ -62,6 +62,37 @@ TEST(ConfigNames, RefusesOnlyNamesThatBreakTheTree) {
     }
 }
 
+// One rule for "the same configuration name": the store's own fold, so that
+// two names are the same exactly when they name one key.
+TEST(ConfigNames, SameNameIsTheStoresFoldOfEveryLetter) {
+    const struct {
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {"Alpha", "aLPHA", true},
+        {"\xc3\x89t\xc3\xa9", "\xc3\xa9t\xc3\xa9", true},                 // Été, été
+        {"\xc3\x89" "clair", "\xc3\xa9" "CLAIR", true},                      // Éclair, éCLAIR
+        {"\xd0\x9a\xd0\xb2\xd0\xb0\xd0\xba", "\xd0\xba\xd0\x92\xd0\x90\xd0\x9a", true},  // Квак, кВАК
+        {"Stra\xc3\x9f" "e", "STRASSE", false},                               // no folding of one letter into two
+        {"e", "\xc3\xa9", false},                                               // accents count
+        {"Alpha", "Alpha ", false},
+        {"\xff" "A", "\xff" "a", true},                                         // bytes that are no UTF-8
+        {"\xff", "\xfe", false},
+        {"", "", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SameName(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(SameName(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
+    // The store agrees: names it takes for one key are the same name.
+    kr::test::FreshTree tree;
+    SeedNames({"\xc3\x89t\xc3\xa9", "Stra\xc3\x9f" "e"});
+    WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath + "\\\xc3\xa9T\xc3\x89", "PlayerName", "x");
+    WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath + "\\STRASSE", "PlayerName", "x");
+    EXPECT_EQ(NamesInTheTree(), (std::vector<std::string>{"STRASSE", "Stra\xc3\x9f" "e", "\xc3\x89t\xc3\xa9"}));
+    EXPECT_EQ(EnumerationPosition("\xc3\xa9T\xc3\xa9"), 2);
+}
+
 TEST(ConfigNames, LooksUpNamesInEnumerationOrderIgnoringCase) {
     kr::test::FreshTree tree;
     EXPECT_EQ(EnumerationPosition("Default settings"), -1);  // no tree at all
@@ -76,4 +107,20 @@ TEST(ConfigNames, LooksUpNamesInEnumerationOrderIgnoringCase) {
     EXPECT_EQ(EnumerationPosition(""), -1);
     EXPECT_TRUE(NameExists("bEtA"));
     EXPECT_FALSE(NameExists("Bet"));
+}
+
+// The position to store is found among the list's names, with no walk of the
+// store, and is the position the store enumerates the name at.
+TEST(ConfigNames, SelectedConfigIsTheStoresEnumerationPositionOfTheSelectedEntry) {
+    kr::test::FreshTree tree;
+    // In the list's order: start-up's, then two appended by New.
+    const std::vector<std::string> list = {"Alpha", "beta", "Default settings", "\xc3\x89t\xc3\xa9", "_under",
+                                           "Zeta", "a", "[x]", "\xc3\xa9" "clair", "1st"};
+    SeedNames(list);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(SelectedConfigValue(list, static_cast<int>(i)), std::to_string(EnumerationPosition(list[i])))
+            << list[i];
+    EXPECT_EQ(SelectedConfigValue(list, -1), "-1");
+    EXPECT_EQ(SelectedConfigValue({}, 0), "-1");
+    EXPECT_EQ(SelectedConfigValue({"b", "A", "c"}, 0), "1");
 }

@@ -9,6 +9,7 @@
 #include "regunit.h"
 
 #include "FileHelpers.h"
+#include "ProcessState.h"
 #include "RecordingOutside.h"
 #include "ScriptedPrompts.h"
 #include "StoredConfiguration.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -311,6 +313,54 @@ TEST_F(Commands, WithoutSettingsOrWithADamagedStoreNothingIsDone) {
     EXPECT_EQ(ReadBytes(home.StoreFile()), damaged);
 }
 
+// A game directory holding only the data: the game is an engine of the system
+// found on PATH by its bare name, or a program given by its full path; the
+// command and the shortcut run by GLib's desktop-entry launcher both start it.
+TEST_F(Commands, LaunchAndShortcutStartAnEngineOfTheSystemOrAProgramByItsFullPath) {
+    kr::test::ProcessState restore;
+    const fs::path data = home.Dir("Quake Data");
+    fs::create_directories(data / "id1");
+    const fs::path bin = home.Dir("bin");
+    fs::copy_file(KR_RECORDER, bin / "quakespasm");
+    const fs::path fullPath = home.Dir("opt/my quake") / "my-engine";
+    fs::copy_file(KR_RECORDER, fullPath);
+    setenv("PATH", (bin.string() + ":" + restore.path).c_str(), 1);
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", data.string());
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
+    WriteConfig("System engine", With(FirstStartValues(), {{"QuakeEXEFile", "quakespasm"}}));
+    WriteConfig("Full path", With(FirstStartValues(), {{"QuakeEXEFile", fullPath.string()}}));
+    CloseStore();
+    const std::vector<std::string> options = {"-sspeed", "11025", "-width", "320", "-height", "200",
+                                              "-bpp",    "8",     "+exec",  "kr.cfg", "+map", "start"};
+    const auto expectStarted = [&](const std::string& program) {
+        std::vector<std::string> lines = WaitForLines(record, 2 + options.size());
+        ASSERT_EQ(lines.size(), 2 + options.size());
+        EXPECT_EQ(lines[0], fs::canonical(data).string());
+        EXPECT_EQ(fs::path(lines[1]).filename(), fs::path(program).filename());
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), options);
+        fs::remove(record);
+    };
+    for (const auto& [name, program] : {std::pair{"System engine", std::string("quakespasm")},
+                                        std::pair{"Full path", fullPath.string()}}) {
+        SCOPED_TRACE(name);
+        const Result r = Kestrune({"--launch", name});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        expectStarted(program);
+    }
+
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty()) GTEST_SKIP() << "gio missing (scripts/deps.sh installs libglib2.0-bin)";
+    for (const auto& [name, program] : {std::pair{"System engine", std::string("quakespasm")},
+                                        std::pair{"Full path", fullPath.string()}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Kestrune({"--create-shortcut", name}).status, 0);
+        const Result launched = RunProgram(gio, {"launch", (applications / kr::ShortcutFileName(name)).string()});
+        EXPECT_EQ(launched.status, 0) << launched.err;
+        expectStarted(program);
+    }
+}
+
 // The shortcut's Exec line run by GLib's own desktop-entry launcher, as a
 // desktop runs it: the game gets the configuration's command line.
 TEST_F(Commands, ShortcutIsReplacedNotDuplicatedAndLaunchesItsConfiguration) {
@@ -425,6 +475,83 @@ TEST(CommandHelp, BothProgramsAnswerHelpAndVersion) {
     r = Tamblor({"--repair"});
     EXPECT_EQ(r.status, 2);
     EXPECT_FALSE(fs::exists(home.StoreFile()));
+}
+
+// Every option that --help lists is taken: none is refused as unknown (status
+// 2), the help and version end with 0, and the others do their work (without
+// settings: status 1, no settings yet).
+TEST(CommandHelp, EveryOptionTheHelpListsWorks) {
+    kr::test::TempHome home;
+    for (const auto& [program, run] : {std::pair{"kestrune", &Kestrune}, std::pair{"tamblor", &Tamblor}}) {
+        const Result help = run({"--help"});
+        ASSERT_EQ(help.status, 0) << program;
+        std::vector<std::vector<std::string>> uses;  // each listed spelling, with a value where it takes one
+        std::istringstream lines(help.out);
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t start = line.find_first_not_of(' ');
+            if (start == std::string::npos || line[start] != '-') continue;
+            const std::string spellings = line.substr(start, line.find("  ", start) - start);
+            std::istringstream words(spellings);
+            for (std::string word; std::getline(words, word, ',');) {
+                word.erase(0, word.find_first_not_of(' '));
+                const std::size_t blank = word.find(' ');
+                if (blank == std::string::npos) uses.push_back({word});
+                else uses.push_back({word.substr(0, blank), "Default settings"});
+            }
+        }
+        ASSERT_GE(uses.size(), 5u) << help.out;
+        for (const std::vector<std::string>& use : uses) {
+            const Result r = run(use);
+            EXPECT_NE(r.status, 2) << program << " " << use[0] << ": " << r.err;
+            EXPECT_EQ(r.err.find("nknown option"), std::string::npos) << program << " " << use[0] << ": " << r.err;
+            if (use[0].find("help") != std::string::npos || use[0] == "-h" || use[0] == "-?") {
+                EXPECT_EQ(r.status, 0) << use[0];
+                EXPECT_NE(r.out.find("Usage:"), std::string::npos) << use[0];
+            }
+        }
+    }
+    EXPECT_NE(Kestrune({"--help-all"}).out.find("--help-all"), std::string::npos);
+}
+
+// Qt's own window options reach Qt, and the window opens: an unknown platform
+// is Qt's own complaint, and a known one keeps the program running (the first
+// start's message waits for the player) where a command would have ended.
+TEST(CommandHelp, QtsOwnOptionsReachQtAndTheWindowOpens) {
+    kr::test::TempHome home;
+    for (const QString& program : {QString(KR_KESTRUNE), QString(KR_TAMBLOR)}) {
+        SCOPED_TRACE(program.toStdString());
+        const Result unknown = RunProgram(program, {"-style", "fusion", "-platform", "nosuchplatform"});
+        EXPECT_NE(unknown.err.find("\"nosuchplatform\""), std::string::npos) << unknown.err;
+        EXPECT_EQ(unknown.err.find("nknown option"), std::string::npos) << unknown.err;
+
+        QProcess window;
+        window.start(program, {"-style", "fusion", "--platform", "offscreen", "-reverse"});
+        ASSERT_TRUE(window.waitForStarted());
+        EXPECT_FALSE(window.waitForFinished(3000)) << window.readAllStandardError().toStdString();
+        window.kill();
+        window.waitForFinished();
+    }
+}
+
+// The commands load Qt Core and the store, none of the windows' libraries:
+// the dynamic loader's own account of every library it loads says so.
+TEST(CommandHelp, CommandsLoadNoLibraryOfTheWindows) {
+    kr::test::TempHome home;
+    for (const QString& program : {QString(KR_KESTRUNE), QString(KR_TAMBLOR)}) {
+        const QString option = program == KR_KESTRUNE ? "--list" : "--check";
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LD_DEBUG", "files");
+        process.setProcessEnvironment(environment);
+        process.start(program, {option});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const std::string loaded = process.readAllStandardError().toStdString();
+        EXPECT_NE(loaded.find("libQt6Core.so"), std::string::npos) << loaded;
+        EXPECT_NE(loaded.find("libsqlite3.so"), std::string::npos) << loaded;
+        for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6Svg", "libGL", "libEGL", "libX11", "libxcb",
+                                    "-windows.so"})
+            EXPECT_EQ(loaded.find(library), std::string::npos) << program.toStdString() << " loads " << library;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ServerDialog.h"
 #include "regunit.h"
 
+#include "LauncherWindows.h"
 #include "RecordingOutside.h"
 #include "ScriptedPrompts.h"
 #include "TempHome.h"
@@ -283,11 +284,8 @@ std::function<int(QDialog&)> RefusedName(const std::string& typed) {
 
 }  // namespace
 
-class Configurations : public ::testing::Test {
+class Configurations : public kr::test::LauncherWindows {
 protected:
-    TempHome home;
-    ScriptedPrompts prompts;
-    kr::test::RecordingOutside outside;
     std::string gameDir;
 
     // A game directory and a stored tree: the named configurations, the given one selected.
@@ -305,8 +303,7 @@ protected:
 
     // Program start: the windows and then start-up, which must not ask anything.
     TMainForm& Start() {
-        State() = LauncherState{};
-        CreateForms(prompts, outside);
+        CreateWindows();
         Form().FirstActivation();
         EXPECT_TRUE(State().SettingsReady);
         EXPECT_TRUE(prompts.errors.empty());
@@ -315,12 +312,14 @@ protected:
     // A restart: the program ends through the close box and starts again.
     TMainForm& Restart() {
         Form().close();
-        DestroyForms();
-        return Start();
+        Recreate();
+        Form().FirstActivation();
+        EXPECT_TRUE(State().SettingsReady);
+        EXPECT_TRUE(prompts.errors.empty());
+        return Form();
     }
-    void TearDown() override { DestroyForms(); }
 
-    TMainForm& Form() { return *Forms().MainForm; }
+    TMainForm& Form() { return Main(); }
     std::string Selected() { return Text(Form().ConfigSelect); }
 
     // What the controls show, in the stored form.
@@ -515,24 +514,29 @@ TEST_F(Configurations, DeletingAnotherEntryStoresWhereTheFirstEntryStandsInTheRe
     EXPECT_EQ(Shown(), Config("Beta", 1));
 }
 
+// The store takes a name in another case, any letter's, for the same key: a
+// New "éclair" would write into "Éclair", and a Rename of "Été" to "été"
+// would save into its own key and then delete it.
 TEST_F(Configurations, ExistingNamesAreRefusedForNewAndRenameInAnyLetterCase) {
-    Seed({"Alpha", "new configuration"}, 0);
+    Seed({"Alpha", "new configuration", "\xc3\x89" "clair", "\xc3\x89t\xc3\xa9"}, 3);  // Éclair, Été
     TMainForm& form = Start();
+    ASSERT_EQ(Selected(), "\xc3\x89t\xc3\xa9");
     const auto before = Tree();
     const std::string exists = kExists;
-    // New with the proposed name, which exists; with another letter case; and
-    // Rename with the name unchanged and in another case.
-    prompts.ExpectModal("EditConfig", RefusedName("new configuration")).ExpectMessage(exists);
-    form.SpeedButton3->click();
-    prompts.ExpectModal("EditConfig", RefusedName("aLPHA")).ExpectMessage(exists);
-    form.SpeedButton3->click();
-    prompts.ExpectModal("EditConfig", RefusedName("Alpha")).ExpectMessage(exists);
-    form.SpeedButton2->click();
-    prompts.ExpectModal("EditConfig", RefusedName("NEW CONFIGURATION")).ExpectMessage(exists);
-    form.SpeedButton2->click();
+    // New with the proposed name, which exists, and names in another letter
+    // case; Rename with the name unchanged and in another case.
+    for (const std::string& typed : {"new configuration", "aLPHA", "\xc3\xa9" "clair", "\xc3\xa9T\xc3\x89"}) {
+        prompts.ExpectModal("EditConfig", RefusedName(typed)).ExpectMessage(exists);
+        form.SpeedButton3->click();
+    }
+    for (const std::string& typed : {"Alpha", "NEW CONFIGURATION", "\xc3\xa9t\xc3\xa9", "\xc3\x89t\xc3\xa9"}) {
+        prompts.ExpectModal("EditConfig", RefusedName(typed)).ExpectMessage(exists);
+        form.SpeedButton2->click();
+    }
     EXPECT_TRUE(prompts.Done());
     EXPECT_EQ(Tree(), before);
-    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "new configuration"}));
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "new configuration", "\xc3\x89" "clair",
+                                                                  "\xc3\x89t\xc3\xa9"}));
 }
 
 TEST_F(Configurations, EnterActsAsOkAndCancelOrTheCloseBoxCreateNothing) {
@@ -636,8 +640,7 @@ TEST_F(Configurations, SwitchingAfterAFailedStartUpKeepsTheUnreadableConfigurati
     Seed({"Alpha", "Beta"}, 0);
     WriteRegString(HKEY_LOCAL_MACHINE, Key("Alpha"), "Resolution", "high");
     const Values alpha = ReadConfig("Alpha");
-    State() = LauncherState{};
-    CreateForms(prompts, outside);
+    CreateWindows();
     prompts.ExpectError("high");
     Form().FirstActivation();
     ASSERT_TRUE(prompts.Done());

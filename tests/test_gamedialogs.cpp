@@ -203,9 +203,9 @@ TEST_F(GameDialogs, SettingsRoundTripThroughTheRegistry) {
     server.ServerType->setCurrentIndex(0);
     server.NumOfPlayers->setCurrentIndex(14);
     client.IpEdit->setText("quake.example.org:26001");
-    player.SavePlayerSettings();
-    kr::Forms().ServerConfig->SaveServerSettings();
-    kr::Forms().ClientForm->SaveClientSettings();
+    player.SavePlayerSettings(kr::State().ConfigKeyPath);
+    kr::Forms().ServerConfig->SaveServerSettings(kr::State().ConfigKeyPath);
+    kr::Forms().ClientForm->SaveClientSettings(kr::State().ConfigKeyPath);
     EXPECT_EQ(Stored("PlayerName"), "Ranger");
     EXPECT_EQ(Stored("PlayerColor1"), "4");
     EXPECT_EQ(Stored("PlayerColor2"), "-1");
@@ -220,9 +220,9 @@ TEST_F(GameDialogs, SettingsRoundTripThroughTheRegistry) {
     server.ServerType->setCurrentIndex(1);
     server.NumOfPlayers->setCurrentIndex(0);
     client.IpEdit->clear();
-    player.LoadPlayerSettings();
-    kr::Forms().ServerConfig->LoadServerSettings();
-    kr::Forms().ClientForm->LoadClientSettings();
+    player.LoadPlayerSettings(kr::State().ConfigKeyPath);
+    kr::Forms().ServerConfig->LoadServerSettings(kr::State().ConfigKeyPath);
+    kr::Forms().ClientForm->LoadClientSettings(kr::State().ConfigKeyPath);
     EXPECT_EQ(player.Playername->text(), "Ranger");
     EXPECT_EQ(player.PlayerColor1->currentIndex(), 4);
     EXPECT_EQ(player.PlayerColor2->currentIndex(), -1);
@@ -237,7 +237,7 @@ TEST_F(GameDialogs, LoadingStopsAtAnIndexThatIsNoNumber) {
     // out of range: no selection, and the load goes on
     StorePlayer("Ranger", "99", "3", "true");
     SetPlayer("", 0, 0, true);
-    player.LoadPlayerSettings();
+    player.LoadPlayerSettings(kr::State().ConfigKeyPath);
     EXPECT_EQ(player.PlayerColor1->currentIndex(), -1);
     EXPECT_EQ(player.PlayerColor1->currentText(), "");
     EXPECT_EQ(player.PlayerColor2->currentIndex(), 3);
@@ -246,12 +246,12 @@ TEST_F(GameDialogs, LoadingStopsAtAnIndexThatIsNoNumber) {
     // missing or not a number: the load stops there
     WriteRegString(HKEY_LOCAL_MACHINE, key, "PlayerColor2", "");
     WriteRegString(HKEY_LOCAL_MACHINE, key, "MLook", "True");
-    EXPECT_THROW(player.LoadPlayerSettings(), kr::Error);
+    EXPECT_THROW(player.LoadPlayerSettings(kr::State().ConfigKeyPath), kr::Error);
     EXPECT_FALSE(player.MLook->isChecked());
 
     WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerType", "x1");
     WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerName", "Frag Hall");
-    EXPECT_THROW(kr::Forms().ServerConfig->LoadServerSettings(), kr::Error);
+    EXPECT_THROW(kr::Forms().ServerConfig->LoadServerSettings(kr::State().ConfigKeyPath), kr::Error);
     EXPECT_EQ(server.Servername->text(), "");
 }
 
@@ -410,7 +410,7 @@ TEST_F(GameDialogs, ServerCancelRestoresTheStoredValues) {
         WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerType", "1");
         WriteRegString(HKEY_LOCAL_MACHINE, key, "NumOfPlayers", "6");
         WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerName", "Frag Hall");
-        kr::Forms().ServerConfig->LoadServerSettings();
+        kr::Forms().ServerConfig->LoadServerSettings(kr::State().ConfigKeyPath);
         prompts.ExpectModal("ServerConfig", [&](QDialog& d) {
             server.NumOfPlayers->setCurrentIndex(14);
             server.ServerType->setCurrentIndex(0);
@@ -452,7 +452,7 @@ TEST_F(GameDialogs, ClientOkStoresTheAddressOtherResultsRestoreIt) {
     };
     for (const auto& c : cases) {
         WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerIPAdress", "192.168.0.1:26000");
-        kr::Forms().ClientForm->LoadClientSettings();
+        kr::Forms().ClientForm->LoadClientSettings(kr::State().ConfigKeyPath);
         prompts.ExpectModal("ClientForm", [&](QDialog& d) {
             client.IpEdit->setText("10.0.0.7:27000");
             return c.act(d);

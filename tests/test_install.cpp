@@ -103,6 +103,12 @@ TEST(Install, PutsEverythingUnderThePrefixAndTheValidatorsAcceptIt) {
 
     const Result version = RunProcess(QString::fromStdString(bin / "kestrune"), {"--version"});
     EXPECT_EQ(version.output, "Kestrune 1.5\n");
+    // The installed programs find their windows' libraries: Qt itself then
+    // answers for a platform that does not exist.
+    for (const char* program : {"kestrune", "tamblor"}) {
+        const Result window = RunProcess(QString::fromStdString(bin / program), {"-platform", "nosuchplatform"});
+        EXPECT_NE(window.output.find("\"nosuchplatform\""), std::string::npos) << program << ": " << window.output;
+    }
 
     const QString desktopValidator = QStandardPaths::findExecutable("desktop-file-validate");
     const QString appstream = QStandardPaths::findExecutable("appstreamcli");

@@ -6,6 +6,7 @@
 #include "ChooseMaps.h"
 #include "DirChoose.h"
 #include "EditConfiguration.h"
+#include "LauncherWindows.h"
 #include "ListItems.h"
 #include "NormalGameConfig.h"
 #include "SetupButtons.h"
@@ -130,30 +131,23 @@ std::map<std::string, std::string> StoredValues(const fs::path& file, const std:
     return values;
 }
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public kr::test::LauncherWindows {
 protected:
-    kr::test::TempHome home;
-    ScriptedPrompts prompts;
-    kr::test::RecordingOutside outside;
-    fs::path savedCwd = fs::current_path();
     fs::path gameDir;
 
     void SetUp() override {
-        kr::State() = {};
         gameDir = home.Dir("games/Quake");
         fs::create_directories(gameDir / "id1");
         MakeFile(gameDir / "quake", true);
         MakeFile(gameDir / "glquake", true);
         MakeFile(gameDir / "readme.txt", false);
-        kr::CreateForms(prompts, outside);
+        CreateWindows();
     }
     void TearDown() override {
-        kr::DestroyForms();
-        fs::current_path(savedCwd);
+        LauncherWindows::TearDown();
         EXPECT_TRUE(prompts.Done()) << prompts.Pending() << " expected prompts did not come";
     }
 
-    TMainForm& Main() { return *kr::Forms().MainForm; }
     const kr::LauncherState& S() { return kr::State(); }
 
     // The whole first-start dialogue with the game directory and "quake".
@@ -165,9 +159,7 @@ protected:
 
     // The program ends and starts again on the same store.
     void Restart() {
-        kr::DestroyForms();
-        kr::State() = {};
-        kr::CreateForms(prompts, outside);
+        Recreate();
         Main().FirstActivation();
     }
 };
@@ -197,7 +189,7 @@ TEST_F(MainFormTest, FirstStartOnAnEmptyStoreWritesTheDefaults) {
     EXPECT_EQ(S().GameDir, gameDir.string());
     EXPECT_EQ(S().ConfigKeyPath, DefaultKey);
     EXPECT_EQ(S().CommandLine, "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start");
-    EXPECT_TRUE(S().MarqueeActive);
+    EXPECT_TRUE(S().Frame.MarqueeActive);
     EXPECT_EQ(Main().Exec->text(), "");
     EXPECT_EQ(Main().ConfigSelect->count(), 1);
     EXPECT_EQ(kr::Text(Main().ConfigSelect), "Default settings");
@@ -412,31 +404,31 @@ TEST_F(MainFormTest, UnreadableIndexStopsStartUp) {
 
 TEST_F(MainFormTest, StatusBarShowsLinesBelow64AndTheMarqueeTakesLongerOnes) {
     FirstStart();
-    ASSERT_TRUE(S().MarqueeActive);  // 73 characters
-    kr::State().MarqueePos = 5;
+    ASSERT_TRUE(S().Frame.MarqueeActive);  // 73 characters
+    kr::State().Frame.MarqueePos = 5;
 
     ClearByHand(Main().LevelEdit);
     EXPECT_EQ(S().CommandLine, "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg");
-    EXPECT_FALSE(S().MarqueeActive);
-    EXPECT_EQ(S().MarqueePos, 1);
+    EXPECT_FALSE(S().Frame.MarqueeActive);
+    EXPECT_EQ(S().Frame.MarqueePos, 1);
     EXPECT_EQ(Main().Exec->text().toStdString(), S().CommandLine);
 
     Main().NOSound->click();
     Type(Main().Parameters, "abcde");
     ASSERT_EQ(S().CommandLine.size(), 63u);
-    EXPECT_FALSE(S().MarqueeActive);
+    EXPECT_FALSE(S().Frame.MarqueeActive);
     EXPECT_EQ(Main().Exec->text().toStdString(), S().CommandLine);
 
-    kr::State().MarqueePos = 9;  // a marquee that has been running
+    kr::State().Frame.MarqueePos = 9;  // a marquee that has been running
     Type(Main().Parameters, "f");
     ASSERT_EQ(S().CommandLine.size(), 64u);
-    EXPECT_TRUE(S().MarqueeActive);
-    EXPECT_EQ(S().MarqueePos, 9);  // kept
+    EXPECT_TRUE(S().Frame.MarqueeActive);
+    EXPECT_EQ(S().Frame.MarqueePos, 9);  // kept
     EXPECT_EQ(Main().Exec->text().toStdString(), "quake -nosound -width 320 -height 200 -bpp 8 +exec kr.cfg abcde");
 
     Backspace(Main().Parameters);
-    EXPECT_FALSE(S().MarqueeActive);
-    EXPECT_EQ(S().MarqueePos, 1);
+    EXPECT_FALSE(S().Frame.MarqueeActive);
+    EXPECT_EQ(S().Frame.MarqueePos, 1);
     EXPECT_EQ(Main().Exec->text().toStdString(), S().CommandLine);
 
     // Every control of the table recomposes.

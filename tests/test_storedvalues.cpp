@@ -1,12 +1,7 @@
 // Numbers kept in the settings tree: start-up reports a bad one. The texts
 // that name the value, its configuration and the repair are checked in
 // storedvalues_table.cpp.
-#include "Application.h"
-#include "Globals.h"
-#include "MainFormular.h"
-#include "RecordingOutside.h"
-#include "ScriptedPrompts.h"
-#include "TempHome.h"
+#include "LauncherWindows.h"
 #include "regunit.h"
 
 #include <gtest/gtest.h>
@@ -20,22 +15,19 @@ const std::string Alpha = Root + "\\Alpha";
 
 }  // namespace
 
+using StartUp = kr::test::LauncherWindows;
+
 // Start-up shows it through the general error report, ended by a full stop.
-TEST(StoredInt, StartUpReportsTheBadValueOfTheSelectedConfiguration) {
-    kr::test::TempHome home;
-    kr::test::ScriptedPrompts prompts;
-    kr::test::RecordingOutside outside;
+TEST_F(StartUp, ReportsTheBadValueOfTheSelectedConfiguration) {
     WriteRegString(HKEY_LOCAL_MACHINE, Root, "QuakeDir", home.Dir("quake").string());
     WriteRegString(HKEY_LOCAL_MACHINE, Root, "SelectedConfig", "0");
     WriteRegString(HKEY_LOCAL_MACHINE, Alpha, "QuakeEXEFile", "quake");
     WriteRegString(HKEY_LOCAL_MACHINE, Alpha, "Resolution", "");
-    kr::State() = kr::LauncherState{};
-    kr::CreateForms(prompts, outside);
+    TMainForm& main = CreateWindows();
     prompts.ExpectError(
         "The setting \"Resolution\" of configuration \"Alpha\" is missing or cannot be read. Tamblor can repair it: "
         "run Tamblor and choose \"Update entries\".");
-    kr::Forms().MainForm->FirstActivation();
+    main.FirstActivation();
     EXPECT_TRUE(prompts.Done());
     EXPECT_FALSE(kr::State().SettingsReady);
-    kr::DestroyForms();
 }

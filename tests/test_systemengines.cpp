@@ -4,6 +4,7 @@
 // with the starts recorded.
 #include "Application.h"
 #include "Globals.h"
+#include "LauncherWindows.h"
 #include "ListItems.h"
 #include "MainFormular.h"
 #include "RecordingOutside.h"
@@ -48,18 +49,13 @@ std::function<int(QDialog&)> PickFromList(QStringList expected, QString pick) {
     };
 }
 
-class SystemEngineTest : public ::testing::Test {
+class SystemEngineTest : public kr::test::LauncherWindows {
 protected:
-    kr::test::TempHome home;
-    ScriptedPrompts prompts;
-    kr::test::RecordingOutside outside;
-    fs::path savedCwd = fs::current_path();
     fs::path data;     // id1 only: the game data without an engine
     fs::path withExe;  // id1 and executables of its own
     fs::path bin;      // the system's engines
 
     void SetUp() override {
-        kr::State() = {};
         data = home.Dir("Quake Data");
         MakeFile(data / "Id1" / "pak0.pak", false);
         MakeFile(data / "readme.txt", false);
@@ -71,22 +67,18 @@ protected:
         MakeFile(bin / "quakespasm", true);
         MakeFile(bin / "quake-tools", true);  // not an engine we know
         kr::platform::UseEngineDirectories(std::vector<std::string>{bin.string(), "/nowhere/bin"});
-        kr::CreateForms(prompts, outside);
+        CreateWindows();
     }
     void TearDown() override {
-        kr::DestroyForms();
-        fs::current_path(savedCwd);
+        LauncherWindows::TearDown();
         EXPECT_TRUE(prompts.Done()) << prompts.Pending() << " expected prompts did not come";
     }
 
-    TMainForm& Main() { return *kr::Forms().MainForm; }
     const kr::LauncherState& S() { return kr::State(); }
     QString Engine(const std::string& name) { return QString::fromStdString(name + "  (" + bin.string() + ")"); }
 
     void Restart() {
-        kr::DestroyForms();
-        kr::State() = {};
-        kr::CreateForms(prompts, outside);
+        Recreate();
         Main().FirstActivation();
     }
 };

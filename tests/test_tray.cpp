@@ -90,7 +90,7 @@ TEST_F(TrayTest, TimerTurnsTheLogoAndScrollsTheLine) {
     TMainForm& main = Main();
     const std::string line = kr::State().CommandLine;
     ASSERT_EQ(line, "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map e1m1");
-    ASSERT_TRUE(kr::State().MarqueeActive);
+    ASSERT_TRUE(kr::State().Frame.MarqueeActive);
     EXPECT_TRUE(main.FrameTimer->isActive());
     EXPECT_EQ(main.FrameTimer->interval(), 60);
 
@@ -111,14 +111,14 @@ TEST_F(TrayTest, TimerTurnsTheLogoAndScrollsTheLine) {
     EXPECT_EQ(main.Exec->text().toStdString(), line.substr(0, 63));
     main.FrameTimerTimer();
     EXPECT_EQ(main.Exec->text().toStdString(), line.substr(1, 63));
-    EXPECT_EQ(kr::State().LogoFrame, 3);
-    EXPECT_EQ(kr::State().MarqueePos, 3);
+    EXPECT_EQ(kr::State().Frame.LogoFrame, 3);
+    EXPECT_EQ(kr::State().Frame.MarqueePos, 3);
 
     // The real timer drives it.
     QElapsedTimer waited;
     waited.start();
-    while (kr::State().LogoFrame == 3 && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    EXPECT_NE(kr::State().LogoFrame, 3);
+    while (kr::State().Frame.LogoFrame == 3 && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_NE(kr::State().Frame.LogoFrame, 3);
 }
 
 TEST_F(TrayTest, MinimiseWithoutATrayStaysOnTheTaskbarAndStopsTheAnimations) {
@@ -140,11 +140,11 @@ TEST_F(TrayTest, MinimiseWithoutATrayStaysOnTheTaskbarAndStopsTheAnimations) {
               (std::vector<std::string>{"Show", "-", "Alpha", "Bravo", "-", "Launch Quake !!!", "-", "Quit"}));
 
     // Back from the taskbar: the animations go on from where they stood.
-    const auto frame = kr::State().LogoFrame;
+    const auto frame = kr::State().Frame.LogoFrame;
     main.showNormal();
     Settle();
     EXPECT_TRUE(main.FrameTimer->isActive());
-    EXPECT_EQ(kr::State().LogoFrame, frame);
+    EXPECT_EQ(kr::State().Frame.LogoFrame, frame);
 
     // A launch minimises; without a tray the window stays on the taskbar.
     main.Launch->click();

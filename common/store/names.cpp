@@ -2,7 +2,9 @@
 
 #include <cwctype>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <clocale>
 #include <locale.h>
 #endif
@@ -70,8 +72,14 @@ char16_t Lower(char16_t u) {
     return lower <= 0xFFFF ? static_cast<char16_t>(lower) : u;
 }
 #else
-// wint_t is one 16-bit unit here.
-char16_t Lower(char16_t u) { return static_cast<char16_t>(towlower(static_cast<wint_t>(u))); }
+// The system's own case mapping of every letter (the C library's towlower maps
+// only A to Z in its "C" locale, while the registry folds every letter).
+char16_t Lower(char16_t u) {
+    if (IsHigh(u) || IsLow(u)) return u;
+    wchar_t in = static_cast<wchar_t>(u), out = in;
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, &in, 1, &out, 1, nullptr, nullptr, 0) != 1) return u;
+    return static_cast<char16_t>(out);
+}
 #endif
 
 }  // namespace

@@ -2,20 +2,12 @@
 
 #include "SettingsNames.h"
 #include "regunit.h"
+#include "store/names.h"
 #include "text.h"
 
 namespace kr {
 
-namespace {
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-}  // namespace
-
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
+bool SameName(const std::string& a, const std::string& b) { return store::FoldedName(a) == store::FoldedName(b); }
 
 std::string NameProblem(const std::string& name) {
     if (name.empty())
@@ -49,8 +41,13 @@ int EnumerationPosition(const std::string& name) {
 
 bool NameExists(const std::string& name) { return EnumerationPosition(name) >= 0; }
 
-std::string SelectedConfigValue(int itemIndex, const std::string& selectedName) {
-    return IntToStr(itemIndex < 0 ? -1 : EnumerationPosition(selectedName));
+std::string SelectedConfigValue(const std::vector<std::string>& listNames, int itemIndex) {
+    if (itemIndex < 0 || static_cast<std::size_t>(itemIndex) >= listNames.size()) return "-1";
+    const std::u16string selected = store::FoldedName(listNames[static_cast<std::size_t>(itemIndex)]);
+    int before = 0;
+    for (const std::string& name : listNames)
+        if (store::FoldedName(name) < selected) ++before;
+    return IntToStr(before);
 }
 
 }  // namespace kr

@@ -7,8 +7,9 @@
 
 namespace kr {
 
-// True when the two names are the same apart from ASCII letter case, the way
-// the registry compares key names.
+// True when the two names name one key of the store: the same apart from
+// letter case, any letter's (the store's own fold, as the registry compares
+// key names). The one rule for "the same configuration name".
 bool SameName(const std::string& a, const std::string& b);
 
 // Why a typed name cannot be a configuration's key name, as the information
@@ -31,9 +32,11 @@ bool NameExists(const std::string& name);
 // to store as "SelectedConfig".
 int EnumerationPosition(const std::string& name);
 
-// The text to store as "SelectedConfig" for a list whose selected entry is at
-// itemIndex and reads selectedName: the name's enumeration position, so that
-// the next start selects the same configuration; "-1" without a selection.
-std::string SelectedConfigValue(int itemIndex, const std::string& selectedName);
+// The text to store as "SelectedConfig" for the list's entries (every
+// configuration's name, in any order) with the one at itemIndex selected: the
+// selected name's position in the store's enumeration order (the order of
+// the folded names), so that the next start selects the same configuration;
+// "-1" without a selection. Reads nothing from the store.
+std::string SelectedConfigValue(const std::vector<std::string>& listNames, int itemIndex);
 
 }  // namespace kr

@@ -3,40 +3,40 @@
 #include "ConfigChoices.h"
 #include "SettingsNames.h"
 #include "StoredValues.h"
-#include "regunit.h"
+
+#include <map>
+#include <string_view>
 
 namespace kr {
 
-namespace {
-
-std::string Text(const std::string& key, const char* name) { return ReadRegString(HKEY_LOCAL_MACHINE, key, name); }
-
-bool Flag(const std::string& key, const char* name) { return ReadRegBool(HKEY_LOCAL_MACHINE, key, name); }
-
-}  // namespace
-
 CommandInputs StoredCommandInputs(const std::string& key) {
+    // Read as the window loads them: a stored index that is no number stops
+    // the reading at the same value. The player's colours take no part in the
+    // command line, but such a colour stops the window's loading, so a launch
+    // would start nothing.
+    std::map<std::string_view, int> index;
+    std::map<std::string_view, std::string> text;
+    std::map<std::string_view, bool> flag;
+    ReadAllValues(key, {[&](const ConfigValue& v, int i) { index[v.name] = i; },
+                        [&](const ConfigValue& v, const std::string& t) { text[v.name] = t; },
+                        [&](const ConfigValue& v, bool f) { flag[v.name] = f; }});
     namespace n = names;
     CommandInputs in;
-    in.GameExeName = Text(key, n::QuakeEXEFile);
-    in.ResSelect = choices::ItemText(choices::Resolution, StoredInt(key, n::Resolution));
-    in.BPPSelect = choices::ItemText(choices::BitsPerPixel, StoredInt(key, n::BitsPerPixel));
-    const int gameType = StoredInt(key, n::GameType);
+    in.GameExeName = text[n::QuakeEXEFile];
+    in.ResSelect = choices::ItemText(choices::Resolution, index[n::Resolution]);
+    in.BPPSelect = choices::ItemText(choices::BitsPerPixel, index[n::BitsPerPixel]);
+    const int gameType = index[n::GameType];
     in.GameType = choices::ItemText(choices::GameType, gameType).empty() ? -1 : gameType;
-    in.PatchPath = Text(key, n::PatchSubPath);
-    in.Parameters = Text(key, n::AdditionalParameters);
-    in.LevelEdit = Text(key, n::MapsToInclude);
-    in.NOSound = Flag(key, n::NOSound);
-    in.NoCD = Flag(key, n::NOCDAudio);
-    in.NOJoy = Flag(key, n::NOJoystick);
-    in.SndQuality = choices::ItemText(choices::SoundQuality, StoredInt(key, n::SoundQuality));
-    in.IpEdit = Text(key, n::ServerIPAdress);
-    in.ServerType = choices::ItemText(choices::ServerType, StoredInt(key, n::ServerType));
-    in.NumOfPlayers = choices::ItemText(choices::NumOfPlayers, StoredInt(key, n::NumOfPlayers));
-    // The player's colours take no part in the command line, but the window's
-    // loading stops at one that is no number, so a launch would start nothing.
-    StoredInt(key, n::PlayerColor1);
-    StoredInt(key, n::PlayerColor2);
+    in.PatchPath = text[n::PatchSubPath];
+    in.Parameters = text[n::AdditionalParameters];
+    in.LevelEdit = text[n::MapsToInclude];
+    in.NOSound = flag[n::NOSound];
+    in.NoCD = flag[n::NOCDAudio];
+    in.NOJoy = flag[n::NOJoystick];
+    in.SndQuality = choices::ItemText(choices::SoundQuality, index[n::SoundQuality]);
+    in.IpEdit = text[n::ServerIPAdress];
+    in.ServerType = choices::ItemText(choices::ServerType, index[n::ServerType]);
+    in.NumOfPlayers = choices::ItemText(choices::NumOfPlayers, index[n::NumOfPlayers]);
     return in;
 }
 

@@ -16,15 +16,19 @@ namespace kr::repair {
 
 inline const std::string OldConfigurationKeyPath = RootKeyPath + "\\old configuration";
 
-// The values every configuration must hold; every scan and repair walks them in this order.
-inline constexpr const auto& RepairValueNames = names::ConfigurationValues;
-
-// Tamblor's own default for each entry of RepairValueNames, same order. An empty
-// default is a real entry: the value is created holding the empty text.
-inline constexpr std::array<const char*, 19> RepairDefaults = {
-    "1", "5", "", "192.168.0.1:26000", "Quaker", "3", "4", "False", "QUAKE.EXE", "0",
-    "0", "0", "", "",                  "",       "False", "True", "True", "2",
-};
+// The values every configuration must hold, and Tamblor's own default for
+// each, same order: read from the settings tree's table of values. Every scan
+// and repair walks them in this order.
+inline constexpr std::array<const char*, ConfigValues.size()> RepairValueNames = [] {
+    std::array<const char*, ConfigValues.size()> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = ConfigValues[i].name;
+    return names;
+}();
+inline constexpr std::array<const char*, ConfigValues.size()> RepairDefaults = [] {
+    std::array<const char*, ConfigValues.size()> defaults{};
+    for (std::size_t i = 0; i < defaults.size(); ++i) defaults[i] = ConfigValues[i].repairDefault;
+    return defaults;
+}();
 
 // Values a configuration must no longer hold (the program buttons of old releases).
 inline constexpr std::array<const char*, 8> ObsoleteValueNames = {

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# CPU time (user + system) of kestrune --list and tamblor --check on a
+# finished set-up with one configuration, beside a bare QCoreApplication
+# (bench/reference_command.cpp), each the mean of RUNS runs; and the shared
+# libraries each loads.
+#
+# Usage: bench/command_cpu.sh [RUNS] [BUILD_DIR]   (default 50 runs, build-bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-50}
+build=${2:-build-bench}
+
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DKESTRUNE_BENCH=ON >/dev/null
+else
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BENCH=ON -DKESTRUNE_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" -j2 --target kestrune tamblor reference_command bench_settings >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$work/game/id1"
+printf '#!/bin/sh\n' >"$work/game/quake" && chmod +x "$work/game/quake"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config"
+unset DISPLAY WAYLAND_DISPLAY
+"$build/bench/bench_settings" "$work/game"
+
+python3 - "$runs" "$build" <<'PY'
+import os, resource, subprocess, sys
+runs, build = int(sys.argv[1]), sys.argv[2]
+def cpu_ms(args):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    for _ in range(runs):
+        subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return 1000 * ((after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)) / runs
+def libraries(args):
+    env = dict(os.environ, LD_DEBUG="files")
+    err = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env).stderr.decode()
+    return len({line.split("file=")[1].split()[0] for line in err.splitlines() if "file=" in line and "[0];  needed by" in line})
+floor = cpu_ms([f"{build}/bench/reference_command"])
+print(f"{'what':32} {'CPU ms':>8} {'ratio':>6} {'libraries':>9}")
+print(f"{'bare QCoreApplication':32} {floor:8.1f} {1:6.2f} {libraries([f'{build}/bench/reference_command']):9}")
+for name, args in (("kestrune --list", [f"{build}/bin/kestrune", "--list"]),
+                   ("tamblor --check", [f"{build}/bin/tamblor", "--check"])):
+    ms = cpu_ms(args)
+    print(f"{name:32} {ms:8.1f} {ms / floor:6.2f} {libraries(args):9}")
+PY

@@ -1,0 +1,43 @@
+#include "ProgramArguments.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace kr {
+
+namespace {
+
+// The options QGuiApplication and QApplication take from the arguments, as
+// their documentation lists them (X11's -display and -geometry included).
+constexpr std::array<std::string_view, 15> kValued = {
+    "style",       "stylesheet",   "platform", "platformpluginpath", "platformtheme",
+    "plugin",      "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
+    "display",     "geometry",     "title",    "name",             "qmljsdebugger"};
+constexpr std::array<std::string_view, 5> kFlags = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+template <std::size_t N>
+bool Among(const std::array<std::string_view, N>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+bool WantsCommandMode(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg.size() < 2 || arg[0] != '-') return true;
+        arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
+        const std::size_t equals = arg.find('=');
+        if (equals != std::string_view::npos) {
+            if (!Among(kValued, arg.substr(0, equals))) return true;
+        } else if (Among(kValued, arg)) {
+            if (++i >= argc) return true;  // the value is missing: let the parser say so
+        } else if (!Among(kFlags, arg)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace kr

@@ -1,0 +1,14 @@
+// The arguments a program of ours was started with: its own options make it a
+// command that opens no window; Qt's own window options (-style fusion,
+// -platform xcb, ...) are left to Qt and the window opens.
+#pragma once
+
+namespace kr {
+
+// True when some argument is not one of Qt's window options (nor the value
+// such an option takes): the program then runs as a command, and its option
+// parser accepts or refuses the arguments. Qt's options are taken with one or
+// two dashes, their value as the next argument or after '='.
+bool WantsCommandMode(int argc, const char* const* argv);
+
+}  // namespace kr

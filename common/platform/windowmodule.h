@@ -1,0 +1,22 @@
+// The windows of a program as a library of their own, loaded only when a
+// window opens: the program's commands then run with Qt Core alone, without
+// the libraries of the windows (Qt Gui and Widgets, GL, X11).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kr::platform {
+
+// Where a window library named fileName is looked for: beside the running
+// executable (the build tree), then in the folder relativeDir (relative to
+// the executable's folder, where the installation puts it).
+std::vector<std::string> WindowModulePlaces(const std::string& fileName, const std::string& relativeDir);
+
+// Loads the first library of places that loads and runs its function entry,
+// int entry(int argc, char** argv); its result. When none loads, says why on
+// standard error, as "program: ...", and gives 1.
+int RunWindowModule(const std::vector<std::string>& places, const char* entry, const char* program, int argc,
+                    char** argv);
+
+}  // namespace kr::platform

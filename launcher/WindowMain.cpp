@@ -1,0 +1,58 @@
+// Kestrune's windows, a library of their own that the program loads when it
+// opens its window: the windows are created in their order, the main window
+// shows, and the message loop runs until Quit or the main window closes.
+#include "Application.h"
+#include "DesktopPrograms.h"
+#include "Dialog.h"
+#include "Globals.h"
+#include "Guard.h"
+#include "MainFormular.h"
+#include "Pictures.h"
+#include "Prompts.h"
+#include "regunit.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <exception>
+
+namespace {
+
+// An error that escapes every handler still ends only the event that raised
+// it and is shown by the general error report; the program goes on.
+class KestruneApplication : public QApplication {
+public:
+    KestruneApplication(int& argc, char** argv, kr::Prompts& prompts) : QApplication(argc, argv), prompts_(prompts) {}
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            kr::ReportError(prompts_, e.what());
+            return false;
+        }
+    }
+
+private:
+    kr::Prompts& prompts_;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int KestruneWindows(int argc, char** argv) {
+    kr::QtPrompts prompts;
+    KestruneApplication app(argc, argv, prompts);
+    QApplication::setApplicationName("Kestrune");  // the title; window captions stay as given
+    kr::SetAppTitle("Kestrune");
+    kr::UseDesktopFont();
+    QApplication::setWindowIcon(QIcon(kr::DrawProgramIcon()));  // also the tray icon
+    kr::SetStoreFailureHook([&prompts](const std::string& message) { kr::ReportError(prompts, message); });
+    // While a save waits for another program's write, the window keeps painting.
+    kr::SetStoreWait(30000, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+
+    kr::DesktopPrograms outside;
+    kr::CreateForms(prompts, outside);
+    kr::Forms().MainForm->show();
+    const int result = app.exec();
+    kr::DestroyForms();
+    return result;
+}

@@ -1,0 +1,36 @@
+#include "GameLaunch.h"
+
+#include "platform/engines.h"
+#include "platform/files.h"
+#include "text.h"
+
+#include <filesystem>
+
+namespace kr {
+
+bool PassesGameDirCheck(const std::string& dir) {
+    if (dir.empty()) return false;
+    if (platform::FileTest(platform::JoinPath(dir, "*.exe"))) return true;
+    return platform::HoldsGameData(dir) && !platform::InstalledEngines().empty();
+}
+
+bool PassesGameExeCheck(const std::string& dir, const std::string& exeName) {
+    if (exeName.empty()) return false;
+    if (std::filesystem::path(platform::FilePath(exeName)).is_absolute()) return platform::IsExecutableFile(exeName);
+    return platform::FileTest(platform::JoinPath(dir, exeName)) || platform::IsInstalledEngine(exeName);
+}
+
+LaunchProblem LaunchGame(const std::string& gameDir, const std::string& gameExeName, const std::string& commandLine,
+                         const GameStarter& system) {
+    if (commandLine.empty()) return LaunchProblem::NoCommandLine;
+    std::error_code ec;
+    if (gameDir.empty() || !std::filesystem::is_directory(platform::FilePath(gameDir), ec))
+        return LaunchProblem::NoGameDir;
+    if (gameDir.size() > MaxSystemText) return LaunchProblem::GameDirTooLong;
+    if (!PassesGameExeCheck(gameDir, gameExeName)) return LaunchProblem::NoGameExe;
+    if (!system.ChangeDirectory(gameDir)) return LaunchProblem::NoCurrentDirectory;
+    if (!system.Start(CutBytes(commandLine, MaxSystemText))) return LaunchProblem::NotStarted;
+    return LaunchProblem::None;
+}
+
+}  // namespace kr

@@ -1,0 +1,46 @@
+// The launch of the game, one path for every caller: "Launch Quake!!!", the
+// tray menu's launch and kestrune --launch. The checks of the game directory
+// and of the game executable, the change of directory, the system's length
+// limit and the start; the problem comes back as a value and each caller
+// reports it its own way.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace kr {
+
+// The later starts' test of a game directory: it holds executables, or it
+// holds the game data and an engine of the system runs it. The empty text
+// (a cancelled folder browser) never passes.
+bool PassesGameDirCheck(const std::string& dir);
+
+// The test of the game executable: a file of the game directory, an engine
+// installed on the system (a bare command name), or a program given by its
+// full path.
+bool PassesGameExeCheck(const std::string& dir, const std::string& exeName);
+
+enum class LaunchProblem {
+    None,
+    NoCommandLine,       // nothing composed (start-up never finished)
+    NoGameDir,           // the game directory is not a directory on disk
+    GameDirTooLong,      // longer than the system takes: cut, it would name another one
+    NoGameExe,           // the executable fails PassesGameExeCheck
+    NoCurrentDirectory,  // the game directory cannot be made the current directory
+    NotStarted,          // the system started nothing
+};
+
+// What the launch asks of the system: the window starts through its outside
+// programs, the command line directly; tests record both.
+struct GameStarter {
+    std::function<bool(const std::string& dir)> ChangeDirectory;
+    std::function<bool(const std::string& commandLine)> Start;
+};
+
+// Checks, makes gameDir the current directory and starts commandLine (cut to
+// the system's 254 bytes, never in the middle of a character). Each step runs
+// only when the ones before passed.
+LaunchProblem LaunchGame(const std::string& gameDir, const std::string& gameExeName, const std::string& commandLine,
+                         const GameStarter& system);
+
+}  // namespace kr
