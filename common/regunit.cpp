@@ -116,6 +116,49 @@ void DeleteRegValue(RegRoot, const std::string& keyPath, const std::string& valu
 
 namespace kr {
 
+StoreTransaction::StoreTransaction(Kind kind) { Store().Begin(kind == Writing); }
+
+StoreTransaction::~StoreTransaction() {
+    if (!open_) return;
+    Commit();
+    if (!problem_.empty()) Report(problem_);
+}
+
+bool StoreTransaction::Commit() {
+    if (!open_) return kept_;
+    open_ = false;
+    auto& store = Store();
+    kept_ = store.End();
+    if (!kept_) problem_ = store.LostWrites();
+    return kept_;
+}
+
+void RequireSaved(StoreTransaction& scope, const std::string& what) {
+    if (scope.Commit() || scope.Problem().empty()) return;
+    throw Error(what + " could not be saved. " + scope.Problem());
+}
+
+bool LastStoreOperationFailed() { return Store().LastFailed(); }
+
+void OnlyReadStore() { Store().OnlyRead(); }
+
+namespace {
+int& WaitMs() {
+    static int ms = 30000;
+    return ms;
+}
+std::function<void()>& WaitHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void SetStoreWait(int milliseconds, std::function<void()> whileWaiting) {
+    WaitMs() = milliseconds;
+    WaitHook() = std::move(whileWaiting);
+    Store().SetWait(WaitMs(), WaitHook());
+}
+
 void SetStoreFailureHook(std::function<void(const std::string&)> hook) {
     FailureHook() = std::move(hook);
     if (!FailureHook() || PendingReport().empty()) return;
@@ -130,6 +173,7 @@ void UseRegistryBranch(RegRoot root, const std::string& base) {
     CurrentStore().reset();
     PendingReport().clear();
     CurrentStore() = std::make_unique<store::Win32Store>(root, base, Report);
+    CurrentStore()->SetWait(WaitMs(), WaitHook());
 }
 
 #else
@@ -150,6 +194,7 @@ void UseRegistryFile(const std::string& path) {
     CurrentStore().reset();  // the old connection closes before the new store begins
     PendingReport().clear();
     CurrentStore() = std::make_unique<store::SqliteStore>(path, Report);
+    CurrentStore()->SetWait(WaitMs(), WaitHook());
 }
 
 #endif

@@ -60,6 +60,54 @@ namespace kr {
 // hook when it is set.
 void SetStoreFailureHook(std::function<void(const std::string& message)> hook);
 
+// One action's reads and writes as one unit of the store: while the scope
+// lives, the operations see one state of the tree, and its writes are kept
+// together or not at all (a failed operation makes every later one of the
+// scope fail too). A scope that will write says so, so that it waits for
+// other programs at its start. Scopes nest; the outermost one counts. On the
+// registry each operation stands alone and a scope costs nothing.
+class StoreTransaction {
+public:
+    enum Kind { Reading, Writing };
+    explicit StoreTransaction(Kind kind);
+    // Ends the scope when Commit has not; writes lost then are reported
+    // through the store failure hook.
+    ~StoreTransaction();
+    StoreTransaction(const StoreTransaction&) = delete;
+    StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+    // Ends the scope. True when every write inside it was kept (an inner
+    // scope: when nothing has failed so far).
+    bool Commit();
+    // After a Commit that kept nothing: the sentence saying why, naming the
+    // store; empty when the store has already said that it keeps no change
+    // (a read-only or damaged file, reported once per run).
+    const std::string& Problem() const { return problem_; }
+
+private:
+    bool open_ = true;
+    bool kept_ = true;
+    std::string problem_;
+};
+
+// Ends the scope of a person's action. When its writes were lost for a
+// passing reason (the file held locked too long, a full disk), throws
+// kr::Error naming what was not saved and why, at every such action; a store
+// that has already said that it keeps no change says nothing more here.
+void RequireSaved(StoreTransaction& scope, const std::string& what);
+
+// Whether the last operation failed, rather than finding nothing: a value
+// that reads as missing may only be one that could not be read.
+bool LastStoreOperationFailed();
+
+// For the commands that only read: the store is never created or written, and
+// a file that cannot be written is no news.
+void OnlyReadStore();
+
+// How long an operation waits for another program's write before it fails
+// (30 s unless set), and what it calls while it waits: a window keeps painting.
+void SetStoreWait(int milliseconds, std::function<void()> whileWaiting = {});
+
 #ifdef _WIN32
 
 // Points the operations at the tree below base (a key path under root, "" for

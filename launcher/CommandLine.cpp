@@ -173,6 +173,9 @@ int RunCommandLine(int argc, char** argv) {
         return Complain("give exactly one of --list, --print-command, --launch, --create-shortcut (see kestrune --help)",
                         2);
 
+    // The commands that only read open the store for reading: a read-only
+    // store serves them, and saving is none of their business.
+    if (parser.isSet(list) || parser.isSet(print)) OnlyReadStore();
     // A settings file that cannot be used reads as empty; its own report is
     // the one to give, whatever the action made of the empty answers.
     std::string storeProblem;

@@ -43,13 +43,18 @@ void TMainForm::ConfigSelectChange() {
 
 namespace {
 
+const std::string kNotCreated = "the configuration was not created";
+const std::string kNotRenamed = "the configuration keeps its old name";
+
 // A store that refuses a write reports it once per run and lets the caller go
-// on; a configuration missing one of its values after its writes is such a case.
-void RequireWholeConfiguration(const std::string& keyPath) {
+// on; a configuration missing one of its values after its writes is such a
+// case, and so is one whose values cannot be read back.
+void RequireWholeConfiguration(const std::string& keyPath, const std::string& outcome) {
     for (const kr::ConfigValue& value : kr::ConfigValues)
         if (!RegValueExists(HKEY_LOCAL_MACHINE, keyPath, value.name))
-            throw kr::Error("The settings of the new configuration could not be stored (\"" + std::string(value.name) +
-                            "\" is missing); the configuration was not created");
+            throw kr::Error("The settings of the " + std::string(outcome == kNotCreated ? "new" : "renamed") +
+                            " configuration could not be stored (\"" + std::string(value.name) + "\" is missing); " +
+                            outcome);
 }
 
 }  // namespace
@@ -86,9 +91,15 @@ void TMainForm::Button3Click() {
     const std::string oldKey = state.ConfigKeyPath;
     state.ConfigKeyPath = kr::ConfigurationKeyPath(*name);
     try {
-        SetDefaultSettings();
-        SaveMainSettings();
-        RequireWholeConfiguration(state.ConfigKeyPath);
+        {
+            // The new key is written whole or not at all ...
+            kr::StoreTransaction scope(kr::StoreTransaction::Writing);
+            SetDefaultSettings();
+            SaveMainSettings();
+            kr::RequireSaved(scope, "The new configuration \"" + *name + "\"");
+        }
+        // ... and read back from the file.
+        RequireWholeConfiguration(state.ConfigKeyPath, kNotCreated);
     } catch (...) {
         // The half-written key goes, and the controls, which now hold
         // defaults, show the configuration the list still selects.
@@ -115,19 +126,23 @@ void TMainForm::Button2Click() {
     const std::string oldKey = state.ConfigKeyPath;
     state.ConfigKeyPath = kr::ConfigurationKeyPath(*name);
     try {
-        SaveAllSettings();
+        SaveAllSettings();  // one unit of the store
+        // The old key goes only when the new one reads back whole.
+        RequireWholeConfiguration(state.ConfigKeyPath, kNotRenamed);
     } catch (...) {
         // The old configuration stays as it was; the half-written copy goes.
         DeleteRegKey(HKEY_LOCAL_MACHINE, state.ConfigKeyPath);
         state.ConfigKeyPath = oldKey;
         throw;
     }
+    kr::StoreTransaction scope(kr::StoreTransaction::Writing);
     // The name dialog refuses a name the store takes for the old one; should
     // the store have changed meanwhile, the one key written is not deleted.
     if (!kr::SameName(oldKey, state.ConfigKeyPath)) DeleteRegKey(HKEY_LOCAL_MACHINE, oldKey);
     ConfigSelect->setItemText(position, kr::FromLocal(*name));
     kr::SetItemIndex(ConfigSelect, position);
     StoreSelectedConfig();
+    kr::RequireSaved(scope, "The new name \"" + *name + "\"");
 }
 
 // Delete: the selected configuration goes, and the first one is loaded.

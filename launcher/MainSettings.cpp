@@ -67,6 +67,7 @@ void TMainForm::LoadConfiguration() {
 void TMainForm::SaveMainSettings() {
     const kr::LauncherState& state = kr::State();
     const std::string& key = state.ConfigKeyPath;
+    kr::StoreTransaction scope(kr::StoreTransaction::Writing);
     WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir, kr::GameDirToSave());
     StoreSelectedConfig();
     WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::QuakeEXEFile, state.GameExeName);
@@ -80,6 +81,7 @@ void TMainForm::SaveMainSettings() {
     WriteRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOCDAudio, NoCD->isChecked());
     WriteRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOJoystick, NOJoy->isChecked());
     kr::WriteRegIndex(key, kr::names::SoundQuality, SndQuality);
+    kr::RequireSaved(scope, "The settings of configuration \"" + kr::Text(ConfigSelect) + "\"");
 }
 
 // Quit, close and launch write the controls back only when start-up has
@@ -91,12 +93,14 @@ void TMainForm::SaveMainSettingsIfLoaded() {
 }
 
 void TMainForm::SaveAllSettings() {
+    kr::StoreTransaction scope(kr::StoreTransaction::Writing);
     const std::string& key = kr::State().ConfigKeyPath;
     kr::Forms().ServerConfig->SaveServerSettings(key);
     kr::Forms().ClientForm->SaveClientSettings(key);
     kr::SaveButtonsFile(kr::Forms().EditButtons->ProgramButtons);
     kr::Forms().Player->SavePlayerSettings(key);
     SaveMainSettings();
+    kr::RequireSaved(scope, "The settings of configuration \"" + kr::Text(ConfigSelect) + "\"");
 }
 
 void TMainForm::SetDefaultSettings() {

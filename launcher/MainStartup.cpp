@@ -14,9 +14,11 @@
 #include "regunit.h"
 #include "text.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QTimer>
 #include <filesystem>
 
 namespace {
@@ -41,6 +43,15 @@ void TMainForm::FormActivate() {
         LoadConfiguration();
         if (!CheckGameDir()) return;
         CheckGameExe();
+    } else if (kr::LastStoreOperationFailed()) {
+        // A store that is there but cannot be read now (held locked by another
+        // program, a full disk) is no first start: its defaults would replace
+        // the player's settings. The store has said why; nothing is written.
+        Inform("The settings cannot be read now, so Kestrune ends without changing them. Please start it "
+               "again later.");
+        close();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return;
     } else {
         Inform("No Settings found in registry. Default settings will be set.");
         state.ConfigKeyPath = kr::ConfigurationKeyPath("Default settings");

@@ -60,6 +60,8 @@ extern "C" __attribute__((visibility("default"))) int KestruneWindows(int argc, 
     kr::UseDesktopFont();
     QApplication::setWindowIcon(QIcon(kr::DrawProgramIcon()));  // also the tray icon
     kr::SetStoreFailureHook([&prompts](const std::string& message) { kr::ReportError(prompts, message); });
+    // While a save waits for another program's write, the window keeps painting.
+    kr::SetStoreWait(30000, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 
     kr::DesktopPrograms outside;
     kr::CreateForms(prompts, outside);

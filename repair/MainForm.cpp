@@ -17,6 +17,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QThread>
+
+#include <exception>
 
 using namespace kr::repair;
 
@@ -151,6 +154,43 @@ THauptForm::THauptForm(kr::Prompts& prompts, QWidget* parent)
     kr::CentreOnScreen(this);
 }
 
+THauptForm::~THauptForm() {
+    if (worker_) worker_->wait();
+}
+
+void THauptForm::RunOffThread(const std::function<void()>& work, const std::function<void()>& done) {
+    const bool button1 = Button1->isEnabled();
+    const bool button2 = Button2->isEnabled();
+    Button1->setEnabled(false);
+    Button2->setEnabled(false);
+    auto error = std::make_shared<std::exception_ptr>();
+    worker_ = QThread::create([work, error] {
+        try {
+            work();
+        } catch (...) {
+            *error = std::current_exception();
+        }
+    });
+    connect(worker_, &QThread::finished, this, [this, done, error, button1, button2] {
+        worker_->deleteLater();
+        worker_ = nullptr;
+        Button1->setEnabled(button1);
+        Button2->setEnabled(button2);
+        kr::Guarded(prompts_, [&] {
+            if (*error) std::rethrow_exception(*error);
+            done();
+        });
+    });
+    worker_->start();
+}
+
+// The progress of work off the window's thread, shown by the window's thread.
+kr::repair::Progress THauptForm::ProgressOffThread() {
+    return [bar = ProgressBar](int position) {
+        QMetaObject::invokeMethod(bar, [bar, position] { bar->setValue(position); }, Qt::QueuedConnection);
+    };
+}
+
 void THauptForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The program's one window becomes active when it is first shown.
@@ -194,8 +234,13 @@ void THauptForm::EndProgram() {
     QApplication::quit();
 }
 
+// The window is up first; the diagnosis shows when it is ready.
 void THauptForm::FormActivate() {
-    const Diagnosis diagnosis = Diagnose();
+    auto diagnosis = std::make_shared<Diagnosis>();
+    RunOffThread([diagnosis] { *diagnosis = Diagnose(); }, [this, diagnosis] { ShowDiagnosis(*diagnosis); });
+}
+
+void THauptForm::ShowDiagnosis(const Diagnosis& diagnosis) {
     const Finding finding = diagnosis.finding;
     StatusText = kr::FromLocal(DiagnosisText(diagnosis));
     if (finding == Finding::NoEntries) {
@@ -215,9 +260,11 @@ void THauptForm::Button1Click() {
         EndProgram();
         return;
     }
-    ClearAllEntries([this](int position) { ProgressBar->setValue(position); });
-    Button1->setText(QuitCaption);
-    StatusText = "Deleting of Kestrune entries complete. Please run Kestrune";
+    RunOffThread([progress = ProgressOffThread()] { ClearAllEntries(progress); },
+                 [this] {
+                     Button1->setText(QuitCaption);
+                     StatusText = "Deleting of Kestrune entries complete. Please run Kestrune";
+                 });
 }
 
 void THauptForm::Button2Click() {
@@ -225,10 +272,13 @@ void THauptForm::Button2Click() {
         EndProgram();
         return;
     }
-    const int leftAlone = UpdateEntries([this](int position) { ProgressBar->setValue(position); });
-    Button2->setText(QuitCaption);
-    StatusText = "Updating complete. Please run Kestrune";
-    if (leftAlone > 0) StatusText += ". " + kr::FromLocal(UnrepairableText(leftAlone));
+    auto leftAlone = std::make_shared<int>(0);
+    RunOffThread([leftAlone, progress = ProgressOffThread()] { *leftAlone = UpdateEntries(progress); },
+                 [this, leftAlone] {
+                     Button2->setText(QuitCaption);
+                     StatusText = "Updating complete. Please run Kestrune";
+                     if (*leftAlone > 0) StatusText += ". " + kr::FromLocal(UnrepairableText(*leftAlone));
+                 });
 }
 
 void THauptForm::FormMouseMove() { SetStatusBarText(StatusText); }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "Prompts.h"
+#include "Repair.h"
+
+#include <functional>
 
 #include <QPixmap>
 #include <QString>
@@ -13,6 +16,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
+class QThread;
 
 // The 32 x 32 16-colour picture of Image1, also the program's icon.
 QPixmap DrawTamblorIcon();
@@ -21,6 +25,7 @@ class THauptForm : public QWidget {
     Q_OBJECT
 public:
     explicit THauptForm(kr::Prompts& prompts, QWidget* parent = nullptr);
+    ~THauptForm() override;
 
     QProgressBar* ProgressBar;
     QPushButton* Button1;
@@ -37,6 +42,11 @@ public:
     void Button1MouseMove();
     void ProgressBarMouseMove();
 
+    // Whether the diagnosis or a repair is still running. They run off the
+    // window's thread, so the window shows and paints meanwhile; its buttons
+    // take no clicks until they are done.
+    bool Working() const { return worker_ != nullptr; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -45,10 +55,16 @@ protected:
 private:
     void SetStatusBarText(const QString& text);
     void EndProgram();
+    void ShowDiagnosis(const kr::repair::Diagnosis& diagnosis);
+    // Runs work on a thread of its own, then done on the window's thread
+    // (an error of work is reported there instead).
+    void RunOffThread(const std::function<void()>& work, const std::function<void()>& done);
+    kr::repair::Progress ProgressOffThread();
 
     // The latest result message; shown in the status bar at the next mouse move
     // over the free area, and at once where the diagnosis says so.
     QString StatusText;
     bool activated_ = false;
+    QThread* worker_ = nullptr;
     kr::Prompts& prompts_;
 };

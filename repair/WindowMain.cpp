@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QThread>
 
 extern "C" __attribute__((visibility("default"))) int TamblorWindows(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -17,7 +18,12 @@ extern "C" __attribute__((visibility("default"))) int TamblorWindows(int argc, c
     kr::UseDesktopFont();
     kr::QtPrompts prompts;
     // A store file that cannot be used is reported once, by the general error report.
-    kr::SetStoreFailureHook([&prompts](const std::string& message) { kr::ReportError(prompts, message); });
+    // Reported on the window's thread: the diagnosis and the repairs run off it.
+    kr::SetStoreFailureHook([&prompts](const std::string& message) {
+        QMetaObject::invokeMethod(qApp, [&prompts, message] { kr::ReportError(prompts, message); },
+                                  QThread::currentThread() == qApp->thread() ? Qt::DirectConnection
+                                                                             : Qt::QueuedConnection);
+    });
 
     THauptForm HauptForm(prompts);
     HauptForm.show();

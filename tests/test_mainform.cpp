@@ -231,6 +231,46 @@ TEST_F(MainFormTest, FirstStartGoesOnWhenTheSettingsFolderCannotBeMade) {
     kr::SetStoreFailureHook({});
 }
 
+// A store that is there but held locked by another program is no first
+// start: the store says why, the window says it ends, and once the lock is
+// gone the player's settings are all there, not the defaults.
+TEST_F(MainFormTest, AStoreThatCannotBeReadIsNoFirstStart) {
+    FirstStart();
+    Type(Main().Parameters, "+skill 3");
+    Main().CancelBtn->click();
+    Restart();
+    ASSERT_EQ(kr::Text(Main().Parameters), "+skill 3");
+    kr::DestroyForms();
+    kr::UseRegistryFile(home.StoreFile().string());  // the next run opens it anew
+    const auto before = StoredValues(home.StoreFile(), "Default settings");
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(home.StoreFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                  "UPDATE value SET type = type WHERE rowid = 1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    kr::SetStoreWait(200);
+    kr::SetStoreFailureHook([this](const std::string& m) { kr::ReportError(prompts, m); });
+    prompts.ExpectError(home.StoreFile().string())
+        .ExpectMessage("The settings cannot be read now, so Kestrune ends without changing them. Please start it "
+                       "again later.");
+    kr::State() = {};
+    kr::CreateForms(prompts, outside);
+    Main().FirstActivation();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_FALSE(S().SettingsReady);
+    kr::DestroyForms();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    kr::SetStoreFailureHook({});
+    kr::SetStoreWait(30000);
+
+    EXPECT_EQ(StoredValues(home.StoreFile(), "Default settings"), before);
+    EXPECT_EQ(before.at("AdditionalParameters"), "+skill 3");
+    kr::CreateForms(prompts, outside);  // for TearDown
+}
+
 TEST_F(MainFormTest, FirstStartRefusesDirectoriesWithoutTheGameMark) {
     const fs::path noId1 = home.Dir("no-id1");
     MakeFile(noId1 / "quake", true);

@@ -2,6 +2,7 @@
 // folder that cannot be written, a full disk, two programs at once, and
 // changes made by another program between two operations.
 #include "regunit.h"
+#include "text.h"
 #include "TempHome.h"
 #include "test_store_raw.h"
 
@@ -456,4 +457,176 @@ TEST(Store, ChangesByAnotherProgramAreSeenAtOnce) {
     EXPECT_EQ(raw.Bytes("SELECT substr(data, 1, 1) FROM value WHERE name = 'v' AND key = ?",
                         {std::to_string(raw.KeyId(Root + "\\Delta"))}),
               "d");
+}
+
+// ---------------------------------------------------------------- scopes
+
+// A scope that reads sees one state of the tree, whatever another program
+// writes meanwhile; after it, the next read sees the change.
+TEST(StoreScope, AReadingScopeSeesOneStateOfTheTree) {
+    TempHome home;
+    WriteRegString(HKLM, Config, "PlayerName", "Quaker");
+    RawStore raw(home.StoreFile());
+    {
+        kr::StoreTransaction scope(kr::StoreTransaction::Reading);
+        EXPECT_EQ(ReadRegString(HKLM, Config, "PlayerName"), "Quaker");
+        raw.Exec("UPDATE value SET data = X'4672616767657200' WHERE name = 'PlayerName'");  // "Fragger", NUL
+        raw.AddKey(raw.KeyId(Root), "Another");
+        EXPECT_EQ(ReadRegString(HKLM, Config, "PlayerName"), "Quaker");
+        EXPECT_EQ(GetSubKeyName(HKLM, Root, 0), "Default settings");
+        EXPECT_EQ(GetSubKeyName(HKLM, Root, 1), "");
+        EXPECT_TRUE(scope.Commit());
+    }
+    EXPECT_EQ(ReadRegString(HKLM, Config, "PlayerName"), "Fragger");
+    EXPECT_EQ(GetSubKeyName(HKLM, Root, 0), "Another");
+}
+
+// A scope that writes keeps all of its writes or none: a refused write, or
+// another program holding the file longer than the wait, loses the whole
+// scope, and each such loss is said to the action that wrote (by Problem,
+// naming the file and why), every time, not through the once-per-run report.
+// Another program never sees half of a scope.
+TEST(StoreScope, AWritingScopeKeepsAllOrNothingAndEachLossIsSaid) {
+    struct Case {
+        const char* what;
+        const char* why;
+        std::function<void(RawStore&)> refuse;
+        std::function<void(RawStore&)> allow;
+    };
+    const Case cases[] = {
+        {"a write refused", "refused",
+         [](RawStore& raw) {
+             raw.Exec("CREATE TRIGGER refuse BEFORE INSERT ON value WHEN NEW.name = 'MLook' "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+         },
+         [](RawStore& raw) { raw.Exec("DROP TRIGGER refuse"); }},
+        {"the file held by another program", "locked", [](RawStore& raw) { raw.Exec("BEGIN IMMEDIATE"); },
+         [](RawStore& raw) { raw.Exec("COMMIT"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        kr::SetStoreWait(200);
+        WriteRegString(HKLM, Config, "PlayerName", "Quaker");
+        RawStore raw(home.StoreFile());
+        Reports reports;
+        c.refuse(raw);
+        for (int round = 0; round < 2; ++round) {
+            kr::StoreTransaction scope(kr::StoreTransaction::Writing);
+            WriteRegString(HKLM, Config, "PlayerName", "Fragger");
+            WriteRegString(HKLM, Config, "MLook", "True");
+            WriteRegString(HKLM, Config, "NOSound", "True");
+            EXPECT_FALSE(scope.Commit());
+            EXPECT_NE(scope.Problem().find(home.StoreFile().string()), std::string::npos) << scope.Problem();
+            EXPECT_NE(scope.Problem().find(c.why), std::string::npos) << scope.Problem();
+            EXPECT_THROW(kr::RequireSaved(scope, "The settings"), kr::Error);
+        }
+        c.allow(raw);
+        EXPECT_TRUE(reports.messages.empty()) << reports.messages[0];
+        EXPECT_EQ(ReadRegString(HKLM, Config, "PlayerName"), "Quaker");
+        EXPECT_FALSE(RegValueExists(HKLM, Config, "NOSound"));
+
+        kr::StoreTransaction scope(kr::StoreTransaction::Writing);
+        WriteRegString(HKLM, Config, "PlayerName", "Fragger");
+        WriteRegString(HKLM, Config, "MLook", "True");
+        EXPECT_EQ(raw.Int("SELECT count(*) FROM value", {}), 1) << "another program saw half a scope";
+        EXPECT_EQ(ReadRegString(HKLM, Config, "MLook"), "True");  // the scope sees its own writes
+        EXPECT_NO_THROW(kr::RequireSaved(scope, "The settings"));
+        EXPECT_EQ(raw.Int("SELECT count(*) FROM value", {}), 2);
+        EXPECT_EQ(ReadRegString(HKLM, Config, "PlayerName"), "Fragger");
+        kr::SetStoreWait(30000);
+    }
+}
+
+// A store that cannot be read is not an empty one: the answers say the read
+// failed, so that nobody takes the settings for missing. While another
+// program holds the file locked, after a full disk, the same.
+TEST(StoreScope, AFileThatCannotBeReadIsNoMissingTree) {
+    TempHome home;
+    WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+    EXPECT_FALSE(kr::LastStoreOperationFailed());
+    EXPECT_FALSE(RegValueExists(HKLM, Root, "Missing"));
+    EXPECT_FALSE(kr::LastStoreOperationFailed()) << "a missing value is no failure";
+    kr::UseRegistryFile(home.StoreFile().string());
+    kr::SetStoreWait(200);
+    {
+        RawStore raw(home.StoreFile());
+        raw.Exec("PRAGMA locking_mode = EXCLUSIVE");
+        raw.Exec("BEGIN EXCLUSIVE");
+        raw.Exec("INSERT INTO key (parent, name) VALUES (1, 'held')");
+        Reports reports;
+        EXPECT_FALSE(RegValueExists(HKLM, Root, "QuakeDir"));
+        EXPECT_TRUE(kr::LastStoreOperationFailed());
+        EXPECT_EQ(reports.messages.size(), 1u);
+        raw.Exec("ROLLBACK");
+    }
+    kr::SetStoreWait(30000);
+    kr::UseRegistryFile(home.StoreFile().string());
+    EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "/games/quake");
+    EXPECT_FALSE(kr::LastStoreOperationFailed());
+}
+
+// Damage where no read goes (here the list of free pages) leaves every read
+// as it is; the first write reads the whole file, finds it, reports it once,
+// and the file stays as it was.
+TEST(StoreScope, DamageThatNoReadMeetsStopsTheFirstWrite) {
+    TempHome home;
+    const auto file = home.StoreFile();
+    for (int i = 0; i < 60; ++i)
+        WriteRegString(HKLM, Root + "\\Configuration " + std::to_string(i), "PlayerName", std::string(200, 'p'));
+    WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+    for (int i = 0; i < 60; ++i) DeleteRegKey(HKLM, Root + "\\Configuration " + std::to_string(i));
+    kr::UseRegistryFile(file.string());  // folds the journal into the file
+    std::string data = FileBytes(file);
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(data[at]); };
+    const std::size_t trunk = (byte(32) << 24) | (byte(33) << 16) | (byte(34) << 8) | byte(35);
+    ASSERT_GT(trunk, 1u) << "no free pages";
+    const std::size_t pageSize = (byte(16) << 8) | byte(17);
+    data.replace((trunk - 1) * pageSize, 8, "\x7f\xff\xff\xff\x7f\xff\xff\xff");
+    PutFileBytes(file, data);
+
+    Reports reports;
+    EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "/games/quake");
+    EXPECT_TRUE(reports.messages.empty());
+    WriteRegString(HKLM, Root, "QuakeDir", "/elsewhere");
+    WriteRegString(HKLM, Root, "PlayerName", "Quaker");
+    ASSERT_EQ(reports.messages.size(), 1u);
+    EXPECT_NE(reports.messages[0].find("damaged"), std::string::npos) << reports.messages[0];
+    kr::UseRegistryFile(file.string());
+    EXPECT_TRUE(FileBytes(file) == data) << "the damaged file was written";
+}
+
+// The commands that only read: a store in a read-only folder is read as it
+// is, nothing is said about saving, and nothing is made beside it.
+TEST(StoreScope, OnlyReadingNeedsNoWritableStoreAndSaysNothingAboutSaving) {
+    TempHome home;
+    namespace fs = std::filesystem;
+    const auto file = home.StoreFile();
+    WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+    kr::UseRegistryFile(file.string());
+    const auto folder = file.parent_path();
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const auto before = listing();
+    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec;
+    fs::permissions(home.Root(), open);
+    fs::permissions(home.Root() / "config", open);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EQ(InChild([&] {
+        std::string failures;
+        if (!ActAsOrdinaryUser(failures)) return failures;
+        std::vector<std::string> messages;
+        kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
+        kr::OnlyReadStore();
+        Check(failures, ReadRegString(HKLM, Root, "QuakeDir") == "/games/quake", "QuakeDir was not read");
+        Check(failures, messages.empty(), messages.empty() ? "" : "report: " + messages[0]);
+        return failures;
+    }), "");
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(listing(), before);
 }

@@ -6,6 +6,7 @@
 #include "Repair.h"
 #include "TempHome.h"
 #include "regunit.h"
+#include "text.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -188,7 +190,8 @@ TEST(TamblorUpdate, RepairsEveryConfigurationWhateverTheScanReported) {
     ASSERT_EQ(Diagnose().finding, Finding::MissingEntries);  // the scan never reached configuration 3
     const std::string completeBefore = Read(ConfigurationKeyPath("1 complete"), "NOSound");
 
-    EXPECT_EQ(Positions(UpdateEntries), (std::vector<int>{10, 40, 80, 100}));
+    // The bar moves on as each of the three configurations is done.
+    EXPECT_EQ(Positions(UpdateEntries), (std::vector<int>{10, 40, 53, 66, 80, 100}));
 
     EXPECT_EQ(Read(ConfigurationKeyPath("2 lacking"), "MLook"), "False");
     EXPECT_EQ(Read(ConfigurationKeyPath("2 lacking"), "PlayerName"), "Quaker");  // unreadable value replaced
@@ -198,40 +201,30 @@ TEST(TamblorUpdate, RepairsEveryConfigurationWhateverTheScanReported) {
     EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
 }
 
-TEST(TamblorUpdate, MissingValuesGetTamblorsDefaultsIncludingEmptyOnes) {
+// The repair is one unit: a write that the store refuses halfway (as a full
+// disk or a lock held too long would) leaves the tree exactly as it was, and
+// the update says so instead of "Updating complete".
+TEST(TamblorUpdate, ARefusedWriteKeepsNothingAndIsSaid) {
     kr::test::TempHome home;
     WriteQuakeDir();
-    WriteRegString(HKLM, ConfigurationKeyPath("bare"), "1Icon", "x");  // a configuration holding nothing else
-    UpdateEntries({});
-    for (const auto& [name, value] : DefaultsByName()) {
-        EXPECT_TRUE(Exists(ConfigurationKeyPath("bare"), name)) << name;
-        EXPECT_EQ(Read(ConfigurationKeyPath("bare"), name), value) << name;
+    WriteComplete("A");
+    DeleteRegValue(HKLM, ConfigurationKeyPath("A"), "GameType");
+    WriteComplete("B");
+    DeleteRegValue(HKLM, ConfigurationKeyPath("B"), "MLook");
+    RawSql("CREATE TRIGGER refuse BEFORE INSERT ON value WHEN NEW.name = 'MLook' BEGIN SELECT RAISE(ABORT, 'disk full'); "
+           "END");
+    const std::string before = Dump();
+    try {
+        UpdateEntries({});
+        ADD_FAILURE() << "the update said nothing";
+    } catch (const kr::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("The entries were not updated"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("disk full"), std::string::npos) << e.what();
     }
-    EXPECT_FALSE(Exists(ConfigurationKeyPath("bare"), "1Icon"));
-    EXPECT_EQ(GetSubKeyName(HKLM, RootKeyPath, 1), "");  // no configuration was added
+    EXPECT_EQ(Dump(), before);  // configuration A's repair went too
 }
 
 // ---------------------------------------------------------------- migration
-
-TEST(TamblorMigration, SplitsTheOldGamePathAfterTheLastBackslashOrColon) {
-    struct Case {
-        const char* path;
-        const char* directory;
-        const char* fileName;
-    };
-    const Case cases[] = {
-        {"C:\\QUAKE\\GLQUAKE.EXE", "C:\\QUAKE", "GLQUAKE.EXE"},
-        {"C:QUAKE.EXE", "C", "QUAKE.EXE"},
-        {"D:\\GAMES\\Q1\\", "D:\\GAMES\\Q1", ""},
-        {"QUAKE.EXE", "", "QUAKE.EXE"},
-        {"", "", ""},
-    };
-    for (const auto& c : cases) {
-        const GamePath split = SplitOldGamePath(c.path);
-        EXPECT_EQ(split.directory, c.directory) << c.path;
-        EXPECT_EQ(split.fileName, c.fileName) << c.path;
-    }
-}
 
 TEST(TamblorMigration, TurnsAFlatTreeIntoOldConfiguration) {
     kr::test::TempHome home;
@@ -407,8 +400,24 @@ namespace {
 // whatever control lies at a point, as the window system delivers them.
 class Window {
 public:
-    Window() { form.show(); }
+    Window() {
+        form.show();
+        Settle();
+    }
     ~Window() { form.close(); }
+
+    // Until the diagnosis or repair running off the window's thread is shown.
+    void Settle() {
+        while (form.Working()) {
+            QApplication::processEvents();
+            QThread::msleep(1);
+        }
+        QApplication::processEvents();
+    }
+    void Click(QPushButton* button) {
+        button->click();
+        Settle();
+    }
 
     void MoveTo(const QPoint& point) {
         QWidget* target = form.childAt(point);
@@ -476,7 +485,7 @@ TEST(TamblorWindow, NoEntriesShowsNothingUntilTheMouseMovesAndQuitLeavesTheTree)
     w.MoveOver(w.form.Button2);  // disabled: its moves are the window's
     EXPECT_EQ(w.Status(), "No entries found in registry. Run Kestrune to create new.");
 
-    w.form.Button1->click();
+    w.Click(w.form.Button1);
     EXPECT_FALSE(w.form.isVisible());
     EXPECT_EQ(Dump(), before);
 }
@@ -497,7 +506,7 @@ TEST(TamblorWindow, UpdateShowsProgressCaptionsAndTextsAndQuitsOnTheSecondClick)
     w.MoveOver(w.form.ProgressBar);
     EXPECT_EQ(w.Status(), ProgressHint);
 
-    w.form.Button2->click();
+    w.Click(w.form.Button2);
     EXPECT_EQ(w.form.ProgressBar->value(), 100);
     EXPECT_EQ(w.form.Button2->text(), "Quit");
     EXPECT_TRUE(w.form.Button2->isEnabled());
@@ -513,7 +522,7 @@ TEST(TamblorWindow, UpdateShowsProgressCaptionsAndTextsAndQuitsOnTheSecondClick)
     EXPECT_EQ(w.Status(), UpdateHint);
 
     const std::string after = Dump();
-    w.form.Button2->click();
+    w.Click(w.form.Button2);
     EXPECT_FALSE(w.form.isVisible());
     EXPECT_EQ(Dump(), after);
 }
@@ -530,7 +539,7 @@ TEST(TamblorWindow, AHealthyTreeCannotBeCleared) {
     w.MoveOver(w.form.Button1);
     EXPECT_EQ(w.Status(), QuitHint);
 
-    w.form.Button1->click();
+    w.Click(w.form.Button1);
     EXPECT_FALSE(w.form.isVisible());
     EXPECT_EQ(Dump(), before);
 }
@@ -543,7 +552,7 @@ TEST(TamblorWindow, ClearThenUpdateMigratesTheEmptyTree) {
     Window w;
     EXPECT_EQ(w.Status(), "Some of the entries are not necessary. Delete them with \"Update entries\"");
 
-    w.form.Button1->click();
+    w.Click(w.form.Button1);
     EXPECT_EQ(w.form.ProgressBar->value(), 100);
     EXPECT_EQ(w.form.Button1->text(), "Quit");
     EXPECT_EQ(w.form.Button2->text(), "Update entries");
@@ -553,7 +562,7 @@ TEST(TamblorWindow, ClearThenUpdateMigratesTheEmptyTree) {
     w.MoveOverFreeArea();
     EXPECT_EQ(w.Status(), "Deleting of Kestrune entries complete. Please run Kestrune");
 
-    w.form.Button2->click();
+    w.Click(w.form.Button2);
     EXPECT_EQ(GetSubKeyName(HKLM, RootKeyPath, 0), "old configuration");
     EXPECT_EQ(Read(RootKeyPath, "SelectedConfig"), "0");
     w.MoveOverFreeArea();
@@ -581,12 +590,12 @@ TEST(TamblorWindow, ConfigurationsThatCannotBeRepairedHereKeepOnlyClear) {
                           "2 configurations cannot be repaired here: their names are too long. Rename them or use "
                           "\"Clear all entries\".");
     EXPECT_TRUE(w.form.Button2->isEnabled());
-    w.form.Button2->click();
+    w.Click(w.form.Button2);
     w.MoveOverFreeArea();
     EXPECT_EQ(w.Status(), "Updating complete. Please run Kestrune. 2 configurations cannot be repaired here: their "
                           "names are too long. Rename them or use \"Clear all entries\".");
     EXPECT_EQ(Read(ConfigurationKeyPath("B"), "MLook"), "False");
-    w.form.Button1->click();  // "Clear all entries" removes them too
+    w.Click(w.form.Button1);  // "Clear all entries" removes them too
     EXPECT_EQ(CountSubKeys(HKLM, RootKeyPath), 0);
 }
 

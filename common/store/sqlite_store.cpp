@@ -32,6 +32,9 @@ INSERT INTO key (parent, name) VALUES (NULL, 'HKEY_LOCAL_MACHINE');
 PRAGMA user_version = 1;
 )sql";
 
+// A person waits this long for a save before being told that it failed.
+constexpr int kWaitMs = 30000;
+// Creating the tables waits at most this long for another program making them.
 constexpr int kBusyTimeoutMs = 5000;
 
 const char* const kDamaged = "it is damaged or not a database; it is left as it is";
@@ -100,6 +103,17 @@ void AppendFolded(std::string& out, const std::string& part) {
     for (char c : part) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+bool IsAscii(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// Whether a name that NOCASE found different may still be the same name: two
+// ASCII names are compared whole by NOCASE; only a name with other letters can
+// fold to the same form as one that differs from it byte for byte.
+bool MayFoldAlike(bool asciiQuery, const std::string& stored) { return !asciiQuery || !IsAscii(stored); }
+
 bool Damaged(int code) {
     code &= 0xff;
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
@@ -144,11 +158,13 @@ private:
 
 // One read transaction around a read: the freshness check and every query of
 // the operation see the same snapshot of the file.
+// Inside a unit, the unit's transaction is that snapshot.
 class SqliteStore::ReadSnapshot {
 public:
-    explicit ReadSnapshot(SqliteStore& store) : store_(store), ok_(store.Step("BEGIN")) {}
+    explicit ReadSnapshot(SqliteStore& store)
+        : store_(store), own_(store.unitDepth_ == 0), ok_(own_ ? store.Step("BEGIN") : store.EnterUnit()) {}
     ~ReadSnapshot() {
-        if (ok_ && store_.db_ && !sqlite3_get_autocommit(store_.db_)) store_.Step("COMMIT");
+        if (own_ && ok_ && store_.db_ && !sqlite3_get_autocommit(store_.db_)) store_.Step("COMMIT");
     }
     ReadSnapshot(const ReadSnapshot&) = delete;
     ReadSnapshot& operator=(const ReadSnapshot&) = delete;
@@ -156,11 +172,12 @@ public:
 
 private:
     SqliteStore& store_;
+    bool own_;
     bool ok_;
 };
 
 SqliteStore::SqliteStore(std::string path, FailureReport report)
-    : path_(std::move(path)), report_(std::move(report)) {}
+    : path_(std::move(path)), report_(std::move(report)), waitMs_(kWaitMs) {}
 
 SqliteStore::~SqliteStore() { Close(); }
 
@@ -170,6 +187,8 @@ void SqliteStore::Close() {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     ready_ = false;
+    checked_ = false;
+    unitOpen_ = false;
     dataVersion_ = -1;
     ForgetCaches();
 }
@@ -177,6 +196,7 @@ void SqliteStore::Close() {
 void SqliteStore::ForgetCaches() {
     keyIds_.clear();
     children_.clear();
+    foldableValues_.clear();
 }
 
 void SqliteStore::Fail(const std::string& what) {
@@ -198,10 +218,22 @@ void SqliteStore::FailStep(int rc) {
         Fail(kDamaged);
         return;
     }
-    Fail(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    const std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    if (unitDepth_ > 0) {
+        // A passing failure (the file locked too long, a full disk) ends the
+        // unit; its end says so, to the action for writes.
+        failed_ = true;
+        if (unitError_.empty()) unitError_ = why;
+        return;
+    }
+    Fail(why);
 }
 
 void SqliteStore::EndOperation() {
+    if (unitDepth_ > 0) {
+        if (failed_ && !unitFailed_) FailUnit();
+        if (!foreign_ || !db_) return;  // reports wait for the end of the unit
+    }
     if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (foreign_ && db_) {
         // Let go of a file that is not ours without folding anything into it.
@@ -209,7 +241,7 @@ void SqliteStore::EndOperation() {
         Close();
         RemoveOwnJournals();
     }
-    if (pendingReport_.empty()) return;
+    if (unitDepth_ > 0 || pendingReport_.empty()) return;
     const std::string message = std::move(pendingReport_);
     pendingReport_.clear();
     const FailureReport report = report_;  // the report may replace this store
@@ -258,6 +290,10 @@ bool SqliteStore::Exec(const char* sql) {
 
 bool SqliteStore::Open(Mode mode) {
     if (foreign_) return false;
+    if (onlyRead_ && mode == Mode::Write) {
+        failed_ = true;
+        return false;
+    }
     if (readOnly_ && mode == Mode::Write) {
         Fail("it cannot be written");  // reported when it was opened
         return false;
@@ -276,7 +312,7 @@ bool SqliteStore::Open(Mode mode) {
     }
     walBefore_ = std::filesystem::exists(path_ + "-wal", ec);
     shmBefore_ = std::filesystem::exists(path_ + "-shm", ec);
-    int flags = SQLITE_OPEN_READWRITE;
+    int flags = onlyRead_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (!exists) flags |= SQLITE_OPEN_CREATE;
     if (!OpenConnection(path_, flags)) {
         if (!exists && !Writable(Folder(path_))) {
@@ -294,7 +330,7 @@ bool SqliteStore::Open(Mode mode) {
     if (exists && IsReadOnlyRefusal(Probe()) && !OpenReadOnly()) return false;
     ready_ = PrepareSchema(mode == Mode::Write && !readOnly_);
     if (ready_ && !readOnly_ && sqlite3_db_readonly(db_, "main") == 1) readOnly_ = true;  // a read-only file
-    if (ready_ && readOnly_) {
+    if (ready_ && readOnly_ && !onlyRead_) {
         const auto folder = Folder(path_);
         Notice(CannotSave(path_, (Writable(folder) ? "the file" : "the folder " + folder.string()) +
                                      " cannot be written to. The settings are read from it; changes are not kept"));
@@ -308,8 +344,30 @@ bool SqliteStore::Open(Mode mode) {
 
 bool SqliteStore::OpenConnection(const std::string& name, int flags) {
     if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return false;
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, &SqliteStore::Busy, this);
     return true;
+}
+
+// Waits for another program's write in short steps, calling the waiting hook
+// between them, until the wait is over.
+int SqliteStore::Busy(void* self, int attempts) {
+    auto& store = *static_cast<SqliteStore*>(self);
+    constexpr int kStepMs = 10;
+    if (attempts * kStepMs >= store.waitMs_) return 0;
+    if (store.whileWaiting_) store.whileWaiting_();
+    sqlite3_sleep(kStepMs);
+    return 1;
+}
+
+void SqliteStore::SetWait(int milliseconds, std::function<void()> whileWaiting) {
+    waitMs_ = milliseconds;
+    whileWaiting_ = std::move(whileWaiting);
+}
+
+void SqliteStore::OnlyRead() {
+    Close();
+    onlyRead_ = true;
+    readOnly_ = true;
 }
 
 int SqliteStore::Probe() { return sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr); }
@@ -380,7 +438,8 @@ bool SqliteStore::PrepareSchema(bool mayCreate) {
         // In WAL mode NORMAL never corrupts the file and keeps every write that a
         // crash of the program can lose; only a crash of the whole system may undo
         // the last writes. It saves a disk flush per operation.
-        return Exec("PRAGMA foreign_keys = ON") && Exec("PRAGMA synchronous = NORMAL");
+        return Exec("PRAGMA foreign_keys = ON") && Exec("PRAGMA synchronous = NORMAL") &&
+               Exec("PRAGMA cell_size_check = ON");
     }
     if (version != 0 || tables != 0) {
         foreign_ = true;
@@ -402,7 +461,7 @@ bool SqliteStore::PrepareSchema(bool mayCreate) {
     if (!Exec("PRAGMA foreign_keys = ON") ||
         !Exec("PRAGMA synchronous = NORMAL") || !Exec("BEGIN IMMEDIATE") || !readState())
         return false;  // EndOperation rolls back
-    if (version == 0 && tables == 0) return Exec(kSchema) && Exec("COMMIT");
+    if (version == 0 && tables == 0) return (checked_ = Exec(kSchema) && Exec("COMMIT"));
     Exec("COMMIT");
     // Another program was quicker: its tables are there now.
     if (version == 1) return SchemaIsOurs();
@@ -428,19 +487,42 @@ bool SqliteStore::SchemaIsOurs() {
             return false;
         }
     }
-    // Damage in pages that a single read never reaches would otherwise only
-    // show later, perhaps after a write had been added to the file.
+    return HeaderAndRootsSound();
+}
+
+// What opening checks, at a cost that does not grow with the file: the header's
+// page count against the file's size, and the first row of every table and
+// index (its root page and the path to its first leaf). A read that meets
+// damage further on fails there with SQLite's own error.
+bool SqliteStore::HeaderAndRootsSound() {
+    const char* const sql =
+        "SELECT (SELECT page_count FROM pragma_page_count), (SELECT page_size FROM pragma_page_size), "
+        "(SELECT count(*) FROM (SELECT 1 FROM key NOT INDEXED LIMIT 1)), "
+        "(SELECT count(*) FROM (SELECT parent, name FROM key INDEXED BY sqlite_autoindex_key_1 LIMIT 1)), "
+        "(SELECT count(*) FROM (SELECT 1 FROM value NOT INDEXED LIMIT 1)), "
+        "(SELECT count(*) FROM (SELECT key, name FROM value INDEXED BY sqlite_autoindex_value_1 LIMIT 1))";
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &st, nullptr);
-    std::string answer;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) answer = ColumnBytes(st, 0);
-    if (rc != SQLITE_ROW) {
-        FailStep(rc);
-        sqlite3_finalize(st);
-        return false;
+    int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+    long long pages = 0;
+    long long pageSize = 0;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        pages = sqlite3_column_int64(st, 0);
+        pageSize = sqlite3_column_int64(st, 1);
     }
     sqlite3_finalize(st);
-    if (answer != "ok") {
+    if (rc != SQLITE_ROW) {
+        if (rc == SQLITE_ERROR) {  // an index of ours is missing
+            foreign_ = true;
+            Fail(kOtherKind);
+            return false;
+        }
+        FailStep(rc);
+        return false;
+    }
+    // Without a journal the file holds every page the header counts.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path_, ec);
+    if (!ec && !JournalWaiting() && static_cast<long long>(size) < pages * pageSize) {
         foreign_ = true;
         Fail(kDamaged);
         return false;
@@ -448,7 +530,31 @@ bool SqliteStore::SchemaIsOurs() {
     return true;
 }
 
+// Damage in pages that no read has reached would otherwise show only later,
+// after a write had been added to the file: the first write of a connection
+// reads the whole file first. Reads alone never pay for it.
+bool SqliteStore::CheckedForWriting() {
+    if (checked_) return true;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &st, nullptr);
+    std::string answer;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) answer = ColumnBytes(st, 0);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) {
+        FailStep(rc);
+        return false;
+    }
+    if (answer != "ok") {
+        foreign_ = true;
+        Fail(kDamaged);
+        return false;
+    }
+    checked_ = true;
+    return true;
+}
+
 bool SqliteStore::Fresh() {
+    if (unitDepth_ > 0 && unitOpen_ && dataVersion_ >= 0) return true;  // checked when the unit began
     sqlite3_stmt* st = Statement("PRAGMA data_version");
     if (!st) return false;
     Reset reset{st};
@@ -520,20 +626,23 @@ std::optional<long long> SqliteStore::FindChild(long long parent, const std::str
     Reset reset{siblings};
     sqlite3_bind_int64(siblings, 1, parent);
     const std::u16string folded = FoldedName(name);
+    const bool ascii = IsAscii(name);
     int rc;
-    while ((rc = sqlite3_step(siblings)) == SQLITE_ROW)
-        if (FoldedName(ColumnBytes(siblings, 1)) == folded) return sqlite3_column_int64(siblings, 0);
+    while ((rc = sqlite3_step(siblings)) == SQLITE_ROW) {
+        const std::string sibling = ColumnBytes(siblings, 1);
+        if (MayFoldAlike(ascii, sibling) && FoldedName(sibling) == folded) return sqlite3_column_int64(siblings, 0);
+    }
     if (rc != SQLITE_DONE) FailStep(rc);
     return std::nullopt;
 }
 
 // The name under which the key stores a value of that name (as the registry
 // compares names); nullopt when there is none or the file cannot be read.
-std::optional<std::string> SqliteStore::StoredValueName(long long key, const std::string& name) {
+std::optional<std::string> SqliteStore::StoredValueName(long long key, const std::string& name, bool exactAsked) {
     // The index answers for names that differ in ASCII letter case only.
     sqlite3_stmt* same = Statement("SELECT name FROM value WHERE key = ? AND name = ?");
     if (!same) return std::nullopt;
-    {
+    if (!exactAsked) {
         Reset reset{same};
         sqlite3_bind_int64(same, 1, key);
         BindText(same, 2, name);
@@ -544,6 +653,26 @@ std::optional<std::string> SqliteStore::StoredValueName(long long key, const std
             return std::nullopt;
         }
     }
+    const bool ascii = IsAscii(name);
+    // A key whose value names are all ASCII holds no other form of an ASCII name.
+    if (ascii) {
+        auto known = foldableValues_.find(key);
+        if (known == foldableValues_.end()) {
+            sqlite3_stmt* all = Statement("SELECT name FROM value WHERE key = ?");
+            if (!all) return std::nullopt;
+            Reset reset{all};
+            sqlite3_bind_int64(all, 1, key);
+            bool foldable = false;
+            int rc;
+            while (!foldable && (rc = sqlite3_step(all)) == SQLITE_ROW) foldable = !IsAscii(ColumnBytes(all, 0));
+            if (!foldable && rc != SQLITE_DONE) {
+                FailStep(rc);
+                return std::nullopt;
+            }
+            known = foldableValues_.emplace(key, foldable).first;
+        }
+        if (!known->second) return std::nullopt;
+    }
     sqlite3_stmt* st = Statement("SELECT name FROM value WHERE key = ?");
     if (!st) return std::nullopt;
     Reset reset{st};
@@ -552,7 +681,7 @@ std::optional<std::string> SqliteStore::StoredValueName(long long key, const std
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::string stored = ColumnBytes(st, 0);
-        if (FoldedName(stored) == folded) return stored;
+        if (MayFoldAlike(ascii, stored) && FoldedName(stored) == folded) return stored;
     }
     if (rc != SQLITE_DONE) FailStep(rc);
     return std::nullopt;
@@ -595,7 +724,17 @@ std::optional<long long> SqliteStore::CreateKey(const KeyPath& key) {
 }
 
 bool SqliteStore::WriteTransaction(const std::function<bool()>& body) {
-    if (!Open(Mode::Write)) return false;
+    if (unitDepth_ > 0) {
+        if (unitFailed_ || !Open(Mode::Write)) {
+            failed_ = true;
+            return false;
+        }
+        if (!unitOpen_) unitWriting_ = true;
+        if (EnterUnit() && body()) return true;
+        failed_ = true;
+        return false;  // EndOperation ends the unit
+    }
+    if (!Open(Mode::Write) || !CheckedForWriting()) return false;
     if (!Step("BEGIN IMMEDIATE")) return false;
     // Holding the write lock, the data version tells whether another program
     // wrote since the caches were filled.
@@ -604,6 +743,66 @@ bool SqliteStore::WriteTransaction(const std::function<bool()>& body) {
     ForgetCaches();
     dataVersion_ = -1;
     return false;
+}
+
+bool SqliteStore::EnterUnit() {
+    if (unitFailed_) {
+        failed_ = true;
+        return false;
+    }
+    if (unitOpen_) return true;
+    const bool writing = unitWriting_ && !readOnly_;
+    if (writing && !CheckedForWriting()) return false;
+    // A writing unit takes the write lock at its start, so that its reads and
+    // writes see one state and it never fails halfway for another writer.
+    if (!Step(writing ? "BEGIN IMMEDIATE" : "BEGIN")) return false;
+    const bool fresh = Fresh();  // before the unit counts as begun: a real check
+    unitOpen_ = true;
+    return fresh;
+}
+
+void SqliteStore::FailUnit() {
+    unitFailed_ = true;
+    failed_ = true;
+    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    unitOpen_ = false;
+    ForgetCaches();
+    dataVersion_ = -1;
+}
+
+void SqliteStore::Begin(bool writing) {
+    if (unitDepth_++ > 0) {
+        if (writing && !unitOpen_) unitWriting_ = true;
+        return;
+    }
+    unitWriting_ = writing;
+    unitOpen_ = false;
+    unitFailed_ = false;
+    unitError_.clear();
+    lostWrites_.clear();
+}
+
+bool SqliteStore::End() {
+    if (unitDepth_ == 0) return true;
+    if (unitDepth_ > 1) {
+        --unitDepth_;
+        return !unitFailed_;
+    }
+    failed_ = false;
+    if (unitOpen_ && !unitFailed_ && db_ && !sqlite3_get_autocommit(db_) && !Step("COMMIT")) FailUnit();
+    unitDepth_ = 0;
+    unitOpen_ = false;
+    const bool kept = !unitFailed_;
+    // A lasting state of the file has been reported by itself; a passing
+    // failure is news: the action that wrote says so, a read reports it once.
+    if (!kept && !unitError_.empty()) {
+        const std::string why = "The settings file " + path_ + " could not be written: " + unitError_;
+        if (unitWriting_) lostWrites_ = why;
+        else Fail(unitError_);
+    }
+    failed_ = !kept;
+    EndOperation();
+    return kept;
 }
 
 // The names of a key's subkeys in enumeration order, through the cache;
@@ -662,16 +861,26 @@ std::optional<std::string> SqliteStore::ValueData(const KeyPath& key, const std:
     if (!snapshot.Ok() || !Fresh()) return std::nullopt;
     auto id = FindKey(key);
     if (!id) return std::nullopt;
-    const auto stored = StoredValueName(*id, name);
-    if (!stored) return std::nullopt;
     sqlite3_stmt* st = Statement("SELECT data FROM value WHERE key = ? AND name = ?");
     if (!st) return std::nullopt;
-    Reset reset{st};
-    sqlite3_bind_int64(st, 1, *id);
-    BindText(st, 2, *stored);
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) return ColumnBytes(st, 0);
-    if (rc != SQLITE_DONE) FailStep(rc);
+    // The name as asked (in any ASCII letter case) first; only a miss looks
+    // for a name stored in another case of other letters.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::optional<std::string> stored = name;
+        if (attempt == 1) {
+            stored = StoredValueName(*id, name, true);
+            if (!stored) return std::nullopt;
+        }
+        Reset reset{st};
+        sqlite3_bind_int64(st, 1, *id);
+        BindText(st, 2, *stored);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) return ColumnBytes(st, 0);
+        if (rc != SQLITE_DONE) {
+            FailStep(rc);
+            return std::nullopt;
+        }
+    }
     return std::nullopt;
 }
 
@@ -694,6 +903,7 @@ void SqliteStore::WriteValue(const KeyPath& key, const std::string& name, int ty
         sqlite3_bind_blob(st, 4, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) FailStep(rc);
+        if (!IsAscii(stored)) foldableValues_[*id] = true;
         return rc == SQLITE_DONE;
     });
 }

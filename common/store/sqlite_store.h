@@ -2,10 +2,14 @@
 //   key(id, parent, name)          one row per key; the root row is 'HKEY_LOCAL_MACHINE'
 //   value(key, name, type, data)   '' is a key's default value; type 1 is REG_SZ
 // The file is created on the first write. Every operation is its own
-// transaction; WAL and a busy timeout let two programs use the file at once.
+// transaction, or part of the unit (Begin .. End) that runs it; WAL and a wait
+// for another program's write let two programs use the file at once.
 // A file that is not ours (damaged, not a database, another schema) is never
 // written: every operation then fails and the failure is reported once, and
 // the journal files that opening it made beside it are removed again.
+// Opening reads the header and the first page of every table and index; the
+// whole file is read once before the first write of a connection, so damage
+// anywhere keeps every write out, and damage that a read meets stops it there.
 // A file that can be read but not written (a read-only folder or file) is
 // read; the report then says that settings cannot be saved, and every write
 // fails.
@@ -44,8 +48,15 @@ public:
     void WriteValue(const KeyPath& key, const std::string& name, int type, const std::string& data) override;
     void DeleteKey(const KeyPath& key) override;
     void DeleteValue(const KeyPath& key, const std::string& name) override;
+    void Begin(bool writing) override;
+    bool End() override;
+    std::string LostWrites() const override { return lostWrites_; }
+    bool LastFailed() const override { return failed_; }
+    void OnlyRead() override;
 
     const std::string& Path() const { return path_; }
+
+    void SetWait(int milliseconds, std::function<void()> whileWaiting) override;
 
 private:
     enum class Mode { Read, Write };
@@ -70,12 +81,17 @@ private:
     std::optional<long long> FindKey(const KeyPath& key);
     const std::vector<std::string>* Children(const KeyPath& key);  // inside a read snapshot
     std::optional<long long> FindChild(long long parent, const std::string& name);
-    std::optional<std::string> StoredValueName(long long key, const std::string& name);
+    std::optional<std::string> StoredValueName(long long key, const std::string& name, bool exactAsked = false);
     std::optional<long long> CreateKey(const KeyPath& key);
     bool Exec(const char* sql);
     bool Step(const char* sql);  // runs a cached statement without result rows
     sqlite3_stmt* Statement(const char* sql);
     bool WriteTransaction(const std::function<bool()>& body);
+    bool EnterUnit();          // begins the unit's transaction at its first operation
+    void FailUnit();           // the unit keeps nothing from here on
+    bool CheckedForWriting();  // the whole file is sound; read once before the first write
+    bool HeaderAndRootsSound();
+    static int Busy(void* self, int attempts);
 
     std::string path_;
     FailureReport report_;
@@ -87,6 +103,18 @@ private:
     bool walBefore_ = false;  // the -wal and -shm files were there before we opened the file
     bool shmBefore_ = false;
     bool ready_ = false;    // the file holds our tables
+    bool onlyRead_ = false; // never create or write the file
+    bool checked_ = false;  // the whole file was read and found sound
+    int waitMs_;
+    std::function<void()> whileWaiting_;
+
+    // The unit of operations now running (Begin .. End).
+    int unitDepth_ = 0;
+    bool unitWriting_ = false;
+    bool unitOpen_ = false;    // its transaction has begun
+    bool unitFailed_ = false;  // it keeps nothing
+    std::string unitError_;    // why, when that is no lasting state of the file
+    std::string lostWrites_;   // of the last unit that ended
     sqlite3* db_ = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
 
@@ -95,6 +123,7 @@ private:
     long long dataVersion_ = -1;
     std::unordered_map<std::string, long long> keyIds_;  // folded path -> id
     std::unordered_map<long long, std::vector<std::string>> children_;
+    std::unordered_map<long long, bool> foldableValues_;  // key id -> a value name is not ASCII
 };
 
 }  // namespace kr::store

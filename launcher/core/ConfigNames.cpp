@@ -20,6 +20,7 @@ std::string NameProblem(const std::string& name) {
 }
 
 std::vector<std::string> ConfigurationNames() {
+    StoreTransaction scope(StoreTransaction::Reading);  // one state of the tree
     std::vector<std::string> result;
     for (int index = 0;; ++index) {
         std::string name = GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, index);
@@ -30,6 +31,7 @@ std::vector<std::string> ConfigurationNames() {
 }
 
 int EnumerationPosition(const std::string& name) {
+    StoreTransaction scope(StoreTransaction::Reading);
     for (int index = 0;; ++index) {
         const std::string subKey = GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, index);
         if (subKey.empty()) return -1;

@@ -3,6 +3,8 @@
 #include "regunit.h"
 #include "text.h"
 
+#include <algorithm>
+
 namespace kr::repair {
 
 namespace {
@@ -87,6 +89,7 @@ std::string DiagnosisText(const Diagnosis& diagnosis) {
 }
 
 Diagnosis Diagnose() {
+    StoreTransaction scope(StoreTransaction::Reading);  // one state of the tree, read without waiting
     if (!RegValueExists(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir)) return {Finding::NoEntries};
     // Only a key without any subkey is an old flat tree: a first name that
     // cannot be given does not make the configurations after it disappear.
@@ -116,7 +119,8 @@ Diagnosis Diagnose() {
 
 void RepairConfiguration(const std::string& keyPath) {
     for (std::size_t i = 0; i < RepairValueNames.size(); ++i) {
-        if (!RegValueExists(HKEY_LOCAL_MACHINE, keyPath, RepairValueNames[i]))
+        // A value that could not be read may still be there: no default over it.
+        if (!RegValueExists(HKEY_LOCAL_MACHINE, keyPath, RepairValueNames[i]) && !kr::LastStoreOperationFailed())
             WriteRegString(HKEY_LOCAL_MACHINE, keyPath, RepairValueNames[i], RepairDefaults[i]);
     }
     for (const char* name : ObsoleteValueNames) {
@@ -124,9 +128,14 @@ void RepairConfiguration(const std::string& keyPath) {
     }
 }
 
-void RepairConfigurations() {
-    ForEachConfiguration([](const std::string& currentKeyPath) {
-        RepairConfiguration(currentKeyPath);
+void RepairConfigurations(const Progress& progress, int from, int to) {
+    const int count = CountSubKeys(HKEY_LOCAL_MACHINE, RootKeyPath);
+    int visited = 0;
+    int position = from;
+    ForEachSubKey([&](const std::string& currentKeyPath) {
+        if (!currentKeyPath.empty()) RepairConfiguration(currentKeyPath);
+        const int next = from + (to - from) * ++visited / std::max(count, 1);
+        if (next != position && next < to) Report(progress, position = next);
         return true;
     });
 }
@@ -159,23 +168,36 @@ void MigrateFlatTree(const Progress& progress) {
         const std::string name = RepairValueNames[i];
         if (RegValueExists(HKEY_LOCAL_MACHINE, RootKeyPath, name))
             MoveValue(name, currentKeyPath);
-        else if (name != names::QuakeEXEFile)  // keeps the file name written above
+        else if (name != names::QuakeEXEFile && !kr::LastStoreOperationFailed())  // keeps the file name written above
             WriteRegString(HKEY_LOCAL_MACHINE, currentKeyPath, name, RepairDefaults[i]);
     }
 }
 
+namespace {
+
+// Ends the unit of a repair; one that kept nothing is said at the action.
+void RequireKept(StoreTransaction& scope, const std::string& what) {
+    if (scope.Commit()) return;
+    throw kr::Error(what + (scope.Problem().empty() ? std::string(": the settings cannot be saved") : ". " + scope.Problem()));
+}
+
+}  // namespace
+
 int UpdateEntries(const Progress& progress) {
+    // The whole repair is one unit: kept whole, or not at all.
+    StoreTransaction scope(StoreTransaction::Writing);
     Report(progress, 10);
     // The flat-tree migration rewrites "QuakeDir": it runs only on a key that
     // really has no subkey, never on one whose subkeys cannot be named.
     int leftAlone = 0;
     if (CountSubKeys(HKEY_LOCAL_MACHINE, RootKeyPath) > 0) {
         Report(progress, 40);
-        RepairConfigurations();
+        RepairConfigurations(progress, 40, 80);
         leftAlone = UnrepairableConfigurations();
     } else {
         MigrateFlatTree(progress);
     }
+    RequireKept(scope, "The entries were not updated");
     Report(progress, 80);
     Report(progress, 100);
     return leftAlone;
@@ -183,7 +205,9 @@ int UpdateEntries(const Progress& progress) {
 
 void ClearAllEntries(const Progress& progress) {
     Report(progress, 0);
+    StoreTransaction scope(StoreTransaction::Writing);
     DeleteRegKey(HKEY_LOCAL_MACHINE, RootKeyPath);
+    RequireKept(scope, "The entries were not deleted");
     Report(progress, 100);
 }
 

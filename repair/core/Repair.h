@@ -62,8 +62,9 @@ struct Diagnosis {
     int unrepairable = 0;  // configurations that cannot be repaired here
 };
 
-// Reads the tree and says what is wrong with it. The scan stops after the
-// first configuration in which anything was found; it never writes.
+// Reads the tree and says what is wrong with it, from one state of the tree.
+// The scan stops after the first configuration in which anything was found;
+// it never writes.
 Diagnosis Diagnose();
 
 // The status text of a diagnosis: the finding's text, and how many
@@ -75,11 +76,16 @@ std::string DiagnosisText(const Diagnosis& diagnosis);
 std::string UnrepairableText(int count);
 
 // Adds each missing value with its default and deletes each obsolete value in
-// one configuration. Existing values are never rewritten.
+// one configuration. Existing values are never rewritten, nor is a value
+// that could not be read (it may be there).
 void RepairConfiguration(const std::string& keyPath);
 
-// RepairConfiguration for every configuration that can be repaired here, each visited once.
-void RepairConfigurations();
+// Receives each new position of the progress bar.
+using Progress = std::function<void(int position)>;
+
+// RepairConfiguration for every configuration that can be repaired here, each
+// visited once; the progress moves from `from` towards `to` as they are done.
+void RepairConfigurations(const Progress& progress = {}, int from = 0, int to = 0);
 
 // The old game path (the full path of the game executable) split after its
 // last "\" or ":": the directory without that last character, and the file name.
@@ -92,19 +98,20 @@ GamePath SplitOldGamePath(const std::string& oldGamePath);
 // Moves one value from RootKeyPath into toKeyPath: read, write, delete.
 void MoveValue(const std::string& valueName, const std::string& toKeyPath);
 
-// Receives each new position of the progress bar.
-using Progress = std::function<void(int position)>;
-
 // Turns an old flat tree into the configuration "old configuration".
 // Reports 40 after the root values are rewritten.
 void MigrateFlatTree(const Progress& progress);
 
 // "Update entries": repairs every configuration that can be repaired here or,
-// when RootKeyPath has no subkey at all, migrates. Reports 10, 40, 80, 100.
+// when RootKeyPath has no subkey at all, migrates. Reports 10, 40, the
+// positions between 40 and 80 as the configurations are done, 80, 100.
 // Answers how many configurations were left alone (UnrepairableConfigurations).
+// The repair is one unit of the store, kept whole or not at all; when it is
+// not kept, throws kr::Error saying so.
 int UpdateEntries(const Progress& progress);
 
-// "Clear all entries": removes RootKeyPath with everything below it. Reports 0, 100.
+// "Clear all entries": removes RootKeyPath with everything below it. Reports
+// 0, 100; throws kr::Error when the store kept nothing of it.
 void ClearAllEntries(const Progress& progress);
 
 }  // namespace kr::repair

@@ -1,0 +1,90 @@
+// Tamblor's diagnosis and repairs through the registry unit alone, on the
+// store of the platform: the SQLite file on Linux and, cross-built, the
+// Windows registry.
+#include "FreshTree.h"
+#include "Repair.h"
+#include "regunit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace kr::repair;
+
+namespace {
+
+const RegRoot HKLM = HKEY_LOCAL_MACHINE;
+// The tree's names, written out here as an independent check of the programs' own.
+const std::string Root = "SOFTWARE\\Ondrevik\\Kestrune";
+std::string Key(const std::string& name) { return Root + "\\" + name; }
+
+void WriteComplete(const std::string& name) {
+    for (const char* value : RepairValueNames) WriteRegString(HKLM, Key(name), value, std::string("own ") + value);
+}
+
+}  // namespace
+
+TEST(TamblorRepair, MissingValuesGetTamblorsDefaultsIncludingEmptyOnes) {
+    kr::test::FreshTree tree;
+    WriteRegString(HKLM, Root, "QuakeDir", "C:\\QUAKE");
+    WriteRegString(HKLM, Key("bare"), "1Icon", "x");  // a configuration holding nothing else
+    UpdateEntries({});
+    for (std::size_t i = 0; i < RepairValueNames.size(); ++i) {
+        EXPECT_TRUE(RegValueExists(HKLM, Key("bare"), RepairValueNames[i])) << RepairValueNames[i];
+        EXPECT_EQ(ReadRegString(HKLM, Key("bare"), RepairValueNames[i]), RepairDefaults[i]) << RepairValueNames[i];
+    }
+    EXPECT_FALSE(RegValueExists(HKLM, Key("bare"), "1Icon"));
+    EXPECT_EQ(GetSubKeyName(HKLM, Root, 1), "");  // no configuration was added
+}
+
+// What the diagnosis finds, Update repairs (existing values untouched) and
+// Clear removes; a flat tree becomes "old configuration".
+TEST(TamblorRepair, UpdateMendsWhatTheDiagnosisFindsAndClearRemovesTheTree) {
+    kr::test::FreshTree tree;
+    WriteRegString(HKLM, Root, "QuakeDir", "C:\\QUAKE");
+    WriteComplete("A");
+    WriteComplete("B");
+    DeleteRegValue(HKLM, Key("B"), "MLook");
+    WriteRegString(HKLM, Key("B"), "2Icon", "x");
+    EXPECT_EQ(Diagnose().finding, Finding::MissingAndObsolete);
+
+    EXPECT_EQ(UpdateEntries({}), 0);
+    EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
+    EXPECT_EQ(ReadRegString(HKLM, Key("B"), "MLook"), "False");
+    EXPECT_EQ(ReadRegString(HKLM, Key("B"), "PlayerName"), "own PlayerName");
+    EXPECT_FALSE(RegValueExists(HKLM, Key("B"), "2Icon"));
+
+    ClearAllEntries({});
+    EXPECT_EQ(Diagnose().finding, Finding::NoEntries);
+    EXPECT_EQ(CountSubKeys(HKLM, Root), 0);
+
+    WriteRegString(HKLM, Root, "QuakeDir", "C:\\QUAKE\\GLQUAKE.EXE");
+    WriteRegString(HKLM, Root, "PlayerName", "Fragger");
+    EXPECT_EQ(Diagnose().finding, Finding::NoConfigurations);
+    UpdateEntries({});
+    EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
+    EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "C:\\QUAKE");
+    EXPECT_EQ(ReadRegString(HKLM, Key("old configuration"), "QuakeEXEFile"), "GLQUAKE.EXE");
+    EXPECT_EQ(ReadRegString(HKLM, Key("old configuration"), "PlayerName"), "Fragger");
+    EXPECT_FALSE(RegValueExists(HKLM, Root, "PlayerName"));
+}
+
+TEST(TamblorRepair, SplitsTheOldGamePathAfterTheLastBackslashOrColon) {
+    struct Case {
+        const char* path;
+        const char* directory;
+        const char* fileName;
+    };
+    const Case cases[] = {
+        {"C:\\QUAKE\\GLQUAKE.EXE", "C:\\QUAKE", "GLQUAKE.EXE"},
+        {"C:QUAKE.EXE", "C", "QUAKE.EXE"},
+        {"D:\\GAMES\\Q1\\", "D:\\GAMES\\Q1", ""},
+        {"QUAKE.EXE", "", "QUAKE.EXE"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        const GamePath split = SplitOldGamePath(c.path);
+        EXPECT_EQ(split.directory, c.directory) << c.path;
+        EXPECT_EQ(split.fileName, c.fileName) << c.path;
+    }
+}
