@@ -35,7 +35,7 @@ const std::vector<ArchiveFile> SomeFiles = {
 };
 
 kr::PakDirectory Directory(const std::string& bytes) {
-    kr::MemorySource source(bytes);
+    kr::BytesSource source(bytes);
     return kr::ReadPakDirectory(source);
 }
 
@@ -119,7 +119,7 @@ TEST(MapTitles, FromTheFirstEntityOfEachVersion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        kr::MemorySource source(c.bsp);
+        kr::BytesSource source(c.bsp);
         const kr::MapTitleRead read = kr::ReadMapTitle(source);
         EXPECT_EQ(read.error, "");
         EXPECT_EQ(read.title, c.title);
@@ -154,7 +154,7 @@ TEST(MapTitles, DamagedMapsAreRefusedWithAReason) {
         SCOPED_TRACE(c.what);
         std::string bytes = good;
         c.damage(bytes);
-        kr::MemorySource source(bytes);
+        kr::BytesSource source(bytes);
         const kr::MapTitleRead read = kr::ReadMapTitle(source);
         EXPECT_NE(read.error.find(c.reason), std::string::npos) << read.error;
         EXPECT_EQ(read.title, "");

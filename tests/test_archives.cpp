@@ -91,10 +91,10 @@ TEST(ZipArchives, APk3AmongAFoldersPaksAndLooseMaps) {
 
 TEST(ZipArchives, FilesThatCannotBeOpenedSayWhy) {
     kr::test::TempHome home;
+    const kr::FileSource pak((home.Root() / "missing.pak").string());
+    EXPECT_FALSE(pak.Opened());
+    EXPECT_NE(pak.OpenError().find("No such file"), std::string::npos) << pak.OpenError();
     std::string error;
-    EXPECT_FALSE(kr::FileSource::Open((home.Root() / "missing.pak").string(), &error));
-    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
-    error.clear();
     EXPECT_FALSE(kr::ZipArchive::Open((home.Root() / "missing.pk3").string(), &error));
     EXPECT_FALSE(error.empty());
 }

@@ -96,7 +96,7 @@ protected:
         kr::State().ConfigKeyPath = kr::ConfigurationKeyPath("Default settings");
         for (const char* name : {"PlayerColor1", "PlayerColor2"})
             WriteRegString(HKEY_LOCAL_MACHINE, kr::State().ConfigKeyPath, name, "0");
-        kr::Forms().MapChoose->ApplyFilePath((gameDir / "id1" / "maps").string());
+        kr::Forms().MapChoose->ApplyGame(gameDir.string(), std::nullopt);
         kr::Forms().TXTView->ApplyFilePath(gameDir.string());
     }
     void TearDown() override {
@@ -264,8 +264,10 @@ TEST(DialogUnits, EveryCaptionFitsInTheDesktopsFonts) {
         TMainForm& main = *kr::Forms().MainForm;
         const kr::DialogUnits units = kr::Units();
         EXPECT_EQ(main.size(), QSize(qRound(512 * units.x), qRound(338 * units.y)));
-        if (!c.desktop) EXPECT_EQ(units.x, 1.0);
-        if (!c.desktop) EXPECT_EQ(units.y, 1.0);
+        if (!c.desktop) {
+            EXPECT_EQ(units.x, 1.0);
+            EXPECT_EQ(units.y, 1.0);
+        }
         if (c.name == std::string("12 pt")) {
             EXPECT_GT(units.x, 1.2);
             EXPECT_GT(units.y, 1.2);

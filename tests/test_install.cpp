@@ -137,9 +137,11 @@ TEST(Install, PutsEverythingUnderThePrefixAndTheValidatorsAcceptIt) {
         const Result valid = RunProcess(appstream, {"validate", "--pedantic", "--no-net", QString::fromStdString(file)});
         EXPECT_EQ(valid.status, 0) << valid.output;
         std::istringstream lines(valid.output);
-        for (std::string line; std::getline(lines, line);)
-            if (line.size() > 1 && line[1] == ':')
+        for (std::string line; std::getline(lines, line);) {
+            if (line.size() > 1 && line[1] == ':') {
                 EXPECT_NE(line.find("P: net.ondrevik."), std::string::npos) << valid.output;
+            }
+        }
     }
 
     // Uninstalling as the README says: every file of the manifest removed

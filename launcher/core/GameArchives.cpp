@@ -18,66 +18,9 @@ std::uint32_t Le32(const unsigned char* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-// True when [offset, offset + length) lies inside a file of `size` bytes.
-bool Inside(std::uint64_t offset, std::uint64_t length, std::uint64_t size) {
-    return offset <= size && length <= size - offset;
-}
-
-bool Seek(std::FILE* file, std::uint64_t offset) {
-#ifdef _WIN32
-    return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
-#else
-    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
-}
-
-// The position in the file; -1 when it cannot be told.
-std::int64_t Tell(std::FILE* file) {
-#ifdef _WIN32
-    return _ftelli64(file);
-#else
-    return ftello(file);
-#endif
-}
-
 }  // namespace
 
-bool MemorySource::Read(std::uint64_t offset, void* into, std::size_t n) {
-    if (!Inside(offset, n, bytes_.size())) return false;
-    if (n > 0) std::memcpy(into, bytes_.data() + offset, n);
-    return true;
-}
-
-std::unique_ptr<FileSource> FileSource::Open(const std::string& path, std::string* error) {
-    errno = 0;
-    std::FILE* file = platform::OpenFile(path, "rb");
-    if (!file) {
-        *error = std::string("cannot be opened: ") + std::strerror(errno);
-        return nullptr;
-    }
-    const std::int64_t size = std::fseek(file, 0, SEEK_END) == 0 ? Tell(file) : -1;
-    if (size < 0) {
-        std::fclose(file);
-        *error = "cannot be read";
-        return nullptr;
-    }
-    return std::unique_ptr<FileSource>(new FileSource(file, static_cast<std::uint64_t>(size)));
-}
-
-FileSource::~FileSource() { std::fclose(file_); }
-
-bool FileSource::Read(std::uint64_t offset, void* into, std::size_t n) {
-    if (!Inside(offset, n, size_)) return false;
-    if (n == 0) return true;
-    return Seek(file_, offset) && std::fread(into, 1, n, file_) == n;
-}
-
-bool SliceSource::Read(std::uint64_t offset, void* into, std::size_t n) {
-    if (!Inside(offset, n, size_)) return false;
-    return base_.Read(offset_ + offset, into, n);
-}
-
-PakDirectory ReadPakDirectory(ByteSource& pak) {
+PakDirectory ReadPakDirectory(const ByteSource& pak) {
     constexpr std::size_t HeaderSize = 12, EntrySize = 64, NameSize = 56;
     PakDirectory result;
     const auto refuse = [&result](std::string why) {
@@ -86,8 +29,9 @@ PakDirectory ReadPakDirectory(ByteSource& pak) {
         return result;
     };
     const std::uint64_t size = pak.Size();
-    unsigned char header[HeaderSize];
-    if (size < HeaderSize || !pak.Read(0, header, HeaderSize)) return refuse("too short for a pak header");
+    std::string headerBytes;
+    if (size < HeaderSize || !pak.Read(0, HeaderSize, headerBytes)) return refuse("too short for a pak header");
+    const auto* header = reinterpret_cast<const unsigned char*>(headerBytes.data());
     if (std::memcmp(header, "PACK", 4) != 0) return refuse("no pak file (it does not begin with PACK)");
     const std::uint32_t dirOffset = Le32(header + 4), dirLength = Le32(header + 8);
     // The engines read these as signed numbers: above 2^31 they are negative.
@@ -96,8 +40,8 @@ PakDirectory ReadPakDirectory(ByteSource& pak) {
     if (dirLength / EntrySize > MaxPakEntries) return refuse("directory of more than 65536 entries");
     if (dirOffset < HeaderSize || !Inside(dirOffset, dirLength, size)) return refuse("directory lies outside the file");
 
-    std::string directory(dirLength, '\0');
-    if (!pak.Read(dirOffset, directory.data(), dirLength)) return refuse("directory cannot be read");
+    std::string directory;
+    if (!pak.Read(dirOffset, dirLength, directory)) return refuse("directory cannot be read");
     result.entries.reserve(dirLength / EntrySize);
     for (std::size_t at = 0; at < dirLength; at += EntrySize) {
         const auto* entry = reinterpret_cast<const unsigned char*>(directory.data() + at);
@@ -134,7 +78,7 @@ public:
     ZipEntrySource(zip_t* zip, std::uint64_t index, std::uint64_t size) : zip_(zip), index_(index), size_(size) {}
     ~ZipEntrySource() override { Close(); }
     std::uint64_t Size() const override { return size_; }
-    bool Read(std::uint64_t offset, void* into, std::size_t n) override {
+    bool Read(std::uint64_t offset, std::size_t n, std::string& out) const override {
         if (!Inside(offset, n, size_)) return false;
         if (!file_ || offset < position_) {
             Close();
@@ -146,11 +90,12 @@ public:
             const std::uint64_t step = std::min<std::uint64_t>(sizeof skip, offset - position_);
             if (!ReadExactly(skip, step)) return false;
         }
-        return ReadExactly(into, n);
+        out.resize(n);
+        return ReadExactly(out.data(), n);
     }
 
 private:
-    bool ReadExactly(void* into, std::uint64_t n) {
+    bool ReadExactly(void* into, std::uint64_t n) const {
         auto* at = static_cast<char*>(into);
         while (n > 0) {
             const zip_int64_t got = zip_fread(file_, at, n);
@@ -161,7 +106,7 @@ private:
         }
         return true;
     }
-    void Close() {
+    void Close() const {
         if (file_) zip_fclose(file_);
         file_ = nullptr;
         position_ = 0;
@@ -169,8 +114,9 @@ private:
     zip_t* zip_;
     std::uint64_t index_;
     std::uint64_t size_;
-    zip_file_t* file_ = nullptr;
-    std::uint64_t position_ = 0;
+    // Where the forward-only reading stands: a read moves it, not the entry.
+    mutable zip_file_t* file_ = nullptr;
+    mutable std::uint64_t position_ = 0;
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 // a damaged file is refused with a reason.
 #pragma once
 
+#include "ByteSource.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -12,60 +14,6 @@
 #include <vector>
 
 namespace kr {
-
-// Bytes that can be read at any offset: a file, a part of one, an entry of an
-// archive, or bytes in memory.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    virtual std::uint64_t Size() const = 0;
-    // Reads n bytes at offset into `into`; false when they do not all lie
-    // inside the source or cannot be read.
-    virtual bool Read(std::uint64_t offset, void* into, std::size_t n) = 0;
-};
-
-// Bytes held in memory (tests, and small files read whole).
-class MemorySource : public ByteSource {
-public:
-    explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
-    std::uint64_t Size() const override { return bytes_.size(); }
-    bool Read(std::uint64_t offset, void* into, std::size_t n) override;
-
-private:
-    std::string bytes_;
-};
-
-// A file opened for reading.
-class FileSource : public ByteSource {
-public:
-    // The open file, or nullptr with the reason in *error.
-    static std::unique_ptr<FileSource> Open(const std::string& path, std::string* error);
-    ~FileSource() override;
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
-    std::uint64_t Size() const override { return size_; }
-    bool Read(std::uint64_t offset, void* into, std::size_t n) override;
-
-private:
-    FileSource(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
-    std::FILE* file_;
-    std::uint64_t size_;
-};
-
-// A part of another source: `size` bytes from `offset`. The caller has checked
-// that the part lies inside the source (an entry of a checked directory).
-class SliceSource : public ByteSource {
-public:
-    SliceSource(ByteSource& base, std::uint64_t offset, std::uint64_t size)
-        : base_(base), offset_(offset), size_(size) {}
-    std::uint64_t Size() const override { return size_; }
-    bool Read(std::uint64_t offset, void* into, std::size_t n) override;
-
-private:
-    ByteSource& base_;
-    std::uint64_t offset_;
-    std::uint64_t size_;
-};
 
 // One file of an archive: its name as stored ("maps/e1m1.bsp"), and for a
 // PACK file where its bytes lie.
@@ -90,7 +38,7 @@ struct PakDirectory {
 // fewer; it bounds what a damaged header can make us read).
 inline constexpr std::uint32_t MaxPakEntries = 65536;
 
-PakDirectory ReadPakDirectory(ByteSource& pak);
+PakDirectory ReadPakDirectory(const ByteSource& pak);
 
 // True when this build reads zip archives (the Windows build does not).
 bool ReadsZipArchives();

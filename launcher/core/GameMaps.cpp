@@ -32,7 +32,7 @@ void Add(Found& found, const std::string& name, const std::string& title, const 
     found[Lower(name)] = GameMap{name, title, where};
 }
 
-std::string TitleOf(ByteSource& bsp) { return ReadMapTitle(bsp).title; }
+std::string TitleOf(const ByteSource& bsp) { return ReadMapTitle(bsp).title; }
 
 void AddLooseMaps(Found& found, const std::string& folder) {
     const auto maps = platform::FindPath(platform::JoinPath(folder, "maps"));
@@ -40,9 +40,8 @@ void AddLooseMaps(Found& found, const std::string& folder) {
     for (const std::string& file : platform::ListFiles(*maps, "*.bsp")) {
         const auto name = MapNameOfEntry("maps/" + file);
         if (!name) continue;
-        std::string error;
-        const auto bsp = FileSource::Open(platform::JoinPath(*maps, file), &error);
-        Add(found, *name, bsp ? TitleOf(*bsp) : std::string(), "maps/" + file);
+        const FileSource bsp(platform::JoinPath(*maps, file));
+        Add(found, *name, bsp.Opened() ? TitleOf(bsp) : std::string(), "maps/" + file);
     }
 }
 
@@ -59,14 +58,13 @@ void AddZipMaps(Found& found, const std::string& folder, const std::string& file
 }
 
 void AddPakMaps(Found& found, const std::string& folder, const std::string& file) {
-    std::string error;
-    const auto pak = FileSource::Open(platform::JoinPath(folder, file), &error);
-    if (!pak) return;
-    const PakDirectory directory = ReadPakDirectory(*pak);
+    const FileSource pak(platform::JoinPath(folder, file));
+    if (!pak.Opened()) return;
+    const PakDirectory directory = ReadPakDirectory(pak);
     for (const ArchiveEntry& entry : directory.entries) {
         const auto name = MapNameOfEntry(entry.name);
         if (!name) continue;
-        SliceSource bsp(*pak, entry.offset, entry.size);
+        const SliceSource bsp(pak, entry.offset, entry.size);
         Add(found, *name, TitleOf(bsp), file);
     }
 }

@@ -6,12 +6,6 @@
 
 namespace kr {
 
-bool BytesSource::Read(std::uint64_t offset, std::size_t length, std::string& out) const {
-    if (offset > bytes_.size() || length > bytes_.size() - offset) return false;
-    out.assign(bytes_.substr(offset, length));
-    return true;
-}
-
 namespace {
 
 // Little-endian reads from a piece of a file that fail instead of reading past its end.
@@ -399,7 +393,7 @@ std::optional<IconImage> ReadIcoFile(const ByteSource& source) {
     const Reader r(directory);
     std::vector<Candidate> candidates;
     for (std::uint64_t at = 0; r.Has(at, 16); at += 16) {
-        std::uint32_t width, height, colours, bits, size, offset;
+        std::uint32_t width = 0, height = 0, colours = 0, bits = 0, size = 0, offset = 0;  // Has() holds for all
         r.U8(at, width);
         r.U8(at + 1, height);
         r.U8(at + 2, colours);

@@ -9,6 +9,8 @@
 // are looked at, whatever its directory claims.
 #pragma once
 
+#include "ByteSource.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -19,46 +21,6 @@
 namespace kr {
 
 inline constexpr std::uint32_t MaxIconCandidates = 256;
-
-// Where the readers take their bytes from.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    virtual std::uint64_t Size() const = 0;
-    // The length bytes at offset into out; false when they lie beyond the end.
-    // A source that cannot read throws kr::Error.
-    virtual bool Read(std::uint64_t offset, std::size_t length, std::string& out) const = 0;
-};
-
-// Bytes in memory (not copied: they must outlive the source).
-class BytesSource : public ByteSource {
-public:
-    explicit BytesSource(std::string_view bytes) : bytes_(bytes) {}
-    std::uint64_t Size() const override { return bytes_.size(); }
-    bool Read(std::uint64_t offset, std::size_t length, std::string& out) const override;
-
-private:
-    std::string_view bytes_;
-};
-
-// A file, read piece by piece; a failed read throws kr::Error naming the file.
-class FileSource : public ByteSource {
-public:
-    // A file that cannot be opened gives a source without bytes (Opened() is
-    // false); one whose size cannot be learnt throws kr::Error.
-    explicit FileSource(const std::string& path);
-    bool Opened() const { return file_ != nullptr; }
-    ~FileSource() override;
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
-    std::uint64_t Size() const override { return size_; }
-    bool Read(std::uint64_t offset, std::size_t length, std::string& out) const override;
-
-private:
-    std::string path_;
-    std::FILE* file_ = nullptr;
-    std::uint64_t size_ = 0;
-};
 
 // Pixels as 0xAARRGGBB, row by row from the top.
 struct RgbaImage {

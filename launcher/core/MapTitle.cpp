@@ -126,14 +126,15 @@ std::string PlainTitle(std::string_view message) {
     return plain;
 }
 
-MapTitleRead ReadMapTitle(ByteSource& bsp) {
+MapTitleRead ReadMapTitle(const ByteSource& bsp) {
     MapTitleRead result;
     const std::uint64_t size = bsp.Size();
-    unsigned char header[12];
-    if (size < HeaderSize || !bsp.Read(0, header, sizeof header)) {
+    std::string headerBytes;
+    if (size < HeaderSize || !bsp.Read(0, 12, headerBytes)) {
         result.error = "too short for a map header";
         return result;
     }
+    const auto* header = reinterpret_cast<const unsigned char*>(headerBytes.data());
     const bool bsp29 = Le32(header) == 29;
     if (!bsp29 && std::memcmp(header, "BSP2", 4) != 0 && std::memcmp(header, "2PSB", 4) != 0) {
         result.error = "no Quake map (unknown version)";
@@ -149,11 +150,12 @@ MapTitleRead ReadMapTitle(ByteSource& bsp) {
     std::size_t want = std::min<std::size_t>(length, FirstReadSize);
     for (;;) {
         const std::size_t have = text.size();
-        text.resize(want);
-        if (!bsp.Read(offset + have, text.data() + have, want - have)) {
+        std::string more;
+        if (!bsp.Read(offset + have, want - have, more)) {
             result.error = "the entity lump cannot be read";
             return result;
         }
+        text += more;
         // The lump's text ends at its first NUL.
         const std::size_t nul = text.find('\0', have);
         const bool complete = nul != std::string::npos || want == length;

@@ -22,14 +22,14 @@ using kr::test::Map;
 
 long long titles = 0;  // cases that still gave a title
 
-void Title(kr::ByteSource& bsp) {
+void Title(const kr::ByteSource& bsp) {
     const kr::MapTitleRead read = kr::ReadMapTitle(bsp);
     if (!read.title.empty()) ++titles;
     if (read.title.size() > kr::MaxTitleLength) std::abort();
 }
 
 void Exercise(const std::string& bytes) {
-    kr::MemorySource source(bytes);
+    kr::BytesSource source(bytes);
     Title(source);
     const kr::PakDirectory pak = kr::ReadPakDirectory(source);
     for (const kr::ArchiveEntry& entry : pak.entries) {

@@ -1,4 +1,4 @@
-#include "IconReaders.h"
+#include "ByteSource.h"
 
 #include "platform/files.h"
 #include "text.h"
@@ -21,8 +21,12 @@ bool Seek(std::FILE* file, std::uint64_t offset) {
 }  // namespace
 
 FileSource::FileSource(const std::string& path) : path_(path) {
+    errno = 0;
     file_ = platform::OpenFile(path, "rb");
-    if (!file_) return;
+    if (!file_) {
+        openError_ = std::string("cannot be opened: ") + std::strerror(errno ? errno : ENOENT);
+        return;
+    }
     errno = 0;
     const bool sized = std::fseek(file_, 0, SEEK_END) == 0;
 #ifdef _WIN32
@@ -44,7 +48,7 @@ FileSource::~FileSource() {
 }
 
 bool FileSource::Read(std::uint64_t offset, std::size_t length, std::string& out) const {
-    if (!file_ || offset > size_ || length > size_ - offset) return false;
+    if (!file_ || !Inside(offset, length, size_)) return false;
     out.resize(length);
     errno = 0;
     if (!Seek(file_, offset) || std::fread(out.data(), 1, length, file_) != length) {
