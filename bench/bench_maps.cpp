@@ -94,7 +94,7 @@ void PakDirectoryOnly(benchmark::State& state) {
     const std::string pak = (TheData().root / "big/id1/pak0.pak").string();
     for (auto _ : state) {
         std::string error;
-        const auto file = kr::FileSource::Open(pak, &error);
+        const auto file = kr::ArchiveFile::Open(pak, &error);
         const kr::PakDirectory dir = kr::ReadPakDirectory(*file);
         benchmark::DoNotOptimize(dir);
     }

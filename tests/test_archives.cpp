@@ -92,7 +92,7 @@ TEST(ZipArchives, APk3AmongAFoldersPaksAndLooseMaps) {
 TEST(ZipArchives, FilesThatCannotBeOpenedSayWhy) {
     kr::test::TempHome home;
     std::string error;
-    EXPECT_FALSE(kr::FileSource::Open((home.Root() / "missing.pak").string(), &error));
+    EXPECT_FALSE(kr::ArchiveFile::Open((home.Root() / "missing.pak").string(), &error));
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
     error.clear();
     EXPECT_FALSE(kr::ZipArchive::Open((home.Root() / "missing.pk3").string(), &error));

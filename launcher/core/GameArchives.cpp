@@ -48,7 +48,7 @@ bool MemorySource::Read(std::uint64_t offset, void* into, std::size_t n) {
     return true;
 }
 
-std::unique_ptr<FileSource> FileSource::Open(const std::string& path, std::string* error) {
+std::unique_ptr<ArchiveFile> ArchiveFile::Open(const std::string& path, std::string* error) {
     errno = 0;
     std::FILE* file = platform::OpenFile(path, "rb");
     if (!file) {
@@ -61,12 +61,12 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& path, std::strin
         *error = "cannot be read";
         return nullptr;
     }
-    return std::unique_ptr<FileSource>(new FileSource(file, static_cast<std::uint64_t>(size)));
+    return std::unique_ptr<ArchiveFile>(new ArchiveFile(file, static_cast<std::uint64_t>(size)));
 }
 
-FileSource::~FileSource() { std::fclose(file_); }
+ArchiveFile::~ArchiveFile() { std::fclose(file_); }
 
-bool FileSource::Read(std::uint64_t offset, void* into, std::size_t n) {
+bool ArchiveFile::Read(std::uint64_t offset, void* into, std::size_t n) {
     if (!Inside(offset, n, size_)) return false;
     if (n == 0) return true;
     return Seek(file_, offset) && std::fread(into, 1, n, file_) == n;
@@ -77,7 +77,7 @@ bool SliceSource::Read(std::uint64_t offset, void* into, std::size_t n) {
     return base_.Read(offset_ + offset, into, n);
 }
 
-PakDirectory ReadPakDirectory(ByteSource& pak) {
+PakDirectory ReadPakDirectory(ArchiveSource& pak) {
     constexpr std::size_t HeaderSize = 12, EntrySize = 64, NameSize = 56;
     PakDirectory result;
     const auto refuse = [&result](std::string why) {
@@ -129,7 +129,7 @@ std::string ZipError(zip_error_t* error) {
 // An entry's unpacked bytes. Deflated data can only be read forward: a read
 // behind the last one opens the entry again. A read never goes past the
 // entry's stated size, so a damaged archive cannot make us unpack more.
-class ZipEntrySource : public ByteSource {
+class ZipEntrySource : public ArchiveSource {
 public:
     ZipEntrySource(zip_t* zip, std::uint64_t index, std::uint64_t size) : zip_(zip), index_(index), size_(size) {}
     ~ZipEntrySource() override { Close(); }
@@ -227,7 +227,7 @@ ZipArchive::~ZipArchive() {
     delete handle_;
 }
 
-std::unique_ptr<ByteSource> ZipArchive::OpenEntry(std::size_t i) {
+std::unique_ptr<ArchiveSource> ZipArchive::OpenEntry(std::size_t i) {
     if (i >= entries_.size()) return nullptr;
     return std::make_unique<ZipEntrySource>(handle_->zip, indexes_[i], entries_[i].size);
 }
@@ -252,7 +252,7 @@ std::unique_ptr<ZipArchive> ZipArchive::FromBytes(std::string, std::string* erro
 
 ZipArchive::~ZipArchive() { delete handle_; }
 
-std::unique_ptr<ByteSource> ZipArchive::OpenEntry(std::size_t) { return nullptr; }
+std::unique_ptr<ArchiveSource> ZipArchive::OpenEntry(std::size_t) { return nullptr; }
 
 #endif
 

@@ -15,9 +15,9 @@ namespace kr {
 
 // Bytes that can be read at any offset: a file, a part of one, an entry of an
 // archive, or bytes in memory.
-class ByteSource {
+class ArchiveSource {
 public:
-    virtual ~ByteSource() = default;
+    virtual ~ArchiveSource() = default;
     virtual std::uint64_t Size() const = 0;
     // Reads n bytes at offset into `into`; false when they do not all lie
     // inside the source or cannot be read.
@@ -25,7 +25,7 @@ public:
 };
 
 // Bytes held in memory (tests, and small files read whole).
-class MemorySource : public ByteSource {
+class MemorySource : public ArchiveSource {
 public:
     explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
     std::uint64_t Size() const override { return bytes_.size(); }
@@ -36,33 +36,33 @@ private:
 };
 
 // A file opened for reading.
-class FileSource : public ByteSource {
+class ArchiveFile : public ArchiveSource {
 public:
     // The open file, or nullptr with the reason in *error.
-    static std::unique_ptr<FileSource> Open(const std::string& path, std::string* error);
-    ~FileSource() override;
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
+    static std::unique_ptr<ArchiveFile> Open(const std::string& path, std::string* error);
+    ~ArchiveFile() override;
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
     std::uint64_t Size() const override { return size_; }
     bool Read(std::uint64_t offset, void* into, std::size_t n) override;
 
 private:
-    FileSource(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
+    ArchiveFile(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
     std::FILE* file_;
     std::uint64_t size_;
 };
 
 // A part of another source: `size` bytes from `offset`. The caller has checked
 // that the part lies inside the source (an entry of a checked directory).
-class SliceSource : public ByteSource {
+class SliceSource : public ArchiveSource {
 public:
-    SliceSource(ByteSource& base, std::uint64_t offset, std::uint64_t size)
+    SliceSource(ArchiveSource& base, std::uint64_t offset, std::uint64_t size)
         : base_(base), offset_(offset), size_(size) {}
     std::uint64_t Size() const override { return size_; }
     bool Read(std::uint64_t offset, void* into, std::size_t n) override;
 
 private:
-    ByteSource& base_;
+    ArchiveSource& base_;
     std::uint64_t offset_;
     std::uint64_t size_;
 };
@@ -90,7 +90,7 @@ struct PakDirectory {
 // fewer; it bounds what a damaged header can make us read).
 inline constexpr std::uint32_t MaxPakEntries = 65536;
 
-PakDirectory ReadPakDirectory(ByteSource& pak);
+PakDirectory ReadPakDirectory(ArchiveSource& pak);
 
 // True when this build reads zip archives (the Windows build does not).
 bool ReadsZipArchives();
@@ -110,7 +110,7 @@ public:
     const std::vector<ArchiveEntry>& Entries() const { return entries_; }
     // The unpacked bytes of entry i, read forward as asked; nullptr when the
     // entry cannot be opened.
-    std::unique_ptr<ByteSource> OpenEntry(std::size_t i);
+    std::unique_ptr<ArchiveSource> OpenEntry(std::size_t i);
 
     struct Handle;
 

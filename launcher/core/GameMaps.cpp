@@ -32,7 +32,7 @@ void Add(Found& found, const std::string& name, const std::string& title, const 
     found[Lower(name)] = GameMap{name, title, where};
 }
 
-std::string TitleOf(ByteSource& bsp) { return ReadMapTitle(bsp).title; }
+std::string TitleOf(ArchiveSource& bsp) { return ReadMapTitle(bsp).title; }
 
 void AddLooseMaps(Found& found, const std::string& folder) {
     const auto maps = platform::FindPath(platform::JoinPath(folder, "maps"));
@@ -41,7 +41,7 @@ void AddLooseMaps(Found& found, const std::string& folder) {
         const auto name = MapNameOfEntry("maps/" + file);
         if (!name) continue;
         std::string error;
-        const auto bsp = FileSource::Open(platform::JoinPath(*maps, file), &error);
+        const auto bsp = ArchiveFile::Open(platform::JoinPath(*maps, file), &error);
         Add(found, *name, bsp ? TitleOf(*bsp) : std::string(), "maps/" + file);
     }
 }
@@ -60,7 +60,7 @@ void AddZipMaps(Found& found, const std::string& folder, const std::string& file
 
 void AddPakMaps(Found& found, const std::string& folder, const std::string& file) {
     std::string error;
-    const auto pak = FileSource::Open(platform::JoinPath(folder, file), &error);
+    const auto pak = ArchiveFile::Open(platform::JoinPath(folder, file), &error);
     if (!pak) return;
     const PakDirectory directory = ReadPakDirectory(*pak);
     for (const ArchiveEntry& entry : directory.entries) {

@@ -126,7 +126,7 @@ std::string PlainTitle(std::string_view message) {
     return plain;
 }
 
-MapTitleRead ReadMapTitle(ByteSource& bsp) {
+MapTitleRead ReadMapTitle(ArchiveSource& bsp) {
     MapTitleRead result;
     const std::uint64_t size = bsp.Size();
     unsigned char header[12];

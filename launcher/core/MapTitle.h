@@ -24,7 +24,7 @@ struct MapTitleRead {
 // Reads the title of the BSP file in `bsp`. A header or entity lump that does
 // not fit inside the file, or an entity lump that does not begin with a
 // whole first entity, is refused with a reason.
-MapTitleRead ReadMapTitle(ByteSource& bsp);
+MapTitleRead ReadMapTitle(ArchiveSource& bsp);
 
 // The value of "message" in the first entity of an entity lump's text, as the
 // engine reads it ("\n" in it a line break); nullopt when the first entity

@@ -25,7 +25,7 @@ using kr::test::Map;
 long long cases = 0;
 long long titles = 0;  // cases that still gave a title
 
-void Title(kr::ByteSource& bsp) {
+void Title(kr::ArchiveSource& bsp) {
     const kr::MapTitleRead read = kr::ReadMapTitle(bsp);
     if (!read.title.empty()) ++titles;
     if (read.title.size() > kr::MaxTitleLength) std::abort();
