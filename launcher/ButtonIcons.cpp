@@ -2,6 +2,7 @@
 
 #include "ButtonsFile.h"
 #include "DesktopEntry.h"
+#include "Pictures.h"
 #include "TextConversion.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -213,6 +214,21 @@ QImage ToQImage(const RgbaImage& image) {
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) out.setPixel(x, y, image.At(x, y));
     return out;
+}
+
+QIcon ProgramGlyphIcon(const QImage& glyph, const std::optional<RgbaImage>& preview, bool fromGlyphFile) {
+    const auto shown = [fromGlyphFile](const QImage& image) {
+        return fromGlyphFile ? WithTransparentBackground(image) : image;
+    };
+    QIcon icon(QPixmap::fromImage(shown(glyph)));
+    if (!preview) return icon;
+    // The glyph files hold no alpha: their colours alone are compared.
+    const QImage reduced = ToQImage(GlyphFromPreview(*preview)).convertToFormat(QImage::Format_RGB32);
+    if (reduced != glyph.convertToFormat(QImage::Format_RGB32)) return icon;
+    QImage large = shown(ToQImage(*preview));
+    large.setDevicePixelRatio(static_cast<qreal>(PreviewSize) / GlyphSize);
+    icon.addPixmap(QPixmap::fromImage(large));
+    return icon;
 }
 
 std::string GlyphFilePath(int k) {

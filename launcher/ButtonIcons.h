@@ -5,6 +5,7 @@
 
 #include "IconReaders.h"
 
+#include <QIcon>
 #include <QImage>
 #include <optional>
 #include <string>
@@ -27,6 +28,14 @@ std::optional<RgbaImage> ExtractIcon(const std::string& path, int n);
 RgbaImage GenericProgramIcon();
 
 QImage ToQImage(const RgbaImage& image);
+
+// A program button's icon: its 16 x 16 glyph and, for screens of more than
+// one pixel to the point, the 32 x 32 preview it was made from (drawn at
+// ratio 2), where the preview is given and reduces to this very glyph (a
+// glyph file written from another source keeps its own picture alone). A
+// glyph file's ground is made transparent (in both pictures) as classic
+// buttons show it; a glyph drawn from the icon source keeps its white ground.
+QIcon ProgramGlyphIcon(const QImage& glyph, const std::optional<RgbaImage>& preview, bool fromGlyphFile);
 
 // The glyph file of button k (0..4) in the buttons file's folder.
 std::string GlyphFilePath(int k);

@@ -58,20 +58,28 @@ void TMainForm::Button5Click() {
 
 // A button with a glyph file shows it. A shown button without one is never
 // left empty (it could not be seen): it shows its icon source's icon, else
-// the generic icon for programs.
+// the generic icon for programs. On a screen of more than one pixel to the
+// point, a glyph file's icon source is read again for its larger picture
+// (where it cannot be read, the glyph file alone is shown).
 void TMainForm::LoadButtonGlyphs() {
     const auto buttons = ProgramButtonsOnForm();
+    const bool dense = kr::ScreenPixelRatio() > 1.0;
     for (std::size_t k = 0; k < buttons.size(); ++k) {
         const std::string path = kr::GlyphFilePath(static_cast<int>(k));
+        const kr::ProgramButton& record = kr::Forms().EditButtons->ProgramButtons[k];
         QImage glyph;
         if (std::filesystem::is_regular_file(path) && glyph.load(kr::FromLocal(path), "BMP")) {
-            buttons[k]->setIcon(QIcon(QPixmap::fromImage(kr::WithTransparentBackground(glyph))));
+            std::optional<kr::RgbaImage> preview;
+            try {
+                if (dense && !record.IconSource.empty()) preview = kr::ExtractIcon(record.IconSource, record.IconIndex);
+            } catch (const kr::Error&) {
+            }
+            buttons[k]->setIcon(kr::ProgramGlyphIcon(glyph, preview, true));
             continue;
         }
-        const kr::ProgramButton& record = kr::Forms().EditButtons->ProgramButtons[k];
         if (!record.Active || !buttons[k]->icon().isNull()) continue;
-        const auto preview = kr::ExtractIcon(record.IconSource, record.IconIndex);
-        const kr::RgbaImage glyphImage = kr::GlyphFromPreview(preview ? *preview : kr::GenericProgramIcon());
-        buttons[k]->setIcon(QIcon(QPixmap::fromImage(kr::ToQImage(glyphImage))));
+        const auto source = kr::ExtractIcon(record.IconSource, record.IconIndex);
+        const kr::RgbaImage preview = source ? *source : kr::GenericProgramIcon();
+        buttons[k]->setIcon(kr::ProgramGlyphIcon(kr::ToQImage(kr::GlyphFromPreview(preview)), preview, false));
     }
 }

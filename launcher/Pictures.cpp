@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QScreen>
 #include <QToolButton>
 
 #include <algorithm>
@@ -60,9 +61,20 @@ void DrawFolder(QPainter& p, bool open) {
 
 }  // namespace
 
-QPixmap DrawGlyph(Glyph glyph) {
-    QPixmap pixmap(16, 16);
+qreal ScreenPixelRatio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+QPixmap BlankPixmap(const QSize& size, qreal ratio) {
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+QPixmap DrawGlyph(Glyph glyph, qreal ratio) {
+    QPixmap pixmap = BlankPixmap(QSize(16, 16), ratio);
     QPainter p(&pixmap);
     switch (glyph) {
     case Glyph::Maps: {  // a folded map with a route
@@ -144,9 +156,8 @@ QPixmap DrawGlyph(Glyph glyph) {
     return pixmap;
 }
 
-QPixmap DrawDirectoryIcon(bool open) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
+QPixmap DrawDirectoryIcon(bool open, qreal ratio) {
+    QPixmap pixmap = BlankPixmap(QSize(16, 16), ratio);
     QPainter p(&pixmap);
     DrawFolder(p, open);
     return pixmap;
@@ -339,14 +350,17 @@ void PaintAboutPicture(QPainter& p) {
     p.drawText(QRectF(10, 274, 226, 17), Qt::AlignLeft | Qt::AlignVCenter, "Visit the Kestrune home page");
 }
 
+QPixmap DrawAboutPicture(qreal ratio) {
+    QImage image(QSize(378, 298) * ratio, QImage::Format_RGB888);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    PaintAboutPicture(painter);
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
 const QPixmap& AboutPicturePixmap() {
-    static const QPixmap picture = [] {
-        QImage image(378, 298, QImage::Format_RGB888);
-        QPainter painter(&image);
-        PaintAboutPicture(painter);
-        painter.end();
-        return QPixmap::fromImage(image);
-    }();
+    static const QPixmap picture = DrawAboutPicture(ScreenPixelRatio());
     return picture;
 }
 
@@ -444,11 +458,12 @@ void DrawLogoGround(QPainter& p, const QSize& size) {
 
 }  // namespace
 
-std::vector<QPixmap> DrawLogoFrames() {
+std::vector<QPixmap> DrawLogoFrames(qreal ratio) {
     std::vector<QPixmap> frames;
     const QSize size(72, 80);
     for (int k = 0; k < 24; ++k) {
-        QPixmap frame(size);
+        QPixmap frame(size * ratio);  // opaque: the ground covers every pixel
+        frame.setDevicePixelRatio(ratio);
         QPainter p(&frame);
         p.setRenderHint(QPainter::Antialiasing);
         DrawLogoGround(p, size);
@@ -475,9 +490,8 @@ std::vector<QPixmap> DrawLogoFrames() {
 
 void PaintProgramIcon(QPainter& p) { DrawMedallion(p, QPointF(16, 16), 15, 0.0); }
 
-QPixmap DrawProgramIcon() {
-    QPixmap icon(32, 32);
-    icon.fill(Qt::transparent);
+QPixmap DrawProgramIcon(qreal ratio) {
+    QPixmap icon = BlankPixmap(QSize(32, 32), ratio);
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing);
     PaintProgramIcon(p);

@@ -14,10 +14,20 @@ class QToolButton;
 
 namespace kr {
 
+// The pictures are drawn for a device pixel ratio: at ratio 2 a 16 x 16
+// picture has 32 x 32 pixels, drawn by the painter at that density, so it
+// stays sharp where the screen is scaled. Their sizes are given in logical
+// pixels (QPixmap::deviceIndependentSize).
+
+// The primary screen's device pixel ratio (1 without a screen).
+qreal ScreenPixelRatio();
+// A transparent pixmap of a logical size, drawn for ratio.
+QPixmap BlankPixmap(const QSize& size, qreal ratio);
+
 // The glyphs of the speed buttons, 16 x 16.
 enum class Glyph { Maps, EditAutoexec, EditConfig, Explorer, ViewDocs, ChoosePath, New, Rename, Delete };
 
-QPixmap DrawGlyph(Glyph glyph);
+QPixmap DrawGlyph(Glyph glyph, qreal ratio = ScreenPixelRatio());
 // A glyph as classic buttons show it: every pixel of the bottom-left pixel's
 // colour is transparent, so the button's face shows through (a picture of
 // that one colour alone stays as it is).
@@ -28,7 +38,7 @@ void SetGlyph(QToolButton* button, Glyph glyph);
 
 // The folders of the directory list, 16 x 16: open (the path down to the
 // current directory) or closed (its sub-directories).
-QPixmap DrawDirectoryIcon(bool open);
+QPixmap DrawDirectoryIcon(bool open, qreal ratio = ScreenPixelRatio());
 
 // The client dialog's picture: two computers joined by a network cable.
 void PaintNetworkPicture(QPainter& p, const QSize& size);
@@ -38,7 +48,9 @@ void PaintPlayerPicture(QPainter& p, const QSize& size);
 // The About picture, 378 x 298: the program's name and version, and along its
 // lower left the home-page line (inside 7..238 x 273..292).
 void PaintAboutPicture(QPainter& p);
-// The About picture as an opaque 24-bit pixmap, drawn once.
+// The About picture as an opaque 24-bit pixmap.
+QPixmap DrawAboutPicture(qreal ratio);
+// The same for the screen, drawn once.
 const QPixmap& AboutPicturePixmap();
 
 // A control that shows a picture painted to its size.
@@ -69,9 +81,9 @@ namespace kr {
 
 // The 24 pictures of the turning logo, 72 x 80 and opaque, in display order.
 // Drawn once; the main window keeps them.
-std::vector<QPixmap> DrawLogoFrames();
+std::vector<QPixmap> DrawLogoFrames(qreal ratio = ScreenPixelRatio());
 // The program's icon, 32 x 32: the logo's medallion, face on.
-QPixmap DrawProgramIcon();
+QPixmap DrawProgramIcon(qreal ratio = ScreenPixelRatio());
 // The same picture painted on a 32 x 32 grid (scale the painter for other
 // sizes): also the icon of the desktop's menu entry.
 void PaintProgramIcon(QPainter& p);

@@ -7,6 +7,7 @@
 #include "Globals.h"
 #include "Guard.h"
 #include "MainFormular.h"
+#include "ProjectInfo.h"
 #include "Pictures.h"
 #include "Prompts.h"
 #include "SingleInstance.h"
@@ -53,7 +54,8 @@ bool HandedToRunningKestrune(kr::SingleInstance& instance) {
 extern "C" __attribute__((visibility("default"))) int KestruneWindows(int argc, char** argv) {
     kr::QtPrompts prompts;
     KestruneApplication app(argc, argv, prompts);
-    QApplication::setApplicationName("Kestrune");  // the title; window captions stay as given
+    QApplication::setApplicationName("Kestrune");  // the title and the X11 window class; captions stay as given
+    QGuiApplication::setDesktopFileName(KR_KESTRUNE_DESKTOP_ID);
     kr::SingleInstance instance(kr::DefaultRegistryFile());
     if (HandedToRunningKestrune(instance)) return 0;
     kr::SetAppTitle("Kestrune");

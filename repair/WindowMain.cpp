@@ -4,6 +4,7 @@
 #include "Guard.h"
 #include "MainForm.h"
 #include "Prompts.h"
+#include "ProjectInfo.h"
 #include "regunit.h"
 
 #include <QApplication>
@@ -12,7 +13,8 @@
 
 extern "C" __attribute__((visibility("default"))) int TamblorWindows(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Tamblor");
+    QApplication::setApplicationName("Tamblor");  // also the X11 window class
+    QGuiApplication::setDesktopFileName(KR_TAMBLOR_DESKTOP_ID);
     QApplication::setWindowIcon(QIcon(DrawTamblorIcon()));
     kr::SetAppTitle("Tamblor");
     kr::UseDesktopFont();

@@ -4,9 +4,15 @@
 # (which needs none) and ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh qt6-wayland  # Qt's Wayland platform, for Wayland sessions
 scripts/build.sh kestrune kestrune-windows tamblor tamblor-windows icons
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+# In a Wayland session Kestrune is a Wayland client of its own (X11 through
+# Xwayland only where Qt's Wayland platform cannot start); QT_QPA_PLATFORM=xcb
+# given by hand keeps it on X11.
+if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-wayland;xcb}" exec build/bin/kestrune
+fi
+if [ -n "${DISPLAY:-}" ]; then
   exec build/bin/kestrune
 fi
 cat >&2 <<'TEXT'

@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # The real engine for the end-to-end launch tests; an X server, a window
 # manager, a tray host and xdotool for the tray test; dpkg-dev and lintian to
-# build and check the Debian package.
-scripts/deps.sh quakespasm xvfb openbox trayer xdotool dpkg-dev lintian
+# build and check the Debian package; weston and Qt's Wayland platform for the
+# Wayland test, xprop (x11-utils) for the windows' class.
+scripts/deps.sh quakespasm xvfb openbox trayer xdotool dpkg-dev lintian weston qt6-wayland x11-utils
 scripts/build.sh
 linux=0
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)") || linux=$?

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +110,13 @@ TEST(Install, PutsEverythingUnderThePrefixAndTheValidatorsAcceptIt) {
     EXPECT_EQ(Line(tamblorEntry, "Exec"), "\"" + (bin / "tamblor").string() + "\"");
     EXPECT_EQ(Line(tamblorEntry, "Icon"), "net.ondrevik.Tamblor");
     EXPECT_EQ(Line(tamblorEntry, "Categories"), "Settings;Utility;");
+    // The programs give these entries' names as their desktop file names
+    // (the Wayland application id), and set these window classes on X11.
+    std::set<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(share / "applications")) entries.insert(entry.path().filename());
+    EXPECT_EQ(entries, (std::set<std::string>{KR_KESTRUNE_DESKTOP_ID ".desktop", KR_TAMBLOR_DESKTOP_ID ".desktop"}));
+    EXPECT_EQ(Line(kestruneEntry, "StartupWMClass"), "Kestrune");
+    EXPECT_EQ(Line(tamblorEntry, "StartupWMClass"), "Tamblor");
 
     const Result version = RunProcess(QString::fromStdString(bin / "kestrune"), {"--version"});
     EXPECT_EQ(version.output, "Kestrune " KR_KESTRUNE_VERSION "\n");

@@ -68,10 +68,16 @@ void KDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+// Wayland gives a client no say in where its windows go: the compositor
+// places them, and a position set by hand is at best ignored.
+bool PlatformPlacesWindows() { return !QGuiApplication::platformName().startsWith("wayland"); }
+
 // The client area is placed, not the frame: a window manager adds its frame
 // around it, so the window opens at the same place at every showing (a move
 // places the frame once the window has one, which first showed it lower).
+// Where the compositor places the windows, it is left to do so.
 void CentreOnScreen(QWidget* window) {
+    if (!PlatformPlacesWindows()) return;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QPoint topLeft = screen->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2);
         window->setGeometry(QRect(topLeft, window->size()));

@@ -33,8 +33,13 @@ private:
     QAbstractButton* cancel_ = nullptr;
 };
 
+// Whether this program may place its windows itself: not on Wayland, where
+// the compositor does.
+bool PlatformPlacesWindows();
+
 // Places a window's client area in the centre of the primary screen's free
-// area, the same at every showing.
+// area, the same at every showing; where the platform does not let programs
+// place their windows (Wayland), it does nothing and the compositor decides.
 void CentreOnScreen(QWidget* window);
 
 // Dialog units. The windows' coordinates are given for the reference font,
