@@ -526,11 +526,11 @@ TEST_F(Configurations, ExistingNamesAreRefusedForNewAndRenameInAnyLetterCase) {
     const std::string exists = kExists;
     // New with the proposed name, which exists, and names in another letter
     // case; Rename with the name unchanged and in another case.
-    for (const std::string& typed : {"new configuration", "aLPHA", "\xc3\xa9" "clair", "\xc3\xa9T\xc3\x89"}) {
+    for (const char* typed : {"new configuration", "aLPHA", "\xc3\xa9" "clair", "\xc3\xa9T\xc3\x89"}) {
         prompts.ExpectModal("EditConfig", RefusedName(typed)).ExpectMessage(exists);
         form.SpeedButton3->click();
     }
-    for (const std::string& typed : {"Alpha", "NEW CONFIGURATION", "\xc3\xa9t\xc3\xa9", "\xc3\x89t\xc3\xa9"}) {
+    for (const char* typed : {"Alpha", "NEW CONFIGURATION", "\xc3\xa9t\xc3\xa9", "\xc3\x89t\xc3\xa9"}) {
         prompts.ExpectModal("EditConfig", RefusedName(typed)).ExpectMessage(exists);
         form.SpeedButton2->click();
     }
