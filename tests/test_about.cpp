@@ -2,6 +2,7 @@
 // leaves, the click, and the home page it opens. The link strip's tables are
 // in about_table.cpp.
 #include "About.h"
+#include "LauncherWindows.h"
 #include "AboutLink.h"
 #include "Application.h"
 #include "Globals.h"
@@ -22,18 +23,11 @@ using kr::PointerShape;
 
 namespace {
 
-class AboutTest : public ::testing::Test {
+class AboutTest : public kr::test::LauncherWindows {
 protected:
-    kr::test::TempHome home;
-    kr::test::ScriptedPrompts prompts;
-    kr::test::RecordingOutside outside;
-
-    void SetUp() override {
-        kr::State() = {};
-        kr::CreateForms(prompts, outside);
-    }
+    void SetUp() override { CreateWindows(); }
     void TearDown() override {
-        kr::DestroyForms();
+        LauncherWindows::TearDown();
         EXPECT_TRUE(prompts.Done()) << prompts.Pending() << " expected prompts did not come";
     }
     TAboutForm& Box() { return *kr::Forms().AboutForm; }

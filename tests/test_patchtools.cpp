@@ -9,6 +9,7 @@
 #include "DirChoose.h"
 #include "FileHelpers.h"
 #include "GameData.h"
+#include "LauncherWindows.h"
 #include "Globals.h"
 #include "ListItems.h"
 #include "MainFormular.h"
@@ -658,27 +659,33 @@ TEST_F(PatchToolsTest, NewFilesAreNeverCreatedOutsideThroughLinks) {
     }
 }
 
-// What each button hands to the desktop's real opener: one argument, the path.
-TEST(PatchToolsDesktop, EachButtonHandsTheOpenerOnePath) {
-    kr::test::TempHome home;
+// The patch tools with the desktop's real opener, on a game whose patch
+// holds a text file and an autoexec.cfg but no config.cfg.
+class PatchToolsDesktop : public kr::test::LauncherWindows {
+protected:
     kr::test::ProcessState restore;
+    fs::path gameDir;
+
+    TMainForm& OpenPatch(const std::string& game, const std::string& patch) {
+        gameDir = home.Dir(game);
+        MakeFile(gameDir / "quake", true);
+        MakeFile(gameDir / patch / "read me.txt");
+        MakeFile(gameDir / patch / "autoexec.cfg");
+        TMainForm& main = CreateWindows(desktop);
+        kr::State().GameDir = gameDir.string();
+        kr::SetText(main.PatchPath, patch);
+        return main;
+    }
+};
+
+// What each button hands to the desktop's real opener: one argument, the path.
+TEST_F(PatchToolsDesktop, EachButtonHandsTheOpenerOnePath) {
     const fs::path record = home.Root() / "opened.txt";
     setenv("KR_RECORD", record.c_str(), 1);
     const fs::path bin = home.Dir("bin");
     MakeFile(bin / "xdg-open", true, "#!/bin/sh\necho \"$#:$1\" >> \"$KR_RECORD\"\n");
     setenv("PATH", (bin.string() + ":" + restore.path).c_str(), 1);
-
-    const fs::path gameDir = home.Dir("games/My Quake");
-    MakeFile(gameDir / "quake", true);
-    MakeFile(gameDir / "My Mod/read me.txt");
-    MakeFile(gameDir / "My Mod/autoexec.cfg");
-    kr::State() = {};
-    kr::State().GameDir = gameDir.string();
-    ScriptedPrompts prompts;
-    kr::DesktopPrograms desktop;
-    kr::CreateForms(prompts, desktop);
-    TMainForm& main = *kr::Forms().MainForm;
-    kr::SetText(main.PatchPath, "My Mod");
+    TMainForm& main = OpenPatch("games/My Quake", "My Mod");
 
     main.SpeedButton8->click();
     prompts.ExpectMessage("The file " + (gameDir / "My Mod/config.cfg").string() +
@@ -705,27 +712,13 @@ TEST(PatchToolsDesktop, EachButtonHandsTheOpenerOnePath) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sorted, expected);
     EXPECT_TRUE(prompts.Done());
-
-    kr::DestroyForms();
 }
 
 // Without the desktop's opener each button says so, naming it, instead of
 // doing nothing; a config.cfg asked for is still created.
-TEST(PatchToolsDesktop, WithoutAnOpenerEachButtonSaysSo) {
-    kr::test::TempHome home;
-    kr::test::ProcessState restore;
+TEST_F(PatchToolsDesktop, WithoutAnOpenerEachButtonSaysSo) {
     setenv("PATH", home.Dir("empty bin").c_str(), 1);
-    const fs::path gameDir = home.Dir("games/quake");
-    MakeFile(gameDir / "quake", true);
-    MakeFile(gameDir / "mod/readme.txt");
-    MakeFile(gameDir / "mod/autoexec.cfg");
-    kr::State() = {};
-    kr::State().GameDir = gameDir.string();
-    ScriptedPrompts prompts;
-    kr::DesktopPrograms desktop;
-    kr::CreateForms(prompts, desktop);
-    TMainForm& main = *kr::Forms().MainForm;
-    kr::SetText(main.PatchPath, "mod");
+    TMainForm& main = OpenPatch("games/quake", "mod");
 
     prompts.ExpectError("xdg-open");
     main.SpeedButton8->click();
@@ -737,7 +730,7 @@ TEST(PatchToolsDesktop, WithoutAnOpenerEachButtonSaysSo) {
     EXPECT_TRUE(fs::is_regular_file(gameDir / "mod/config.cfg"));
     prompts.ExpectError("xdg-open");
     main.SpeedButton10->click();
-    prompts.ExpectModal("TXTView", [&prompts](QDialog& dialog) {
+    prompts.ExpectModal("TXTView", [this](QDialog& dialog) {
         auto& view = dynamic_cast<TTXTView&>(dialog);
         view.show();
         view.FileList->setCurrentRow(0);
@@ -747,5 +740,4 @@ TEST(PatchToolsDesktop, WithoutAnOpenerEachButtonSaysSo) {
     });
     main.SpeedButton7->click();
     EXPECT_TRUE(prompts.Done()) << prompts.Pending();
-    kr::DestroyForms();
 }

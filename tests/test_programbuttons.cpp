@@ -9,6 +9,7 @@
 #include "FileHelpers.h"
 #include "Globals.h"
 #include "IconFiles.h"
+#include "LauncherWindows.h"
 #include "MainFormular.h"
 #include "Prompts.h"
 #include "RecordingOutside.h"
@@ -73,24 +74,18 @@ bool IsWhite(const QLabel* preview) {
     return image.size() == QSize(32, 32);
 }
 
-class ProgramButtonsTest : public ::testing::Test {
+class ProgramButtonsTest : public kr::test::LauncherWindows {
 protected:
-    kr::test::TempHome home;
-    ScriptedPrompts prompts;
-    kr::test::RecordingOutside outside;
     fs::path files = home.Dir("files");
 
     void SetUp() override {
-        kr::State() = {};
+        CreateWindows();
         kr::State().ConfigKeyPath = kr::ConfigurationKeyPath("Default settings");
-        kr::CreateForms(prompts, outside);
     }
     void TearDown() override {
-        kr::DestroyForms();
+        LauncherWindows::TearDown();
         EXPECT_TRUE(prompts.Done()) << prompts.Pending() << " expected prompts did not come";
     }
-
-    TMainForm& Main() { return *kr::Forms().MainForm; }
     TEditButtons& Dialog() { return *kr::Forms().EditButtons; }
     kr::ProgramButtons& Records() { return Dialog().ProgramButtons; }
     fs::path ButtonsFile() { return kr::ButtonsFilePath(); }
@@ -561,9 +556,8 @@ TEST_F(ProgramButtonsTest, CommandLineLongerThan254IsRefusedNotCut) {
 }
 
 TEST_F(ProgramButtonsTest, ARealProgramRunsOnceAtATimeAndAgainAfterItEnded) {
-    kr::DestroyForms();
-    kr::DesktopPrograms desktop;
-    kr::CreateForms(prompts, desktop);
+    Recreate(desktop);
+    kr::State().ConfigKeyPath = kr::ConfigurationKeyPath("Default settings");
     const fs::path record = home.Root() / "starts.txt";
     const fs::path gate = home.Root() / "gate";
     // The program notes its start and runs until the test removes the gate.
