@@ -15,6 +15,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const RegRoot hklm = HKEY_LOCAL_MACHINE;
+    kr::StoreTransaction scope(kr::StoreTransaction::Writing);  // thousands of configurations at once
     WriteRegString(hklm, kr::RootKeyPath, kr::names::QuakeDir, argv[1]);
     WriteRegString(hklm, kr::RootKeyPath, kr::names::SelectedConfig, "0");
     const std::pair<const char*, const char*> values[] = {
@@ -28,5 +29,5 @@ int main(int argc, char* argv[]) {
     if (names.empty()) names.push_back("Default settings");
     for (const std::string& name : names)
         for (const auto& [value, data] : values) WriteRegString(hklm, kr::ConfigurationKeyPath(name), value, data);
-    return 0;
+    return scope.Commit() ? 0 : 1;
 }

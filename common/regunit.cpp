@@ -61,7 +61,46 @@ std::string Limit(const std::string& text) { return kr::CutBytes(text, kr::MaxSy
 std::string Name(const std::string& name) { return Limit(name.substr(0, name.find('\0'))); }
 
 // "SOFTWARE\Ondrevik\Kestrune" -> its components; empty components are skipped.
-KeyPath Components(const std::string& keyPath) { return kr::SplitNonEmpty(Name(keyPath), "\\"); }
+// One action asks for the same key many times in a row: the last key path's
+// components are kept. An operation that runs while another is under way on
+// this thread (from a report or a wait) splits its own.
+class Components {
+public:
+    explicit Components(const std::string& keyPath) {
+        Last& last = LastPath();
+        if (last.busy) {
+            own_ = kr::SplitNonEmpty(Name(keyPath), "\\");
+            return;
+        }
+        last.busy = true;
+        held_ = &last;
+        if (!last.known || last.path != keyPath) {
+            last.parts = kr::SplitNonEmpty(Name(keyPath), "\\");
+            last.path = keyPath;
+            last.known = true;
+        }
+    }
+    ~Components() {
+        if (held_) held_->busy = false;
+    }
+    Components(const Components&) = delete;
+    Components& operator=(const Components&) = delete;
+    operator const KeyPath&() const { return held_ ? held_->parts : own_; }
+
+private:
+    struct Last {
+        bool known = false;
+        bool busy = false;
+        std::string path;
+        KeyPath parts;
+    };
+    static Last& LastPath() {
+        thread_local Last last;
+        return last;
+    }
+    Last* held_ = nullptr;
+    KeyPath own_;
+};
 
 constexpr std::size_t kValueSize = 255;
 

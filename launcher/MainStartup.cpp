@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QStringList>
 #include <QTimer>
 #include <filesystem>
 
@@ -34,7 +35,10 @@ void TMainForm::FormActivate() {
     if (RegValueExists(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir)) {
         kr::UseStoredGameDir(ReadRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir));
         ConfigSelect->clear();
-        for (const std::string& name : kr::ConfigurationNames()) ConfigSelect->addItem(kr::FromLocal(name));
+        // All names at once: the box takes thousands in one insertion, not one at a time.
+        QStringList names;
+        for (const std::string& name : kr::ConfigurationNames()) names.append(kr::FromLocal(name));
+        ConfigSelect->addItems(names);
         // The first item added became selected; until the stored position is
         // read, none is (a bad one leaves none).
         kr::SetItemIndex(ConfigSelect, -1);

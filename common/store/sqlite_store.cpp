@@ -177,7 +177,9 @@ private:
 };
 
 SqliteStore::SqliteStore(std::string path, FailureReport report)
-    : path_(std::move(path)), report_(std::move(report)), waitMs_(kWaitMs) {}
+    : path_(std::move(path)), report_(std::move(report)), waitMs_(kWaitMs) {
+    ForgetCaches();
+}
 
 SqliteStore::~SqliteStore() { Close(); }
 
@@ -196,7 +198,9 @@ void SqliteStore::Close() {
 void SqliteStore::ForgetCaches() {
     keyIds_.clear();
     children_.clear();
-    foldableValues_.clear();
+    values_.clear();
+    nextValues_ = 0;
+    for (auto& recent : recentKeys_) recent = {KeyPath(), -1};
 }
 
 void SqliteStore::Fail(const std::string& what) {
@@ -574,7 +578,19 @@ bool SqliteStore::Fresh() {
 // The id of a key, through the cache; nullopt when the key is missing or the
 // file cannot be read.
 std::optional<long long> SqliteStore::FindKey(const KeyPath& key) {
+    // An action alternates between a few keys (the tree's root and one
+    // configuration): those are found without building their folded paths.
+    for (const auto& [path, id] : recentKeys_)
+        if (id >= 0 && path == key) return id;
+    const auto remember = [&](long long id) {
+        recentKeys_[nextRecentKey_] = {key, id};
+        nextRecentKey_ = (nextRecentKey_ + 1) % recentKeys_.size();
+        return id;
+    };
     std::string folded;
+    for (const auto& part : key) AppendFolded(folded, part);
+    if (auto it = keyIds_.find(folded); it != keyIds_.end()) return remember(it->second);
+    folded.clear();
     long long id = 0;
     if (auto it = keyIds_.find(folded); it != keyIds_.end()) {
         id = it->second;
@@ -601,7 +617,7 @@ std::optional<long long> SqliteStore::FindKey(const KeyPath& key) {
         id = *found;
         keyIds_.emplace(folded, id);
     }
-    return id;
+    return remember(id);
 }
 
 // The id of the subkey of parent with the name. The index finds names that
@@ -636,60 +652,70 @@ std::optional<long long> SqliteStore::FindChild(long long parent, const std::str
     return std::nullopt;
 }
 
-// The name under which the key stores a value of that name (as the registry
-// compares names); nullopt when there is none or the file cannot be read.
-std::optional<std::string> SqliteStore::StoredValueName(long long key, const std::string& name, bool exactAsked) {
-    // The index answers for names that differ in ASCII letter case only.
-    sqlite3_stmt* same = Statement("SELECT name FROM value WHERE key = ? AND name = ?");
-    if (!same) return std::nullopt;
-    if (!exactAsked) {
-        Reset reset{same};
-        sqlite3_bind_int64(same, 1, key);
-        BindText(same, 2, name);
-        const int rc = sqlite3_step(same);
-        if (rc == SQLITE_ROW) return ColumnBytes(same, 0);
-        if (rc != SQLITE_DONE) {
-            FailStep(rc);
-            return std::nullopt;
-        }
-    }
-    const bool ascii = IsAscii(name);
-    // A key whose value names are all ASCII holds no other form of an ASCII name.
-    if (ascii) {
-        auto known = foldableValues_.find(key);
-        if (known == foldableValues_.end()) {
-            sqlite3_stmt* all = Statement("SELECT name FROM value WHERE key = ?");
-            if (!all) return std::nullopt;
-            Reset reset{all};
-            sqlite3_bind_int64(all, 1, key);
-            bool foldable = false;
-            int rc;
-            while (!foldable && (rc = sqlite3_step(all)) == SQLITE_ROW) foldable = !IsAscii(ColumnBytes(all, 0));
-            if (!foldable && rc != SQLITE_DONE) {
-                FailStep(rc);
-                return std::nullopt;
-            }
-            known = foldableValues_.emplace(key, foldable).first;
-        }
-        if (!known->second) return std::nullopt;
-    }
-    sqlite3_stmt* st = Statement("SELECT name FROM value WHERE key = ?");
-    if (!st) return std::nullopt;
+// How many keys keep their values in memory: the repairs and the launcher
+// read and write one configuration at a time, the migration two keys.
+constexpr std::size_t kValueKeys = 4;
+
+// The values of a key, read in one query at the key's first read or write and
+// kept while the file's data version stays the same; our own writes keep them
+// up to date.
+SqliteStore::KeyValues* SqliteStore::Values(long long key) {
+    for (KeyValues& known : values_)
+        if (known.key == key) return &known;
+    sqlite3_stmt* st = Statement("SELECT name, data FROM value WHERE key = ?");
+    if (!st) return nullptr;
     Reset reset{st};
     sqlite3_bind_int64(st, 1, key);
-    const std::u16string folded = FoldedName(name);
+    KeyValues read;
+    read.key = key;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::string stored = ColumnBytes(st, 0);
-        if (MayFoldAlike(ascii, stored) && FoldedName(stored) == folded) return stored;
+        read.values.push_back({ColumnBytes(st, 0), ColumnBytes(st, 1)});
+        read.foldable = read.foldable || !IsAscii(read.values.back().name);
     }
-    if (rc != SQLITE_DONE) FailStep(rc);
-    return std::nullopt;
+    if (rc != SQLITE_DONE) {
+        FailStep(rc);
+        return nullptr;
+    }
+    if (values_.size() < kValueKeys) {
+        values_.reserve(kValueKeys);
+        values_.push_back(std::move(read));
+        return &values_.back();
+    }
+    KeyValues& place = values_[nextValues_];
+    nextValues_ = (nextValues_ + 1) % kValueKeys;
+    place = std::move(read);
+    return &place;
+}
+
+// The value that a key stores under a name, as the registry compares names:
+// first as the schema's NOCASE does (ASCII letters folded), then, where the
+// name or a stored one has other letters, by their folded forms.
+SqliteStore::StoredValue* SqliteStore::FindValue(KeyValues& values, const std::string& name) {
+    const auto sameAscii = [&](const std::string& stored) {
+        if (stored.size() != name.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+            if (fold(stored[i]) != fold(name[i])) return false;
+        }
+        return true;
+    };
+    for (StoredValue& value : values.values)
+        if (sameAscii(value.name)) return &value;
+    const bool ascii = IsAscii(name);
+    // A key whose value names are all ASCII holds no other form of an ASCII name.
+    if (ascii && !values.foldable) return nullptr;
+    const std::u16string folded = FoldedName(name);
+    for (StoredValue& value : values.values)
+        if (MayFoldAlike(ascii, value.name) && FoldedName(value.name) == folded) return &value;
+    return nullptr;
 }
 
 // Inside a write transaction: the id of the key, created with every missing
 // key above it (the root row too, should a tool have removed it).
 std::optional<long long> SqliteStore::CreateKey(const KeyPath& key) {
+    if (auto known = FindKey(key)) return known;
+    if (failed_) return std::nullopt;
     KeyPath path;
     std::optional<long long> id = FindKey(path);
     if (!id && failed_) return std::nullopt;
@@ -861,27 +887,11 @@ std::optional<std::string> SqliteStore::ValueData(const KeyPath& key, const std:
     if (!snapshot.Ok() || !Fresh()) return std::nullopt;
     auto id = FindKey(key);
     if (!id) return std::nullopt;
-    sqlite3_stmt* st = Statement("SELECT data FROM value WHERE key = ? AND name = ?");
-    if (!st) return std::nullopt;
-    // The name as asked (in any ASCII letter case) first; only a miss looks
-    // for a name stored in another case of other letters.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::optional<std::string> stored = name;
-        if (attempt == 1) {
-            stored = StoredValueName(*id, name, true);
-            if (!stored) return std::nullopt;
-        }
-        Reset reset{st};
-        sqlite3_bind_int64(st, 1, *id);
-        BindText(st, 2, *stored);
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) return ColumnBytes(st, 0);
-        if (rc != SQLITE_DONE) {
-            FailStep(rc);
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
+    KeyValues* values = Values(*id);
+    if (!values) return std::nullopt;
+    const StoredValue* value = FindValue(*values, name);
+    if (!value) return std::nullopt;
+    return value->data;
 }
 
 void SqliteStore::WriteValue(const KeyPath& key, const std::string& name, int type, const std::string& data) {
@@ -889,9 +899,11 @@ void SqliteStore::WriteValue(const KeyPath& key, const std::string& name, int ty
     WriteTransaction([&] {
         auto id = CreateKey(key);
         if (!id) return false;
+        KeyValues* values = Values(*id);
+        if (!values) return false;
         // A value of the same name keeps the name it was stored with.
-        const std::string stored = StoredValueName(*id, name).value_or(name);
-        if (failed_) return false;
+        StoredValue* known = FindValue(*values, name);
+        const std::string stored = known ? known->name : name;
         sqlite3_stmt* st = Statement(
             "INSERT INTO value (key, name, type, data) VALUES (?, ?, ?, ?) "
             "ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data");
@@ -902,9 +914,17 @@ void SqliteStore::WriteValue(const KeyPath& key, const std::string& name, int ty
         sqlite3_bind_int(st, 3, type);
         sqlite3_bind_blob(st, 4, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
         const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE) FailStep(rc);
-        if (!IsAscii(stored)) foldableValues_[*id] = true;
-        return rc == SQLITE_DONE;
+        if (rc != SQLITE_DONE) {
+            FailStep(rc);
+            return false;
+        }
+        if (known) {
+            known->data = data;
+        } else {
+            values->values.push_back({stored, data});
+            values->foldable = values->foldable || !IsAscii(stored);
+        }
+        return true;
     });
 }
 
@@ -931,16 +951,22 @@ void SqliteStore::DeleteValue(const KeyPath& key, const std::string& name) {
     WriteTransaction([&] {
         auto id = FindKey(key);
         if (!id) return !failed_;
-        const auto stored = StoredValueName(*id, name);
-        if (!stored) return !failed_;
+        KeyValues* values = Values(*id);
+        if (!values) return false;
+        const StoredValue* stored = FindValue(*values, name);
+        if (!stored) return true;
         sqlite3_stmt* st = Statement("DELETE FROM value WHERE key = ? AND name = ?");
         if (!st) return false;
         Reset reset{st};
         sqlite3_bind_int64(st, 1, *id);
-        BindText(st, 2, *stored);
+        BindText(st, 2, stored->name);
         const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE) FailStep(rc);
-        return rc == SQLITE_DONE;
+        if (rc != SQLITE_DONE) {
+            FailStep(rc);
+            return false;
+        }
+        values->values.erase(values->values.begin() + (stored - values->values.data()));
+        return true;
     });
 }
 

@@ -14,14 +14,17 @@
 // read; the report then says that settings cannot be saved, and every write
 // fails.
 //
-// Key ids and child lists are cached between operations. Each operation first
-// asks SQLite whether another connection has committed since (PRAGMA
-// data_version) and drops the caches when it has, so every operation sees the
-// tree as it is at that moment.
+// Key ids, child lists and the values of the keys read last are cached
+// between operations: a key's values are read in one query, at its first read
+// or write, and then answered from memory. Each operation first asks SQLite
+// whether another connection has committed since (PRAGMA data_version) and
+// drops the caches when it has, so every operation sees the tree as it is at
+// that moment.
 #pragma once
 
 #include "store.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,7 +84,18 @@ private:
     std::optional<long long> FindKey(const KeyPath& key);
     const std::vector<std::string>* Children(const KeyPath& key);  // inside a read snapshot
     std::optional<long long> FindChild(long long parent, const std::string& name);
-    std::optional<std::string> StoredValueName(long long key, const std::string& name, bool exactAsked = false);
+    struct StoredValue {
+        std::string name;  // as stored
+        std::string data;
+    };
+    struct KeyValues {
+        long long key = -1;
+        bool foldable = false;  // a value name is not ASCII
+        std::vector<StoredValue> values;
+    };
+    KeyValues* Values(long long key);  // through the cache; nullptr when the file cannot be read
+    // The value stored under that name (as the registry compares names).
+    static StoredValue* FindValue(KeyValues& values, const std::string& name);
     std::optional<long long> CreateKey(const KeyPath& key);
     bool Exec(const char* sql);
     bool Step(const char* sql);  // runs a cached statement without result rows
@@ -122,8 +136,11 @@ private:
     // writes keep them up to date; they do not move the data version.
     long long dataVersion_ = -1;
     std::unordered_map<std::string, long long> keyIds_;  // folded path -> id
+    std::array<std::pair<KeyPath, long long>, 2> recentKeys_{};  // as asked -> id; -1: none
+    std::size_t nextRecentKey_ = 0;
     std::unordered_map<long long, std::vector<std::string>> children_;
-    std::unordered_map<long long, bool> foldableValues_;  // key id -> a value name is not ASCII
+    std::vector<KeyValues> values_;  // the keys read last, at most a few
+    std::size_t nextValues_ = 0;     // the place the next key read takes
 };
 
 }  // namespace kr::store

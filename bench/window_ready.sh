@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# From the process's start to its window mapped on the X display, beside a
+# bare Qt window (bench/bare_window.cpp: a QApplication and a QWidget shown),
+# all measured the same way by bench/map_time.cpp: Kestrune and Tamblor on a
+# settings tree of COUNT configurations (Tamblor's diagnosis follows after the
+# window maps). Median and best of RUNS starts each, interleaved.
+#
+# Usage: bench/window_ready.sh [RUNS] [COUNT] [BUILD_DIR]   (default 15 runs, 5000, build-bench)
+# Needs xvfb and libxcb1-dev; display :$KR_BENCH_DISPLAY (default :25).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-15}
+count=${2:-5000}
+build=${3:-build-bench}
+
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DKESTRUNE_BENCH=ON >/dev/null
+else
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BENCH=ON -DKESTRUNE_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" -j2 --target kestrune tamblor bare_window map_time bench_settings >/dev/null
+
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export DISPLAY=":${KR_BENCH_DISPLAY:-25}"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+
+mkdir -p "$work/home" "$work/game/id1"
+printf '#!/bin/sh\n' >"$work/game/quake" && chmod +x "$work/game/quake"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config"
+mapfile -t names < <(seq -f "Configuration %05g" "$count")
+"$build/bench/bench_settings" "$work/game" "${names[@]}"
+
+declare -A times
+programs=(bare kestrune tamblor)
+declare -A commands=([bare]="$build/bench/bare_window" [kestrune]="$build/bin/kestrune" [tamblor]="$build/bin/tamblor")
+for prog in "${programs[@]}"; do "${commands[$prog]}" >/dev/null 2>&1 & p=$!; sleep 2; kill $p; wait $p 2>/dev/null || true; done  # warm caches
+for _ in $(seq "$runs"); do
+  for prog in "${programs[@]}"; do
+    times[$prog]+="$("$build/bench/map_time" "${commands[$prog]}" 2>/dev/null || echo) "
+    sleep 0.2
+  done
+done
+
+summary() {  # median and best of microsecond numbers, in ms
+  tr ' ' '\n' | grep . | sort -n | awk '{v[NR]=$1} END {if (NR == 0) {print "none"; exit} printf "%.1f %.1f %d", v[int((NR+1)/2)]/1000, v[1]/1000, NR}'
+}
+read -r floor floorbest n <<<"$(summary <<<"${times[bare]}")"
+printf '%-44s %9s %9s %6s\n' "start to window mapped ($count configurations)" "median ms" "best ms" "ratio"
+printf '%-44s %9s %9s %6s\n' "bare Qt window (QApplication + QWidget)" "$floor" "$floorbest" "1.00"
+for prog in kestrune tamblor; do
+  read -r median best n <<<"$(summary <<<"${times[$prog]}")"
+  printf '%-44s %9s %9s %6s\n' "$prog" "$median" "$best" "$(awk -v a="$median" -v b="$floor" 'BEGIN {printf "%.2f", a / b}')"
+done
