@@ -32,6 +32,7 @@
 #include "regunit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -185,8 +186,12 @@ TEST_F(WaylandSession, FirstStartDialogsMinimiseAndTheProgramItself) {
     // The Wayland library's log of the requests shows the application id.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("WAYLAND_DEBUG", "client");
+    // The log goes to a file: a pipe nobody reads while the test waits for the
+    // second start would fill and stop the first program in its tracks.
+    const QString log = QString::fromStdString((home.Root() / "kestrune.log").string());
     QProcess first;
     first.setProcessChannelMode(QProcess::MergedChannels);
+    first.setStandardOutputFile(log);
     first.setProcessEnvironment(environment);
     first.start(KR_KESTRUNE, {});
     ASSERT_TRUE(first.waitForStarted());
@@ -194,7 +199,11 @@ TEST_F(WaylandSession, FirstStartDialogsMinimiseAndTheProgramItself) {
                                 20000))
         << "Kestrune did not take its socket";
     Pause(1000);
-    ASSERT_EQ(first.state(), QProcess::Running) << first.readAll().toStdString();
+    const auto logText = [&log] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    ASSERT_EQ(first.state(), QProcess::Running) << logText().substr(0, 4000);
     QProcess second;
     second.setProcessChannelMode(QProcess::MergedChannels);
     second.start(KR_KESTRUNE, {});
@@ -204,7 +213,7 @@ TEST_F(WaylandSession, FirstStartDialogsMinimiseAndTheProgramItself) {
     EXPECT_EQ(first.state(), QProcess::Running);
     first.terminate();
     first.waitForFinished(10000);
-    const std::string output = first.readAll().toStdString();
+    const std::string output = logText();
     EXPECT_EQ(output.find("Could not"), std::string::npos) << output.substr(0, 4000);
     EXPECT_NE(output.find("set_app_id(\"" KR_KESTRUNE_DESKTOP_ID "\")"), std::string::npos);
     EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir), game.string());
