@@ -20,6 +20,11 @@ namespace kr {
 
 inline constexpr std::uint32_t MaxIconCandidates = 256;
 
+// The sources of the icon readers. GameArchives.h has classes of the same
+// names for the game's archives; this inline namespace keeps the two apart
+// in the linked program (each header is used alone, so the names stay as they are).
+inline namespace icon_sources {
+
 // Where the readers take their bytes from.
 class ByteSource {
 public:
@@ -59,6 +64,8 @@ private:
     std::FILE* file_ = nullptr;
     std::uint64_t size_ = 0;
 };
+
+}  // namespace icon_sources
 
 // Pixels as 0xAARRGGBB, row by row from the top.
 struct RgbaImage {
