@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # The real engine for the end-to-end launch tests; an X server, a window
 # manager, a tray host and xdotool for the tray test; dpkg-dev and lintian to
-# build and check the Debian package.
-scripts/deps.sh quakespasm xvfb openbox trayer xdotool dpkg-dev lintian
+# build and check the Debian package; a D-Bus session (dbus-run-session, gdbus)
+# and Xfce's panel with its settings service for the StatusNotifierItem tray test.
+scripts/deps.sh quakespasm xvfb openbox trayer xdotool dpkg-dev lintian dbus libglib2.0-bin xfce4-panel xfconf
 scripts/build.sh
 linux=0
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)") || linux=$?
