@@ -12,6 +12,7 @@
 #include "Composer.h"
 #include "Outside.h"
 #include "Prompts.h"
+#include "TrayMenu.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -180,6 +181,7 @@ public:
     std::vector<QAction*> TrayItems;  // the menu entries' pool: entry k is TrayItems[k - 1]
     int TrayItemCount = 0;            // entries used by the last build
     std::vector<QMenu*> TraySubmenus; // the last build's menus of configurations (kr::TrayMenuGroups' order)
+    kr::TrayMenuSource TrayBuilt;     // what the last build was made from
     int TrayMenuRows() const;
     void ConnectTray();
     void CreateTrayItems();

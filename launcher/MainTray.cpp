@@ -177,6 +177,18 @@ int TMainForm::TrayMenuRows() const {
 // count; each menu is filled before it joins the one it opens from, so a
 // desktop showing the menu over D-Bus learns of each change once.
 void TMainForm::BuildTrayMenu() {
+    const int count = ConfigSelect->count();
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) names.push_back(kr::ToLocal(ConfigSelect->itemText(i)));
+    const int rows = TrayMenuRows();
+    // What the last build showed, as it would be made again: it stays (the
+    // menu opens at once however long the list).
+    const kr::TrayMenuSource source{std::move(names), ConfigSelect->currentIndex(), rows};
+    if (source == TrayBuilt && TrayItemCount == count + kr::TrayFixedEntries &&
+        static_cast<int>(TrayItems.size()) >= TrayItemCount)
+        return;
+
     // The last build's menus and entries are let go first: nothing changed
     // below reaches a menu the desktop still shows. The menus themselves go
     // once the current event is done (a click in one may be under way).
@@ -188,14 +200,12 @@ void TMainForm::BuildTrayMenu() {
     TraySubmenus.clear();
 
     TrayItemCount = 0;
-    const int count = ConfigSelect->count();
-    std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) names.push_back(kr::ToLocal(ConfigSelect->itemText(i)));
-    const std::vector<kr::TrayGroup> groups = kr::TrayMenuGroups(count, TrayMenuRows());
+    TrayBuilt = source;
+    const std::vector<std::string>& shownNames = TrayBuilt.Names;
+    const std::vector<kr::TrayGroup> groups = kr::TrayMenuGroups(count, rows);
 
     // Entry k is pool entry k, wherever it is shown.
-    const std::vector<kr::TrayEntry> layout = kr::TrayMenuLayout(names, ConfigSelect->currentIndex());
+    const std::vector<kr::TrayEntry> layout = kr::TrayMenuLayout(shownNames, TrayBuilt.Selected);
     std::vector<QAction*> entries;
     entries.reserve(layout.size());
     for (const kr::TrayEntry& entry : layout) entries.push_back(AddTrayItem(entry.Caption));
@@ -221,8 +231,8 @@ void TMainForm::BuildTrayMenu() {
     QList<QAction*> top{entries[0], entries[1]};
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const kr::TrayGroup& group = groups[g];
-        auto* menu = new QMenu(kr::FromLocal(kr::TrayGroupCaption(names[static_cast<std::size_t>(group.First)],
-                                                                   names[static_cast<std::size_t>(group.Last - 1)])),
+        auto* menu = new QMenu(kr::FromLocal(kr::TrayGroupCaption(shownNames[static_cast<std::size_t>(group.First)],
+                                                                   shownNames[static_cast<std::size_t>(group.Last - 1)])),
                                TrayMenu);
         TraySubmenus.push_back(menu);
         (group.Parent < 0 ? top : contents[static_cast<std::size_t>(group.Parent)]).push_back(menu->menuAction());
@@ -276,6 +286,7 @@ void TMainForm::SelectSettings(QAction* sender) {
         // As if the person had picked it in the list.
         kr::SetItemIndex(ConfigSelect, choice.ConfigIndex);
         ConfigSelectChange();
+        TrayBuilt = {};  // the marks were set here: the next opening builds anew
         break;
     case kr::TrayCommand::Launch:
         LaunchClick();  // hidden already: the launch does not hide again

@@ -303,11 +303,18 @@ TEST_F(TrayTest, LongListGoesIntoMenusThatFitTheScreen) {
     EXPECT_EQ(top[top.size() - 5].substr(top[top.size() - 5].size() - 9), " ... Zulu");
     EXPECT_TRUE(Entry(3)->isChecked());
 
+    // Opened again with nothing changed: the menu as it stands.
+    const std::vector<QMenu*> menus = main.TraySubmenus;
+    emit main.TrayMenu->aboutToShow();
+    EXPECT_EQ(main.TraySubmenus, menus);
+
     // The last configuration, deep in its menu: the switch, the mark moved.
     Entry(1005)->trigger();
     EXPECT_EQ(main.ConfigSelect->currentIndex(), 1002);
     EXPECT_EQ(kr::Text(main.LevelEdit), "e1m9");
     EXPECT_FALSE(Entry(3)->isChecked());
+    EXPECT_TRUE(Entry(1005)->isChecked());
+    emit main.TrayMenu->aboutToShow();
     EXPECT_TRUE(Entry(1005)->isChecked());
     int marks = 0;
     for (int k = 3; k <= 1005; ++k) marks += Entry(k)->isChecked();

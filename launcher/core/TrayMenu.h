@@ -55,6 +55,16 @@ struct TrayGroup {
 // Groups come parent before child, children in list order.
 std::vector<TrayGroup> TrayMenuGroups(int count, int rows);
 
+// What a build of the menu is made from: the configuration names in list
+// order, the selected position and the rows a menu shows. The same again
+// makes the same menu.
+struct TrayMenuSource {
+    std::vector<std::string> Names;
+    int Selected = -1;
+    int Rows = 0;
+    bool operator==(const TrayMenuSource&) const = default;
+};
+
 // The caption of a group's entry: its first and its last configuration.
 std::string TrayGroupCaption(const std::string& first, const std::string& last);
 
