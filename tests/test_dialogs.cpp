@@ -96,7 +96,7 @@ protected:
         kr::State().ConfigKeyPath = kr::ConfigurationKeyPath("Default settings");
         for (const char* name : {"PlayerColor1", "PlayerColor2"})
             WriteRegString(HKEY_LOCAL_MACHINE, kr::State().ConfigKeyPath, name, "0");
-        kr::Forms().MapChoose->ApplyFilePath((gameDir / "id1" / "maps").string());
+        kr::Forms().MapChoose->ApplyGame(gameDir.string(), std::nullopt);
         kr::Forms().TXTView->ApplyFilePath(gameDir.string());
     }
     void TearDown() override {
