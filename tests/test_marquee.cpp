@@ -314,8 +314,8 @@ TEST(TrayMenu, GroupsKeepEveryMenuOnTheScreen) {
     };
     const Case cases[] = {
         {0, 30, 0, 0},      {24, 30, 0, 0},    {25, 30, 1, 1},    {100, 30, 4, 1},    {720, 30, 24, 1},
-        {721, 30, 1, 2},    {10000, 30, 12, 2}, {1000, 40, 25, 1}, {24 * 30 * 30 + 1, 30, 1, 3},
-        {3, 0, 1, 1},       {2, 0, 0, 0},       {9, 8, 2, 1},
+        {721, 30, 13, 2},   {10000, 30, 24, 2}, {1000, 40, 25, 1}, {1000, 32, 16, 2}, {24 * 30 * 30, 30, 24, 2},
+        {24 * 30 * 30 + 1, 30, 24, 3}, {3, 0, 1, 1}, {2, 0, 0, 0}, {9, 8, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " configurations, " << c.rows << " rows");
@@ -356,11 +356,12 @@ TEST(TrayMenu, GroupsKeepEveryMenuOnTheScreen) {
     // The whole answer for a small one: 100 configurations, 30 rows.
     EXPECT_EQ(kr::TrayMenuGroups(100, 30),
               (std::vector<kr::TrayGroup>{{0, 30, -1}, {30, 60, -1}, {60, 90, -1}, {90, 100, -1}}));
-    // And a nested one: 8 rows take 2 groups beside the fixed entries.
-    EXPECT_EQ(kr::TrayMenuGroups(20, 8), (std::vector<kr::TrayGroup>{{0, 20, -1},
+    // And a nested one: 8 rows take 2 groups beside the fixed entries; a
+    // group of 8 or fewer holds its configurations.
+    EXPECT_EQ(kr::TrayMenuGroups(20, 8), (std::vector<kr::TrayGroup>{{0, 16, -1},
                                                                      {0, 8, 0},
                                                                      {8, 16, 0},
-                                                                     {16, 20, 0}}));
+                                                                     {16, 20, -1}}));
     EXPECT_EQ(kr::TrayGroupCaption("Alpha", "Delta"), "Alpha ... Delta");
     EXPECT_EQ(kr::TrayGroupCaption("Alpha", "Alpha"), "Alpha");
 }

@@ -43,16 +43,20 @@ namespace kr {
 
 namespace {
 
-// Appends the group of configurations [first, last) and, when it holds more
-// than one menu shows, its groups of size each.
-void AddGroup(std::vector<TrayGroup>& groups, int first, int last, int parent, long long size, int perMenu) {
-    const int index = static_cast<int>(groups.size());
-    groups.push_back({first, last, parent});
-    if (last - first <= perMenu) return;
-    const long long inner = size / perMenu;
-    for (long long from = first; from < last; from += inner)
-        AddGroup(groups, static_cast<int>(from), static_cast<int>(std::min<long long>(last, from + inner)), index, inner,
-                 perMenu);
+// Places the configurations [first, last) into a menu with room entries (the
+// group parent's, -1 for the tray menu): directly when they fit, otherwise
+// in groups. A group holds perMenu configurations, or as many such groups
+// as it takes for the groups to fit in room, placed again in the same way.
+void Place(std::vector<TrayGroup>& groups, int first, int last, int parent, int room, int perMenu) {
+    const long long n = last - first;
+    const long long leaves = (n + perMenu - 1) / perMenu;
+    const long long size = leaves <= room ? perMenu : perMenu * ((leaves + room - 1) / room);
+    for (long long from = first; from < last; from += size) {
+        const int to = static_cast<int>(std::min<long long>(last, from + size));
+        const int index = static_cast<int>(groups.size());
+        groups.push_back({static_cast<int>(from), to, parent});
+        if (to - from > perMenu) Place(groups, static_cast<int>(from), to, index, perMenu, perMenu);
+    }
 }
 
 }  // namespace
@@ -62,14 +66,7 @@ std::vector<TrayGroup> TrayMenuGroups(int count, int rows) {
     const int perMenu = std::max(rows, TrayFixedEntries + 2);
     const int topRoom = perMenu - TrayFixedEntries;
     std::vector<TrayGroup> groups;
-    if (count <= topRoom) return groups;
-    // The smallest group size, a power of perMenu, whose groups fit beside
-    // the fixed entries.
-    long long size = perMenu;
-    while ((count + size - 1) / size > topRoom) size *= perMenu;
-    for (long long from = 0; from < count; from += size)
-        AddGroup(groups, static_cast<int>(from), static_cast<int>(std::min<long long>(count, from + size)), -1, size,
-                 perMenu);
+    if (count > topRoom) Place(groups, 0, count, -1, topRoom, perMenu);
     return groups;
 }
 

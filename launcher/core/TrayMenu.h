@@ -49,9 +49,11 @@ struct TrayGroup {
 // menu shows at most rows entries; the tray menu has TrayFixedEntries of its
 // own. When all count configurations fit beside them the answer is empty and
 // they sit in the tray menu. Otherwise the tray menu holds groups of
-// consecutive configurations instead, each group as many configurations as
-// fit in one menu or groups of such groups, so that no menu is longer than
-// rows and every configuration is reached through as few menus as can be.
+// consecutive configurations instead: a group holds as many configurations
+// as one menu shows, or, when those groups would not fit, as many of them as
+// it takes for the groups to fit (grouped again the same way). So no menu is
+// longer than rows, every configuration is reached through as few menus as
+// can be, and the entries spread over the room there is.
 // Groups come parent before child, children in list order.
 std::vector<TrayGroup> TrayMenuGroups(int count, int rows);
 
