@@ -152,9 +152,10 @@ void TMainForm::ReleaseTrayItems() {
 
 void TMainForm::FormResize() { BuildTrayMenu(); }
 
-// How many entries one menu shows on the screen: the screen's height over an
-// entry's, every entry counted as a full one (separators are thinner), less
-// one for the menu's frame.
+// How many entries one menu shows on the screen: four fifths of the screen's
+// height over an entry's, every entry counted as a full one (separators are
+// thinner). The fifth kept free is for a desktop that shows the menu itself
+// with entries taller than ours (Xfce's panel: 25 pixels against our 22).
 int TMainForm::TrayMenuRows() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return 0;  // no screen: TrayMenuGroups takes its smallest menu
@@ -166,7 +167,7 @@ int TMainForm::TrayMenuRows() const {
     const int entry = TrayMenu->style()
                           ->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(1, textHeight), TrayMenu)
                           .height();
-    return screen->availableGeometry().height() / std::max(entry, 1) - 1;
+    return screen->availableGeometry().height() * 4 / 5 / std::max(entry, 1);
 }
 
 // The menu is made anew each time: the configurations as the list holds them
