@@ -12,6 +12,7 @@
 #include "Composer.h"
 #include "Outside.h"
 #include "Prompts.h"
+#include "TrayMenu.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -176,9 +177,12 @@ public:
     std::vector<QPixmap> ImageList;  // the 24 logo pictures, 72 x 80
     QMenu* TrayMenu = nullptr;
     TTrayIcon* TrayIcon1 = nullptr;
-    QActionGroup* TrayConfigGroup = nullptr;  // the configuration entries: one radio group
+    QActionGroup* TrayConfigGroup = nullptr;  // the configuration entries when they fit in TrayMenu: one radio group
     std::vector<QAction*> TrayItems;  // the menu entries' pool: entry k is TrayItems[k - 1]
     int TrayItemCount = 0;            // entries used by the last build
+    std::vector<QMenu*> TraySubmenus; // the last build's menus of configurations (kr::TrayMenuGroups' order)
+    kr::TrayMenuSource TrayBuilt;     // what the last build was made from
+    int TrayMenuRows() const;
     void ConnectTray();
     void CreateTrayItems();
     void ReleaseTrayItems();
@@ -187,7 +191,7 @@ public:
     void TrayIcon1Click();
     void WindowRestored();
     void BuildTrayMenu();
-    void AddTrayItem(const std::string& caption);
+    QAction* AddTrayItem(const std::string& caption);
     void FormResize();
     void SelectSettings(QAction* sender);
 

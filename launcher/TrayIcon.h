@@ -2,6 +2,15 @@
 // that turns the mouse into events: a double click calls OnDblClick, a single
 // left click OnClick, and the right button's release opens PopupMenu at the
 // pointer (then OnRightClick). Showing and removing the icon is Active.
+//
+// Two kinds of tray serve it on Linux. An XEmbed tray (trayer, older panels)
+// embeds a small window of ours, and the mouse works as above. A
+// StatusNotifierItem host (Plasma, Xfce 4.16 on, GNOME's AppIndicator, every
+// Wayland desktop) draws the icon itself and talks to us over D-Bus: it sends
+// Activate for a left click and knows no double click, so there the click
+// calls OnDblClick; and it shows PopupMenu itself, which it gets as the icon's
+// context menu (OnRightClick is not called there, nor where the platform
+// opens the context menu itself, as on Windows).
 #pragma once
 
 #include <QIcon>
@@ -43,6 +52,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Whether a left click stands for the double click: the icon is shown
+    // through a StatusNotifierItem host.
+    bool ClickRestores() const;
+
 private:
     void Activated(int reason);
     void WatchIconWindow();
@@ -50,5 +63,5 @@ private:
     QSystemTrayIcon* icon_;
     std::string toolTip_;
     bool active_ = false;
-    bool releaseWatched_ = false;  // the right button's release reaches us directly
+    bool releaseWatched_ = false;  // an XEmbed tray: the right button's release reaches us directly
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using kr::FrameState;
@@ -298,4 +299,69 @@ TEST(TrayMenu, ChoiceByTag) {
         EXPECT_EQ(choice.Command, c.command) << c.tag << " of " << c.count;
         EXPECT_EQ(choice.ConfigIndex, c.config) << c.tag << " of " << c.count;
     }
+}
+
+// The tray menu at any length: for each count and screen, the groups'
+// shape, and what must hold for every answer: no menu longer than the
+// screen, every configuration in exactly one menu, in list order, reached
+// through as few menus as can be.
+TEST(TrayMenu, GroupsKeepEveryMenuOnTheScreen) {
+    struct Case {
+        int count;
+        int rows;
+        int topGroups;  // entries of the tray menu that open a group
+        int depth;      // menus from the tray menu down to the deepest configuration
+    };
+    const Case cases[] = {
+        {0, 30, 0, 0},      {24, 30, 0, 0},    {25, 30, 1, 1},    {100, 30, 4, 1},    {720, 30, 24, 1},
+        {721, 30, 13, 2},   {10000, 30, 24, 2}, {1000, 40, 25, 1}, {1000, 32, 16, 2}, {24 * 30 * 30, 30, 24, 2},
+        {24 * 30 * 30 + 1, 30, 24, 3}, {3, 0, 1, 1}, {2, 0, 0, 0}, {9, 8, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " configurations, " << c.rows << " rows");
+        const auto groups = kr::TrayMenuGroups(c.count, c.rows);
+        const int perMenu = std::max(c.rows, kr::TrayFixedEntries + 2);
+        std::vector<int> children(groups.size(), 0), depth(groups.size(), 1);
+        int top = 0;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const auto& group = groups[g];
+            ASSERT_LT(group.Parent, static_cast<int>(g));  // the parent comes first
+            if (group.Parent < 0) {
+                ++top;
+            } else {
+                const auto& parent = groups[static_cast<std::size_t>(group.Parent)];
+                EXPECT_TRUE(parent.First <= group.First && group.Last <= parent.Last);
+                ++children[static_cast<std::size_t>(group.Parent)];
+                depth[g] = depth[static_cast<std::size_t>(group.Parent)] + 1;
+            }
+        }
+        EXPECT_EQ(top, c.topGroups);
+        EXPECT_LE(top + kr::TrayFixedEntries, perMenu);
+        // The configurations of the groups without groups of their own, in
+        // order, are the list.
+        int next = 0, deepest = 0;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            EXPECT_LE(children[g], perMenu);
+            if (children[g] > 0) continue;
+            EXPECT_EQ(groups[g].First, next);
+            EXPECT_LT(groups[g].First, groups[g].Last);
+            EXPECT_LE(groups[g].Last - groups[g].First, perMenu);
+            deepest = std::max(deepest, depth[g]);
+            next = groups[g].Last;
+        }
+        EXPECT_EQ(deepest, c.depth);
+        if (groups.empty()) EXPECT_LE(c.count + kr::TrayFixedEntries, perMenu);
+        else EXPECT_EQ(next, c.count);
+    }
+    // The whole answer for a small one: 100 configurations, 30 rows.
+    EXPECT_EQ(kr::TrayMenuGroups(100, 30),
+              (std::vector<kr::TrayGroup>{{0, 30, -1}, {30, 60, -1}, {60, 90, -1}, {90, 100, -1}}));
+    // And a nested one: 8 rows take 2 groups beside the fixed entries; a
+    // group of 8 or fewer holds its configurations.
+    EXPECT_EQ(kr::TrayMenuGroups(20, 8), (std::vector<kr::TrayGroup>{{0, 16, -1},
+                                                                     {0, 8, 0},
+                                                                     {8, 16, 0},
+                                                                     {16, 20, -1}}));
+    EXPECT_EQ(kr::TrayGroupCaption("Alpha", "Delta"), "Alpha ... Delta");
+    EXPECT_EQ(kr::TrayGroupCaption("Alpha", "Alpha"), "Alpha");
 }

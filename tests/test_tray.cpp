@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -45,6 +46,29 @@ std::vector<std::string> Captions(const QMenu* menu) {
     for (const QAction* action : menu->actions())
         captions.push_back(action->isSeparator() ? "-" : action->text().toStdString());
     return captions;
+}
+
+// The pool entries a person can reach from the menu, opening its menus,
+// depth first.
+std::vector<QAction*> Reachable(const QMenu* menu) {
+    std::vector<QAction*> found;
+    for (QAction* action : menu->actions()) {
+        if (action->menu()) {
+            const auto inner = Reachable(action->menu());
+            found.insert(found.end(), inner.begin(), inner.end());
+        } else {
+            found.push_back(action);
+        }
+    }
+    return found;
+}
+
+// The most entries any of the menus holds.
+int Longest(const QMenu* menu) {
+    int longest = static_cast<int>(menu->actions().size());
+    for (const QAction* action : menu->actions())
+        if (action->menu()) longest = std::max(longest, Longest(action->menu()));
+    return longest;
 }
 
 class TrayTest : public ::testing::Test {
@@ -235,6 +259,7 @@ TEST_F(TrayTest, EveryConfigurationIsReachableBeyondTheFirstPool) {
     ASSERT_EQ(main.TrayItemCount, 36);
     EXPECT_EQ(Entry(32)->text(), "c29");
     EXPECT_EQ(Entry(36)->text(), "Quit");
+    EXPECT_EQ(Reachable(main.TrayMenu), main.TrayItems);
     Entry(32)->trigger();
     EXPECT_EQ(main.ConfigSelect->currentIndex(), 29);
     EXPECT_EQ(kr::State().ConfigKeyPath, kr::ConfigurationKeyPath("c29"));
@@ -249,7 +274,75 @@ TEST_F(TrayTest, EveryConfigurationIsReachableBeyondTheFirstPool) {
     EXPECT_FALSE(Entry(34)->isCheckable());
     EXPECT_FALSE(Entry(34)->isChecked());
     EXPECT_EQ(Entry(34)->property("GroupIndex").toInt(), 11);
-    EXPECT_EQ(main.TrayMenu->actions().size(), 34);
+    const std::vector<QAction*> shown = Reachable(main.TrayMenu);
+    EXPECT_EQ(shown, std::vector<QAction*>(main.TrayItems.begin(), main.TrayItems.begin() + 34));
+}
+
+// More configurations than the screen shows: the tray menu keeps its own
+// entries and opens menus of configurations, none longer than the screen;
+// every configuration is there once, in list order, and the mark moves
+// across those menus.
+TEST_F(TrayTest, LongListGoesIntoMenusThatFitTheScreen) {
+    for (const char* name : {"Alpha", "Bravo"}) WriteConfiguration(name, "e1m1");
+    WriteConfiguration("Zulu", "e1m9");
+    Start();
+    TMainForm& main = Main();
+    // The rest only in the list: the menu is made from what the list holds.
+    for (int i = 0; i < 1000; ++i) main.ConfigSelect->insertItem(2, QString("n%1").arg(999 - i, 3, 10, QChar('0')));
+    main.HideToTray();
+    const int rows = main.TrayMenuRows();
+    ASSERT_GT(rows, 8);  // a real screen, not the smallest menu
+    ASSERT_EQ(main.TrayItemCount, 1009);
+    ASSERT_EQ(Reachable(main.TrayMenu), main.TrayItems);
+    EXPECT_LE(Longest(main.TrayMenu), rows);
+    const auto top = Captions(main.TrayMenu);
+    EXPECT_EQ(std::vector<std::string>(top.begin(), top.begin() + 2), (std::vector<std::string>{"Show", "-"}));
+    EXPECT_EQ(std::vector<std::string>(top.end() - 4, top.end()),
+              (std::vector<std::string>{"-", "Launch Quake !!!", "-", "Quit"}));
+    EXPECT_EQ(top[2].substr(0, 10), "Alpha ... ");
+    EXPECT_EQ(top[top.size() - 5].substr(top[top.size() - 5].size() - 9), " ... Zulu");
+    EXPECT_TRUE(Entry(3)->isChecked());
+
+    // Opened again with nothing changed: the menu as it stands.
+    const std::vector<QMenu*> menus = main.TraySubmenus;
+    emit main.TrayMenu->aboutToShow();
+    EXPECT_EQ(main.TraySubmenus, menus);
+
+    // The last configuration, deep in its menu: the switch, the mark moved.
+    Entry(1005)->trigger();
+    EXPECT_EQ(main.ConfigSelect->currentIndex(), 1002);
+    EXPECT_EQ(kr::Text(main.LevelEdit), "e1m9");
+    EXPECT_FALSE(Entry(3)->isChecked());
+    EXPECT_TRUE(Entry(1005)->isChecked());
+    emit main.TrayMenu->aboutToShow();
+    EXPECT_TRUE(Entry(1005)->isChecked());
+    int marks = 0;
+    for (int k = 3; k <= 1005; ++k) marks += Entry(k)->isChecked();
+    EXPECT_EQ(marks, 1);
+
+    // Back to a short list: the menus of the long one are gone.
+    while (main.ConfigSelect->count() > 3) main.ConfigSelect->removeItem(2);
+    main.BuildTrayMenu();
+    EXPECT_EQ(Captions(main.TrayMenu), (std::vector<std::string>{"Show", "-", "Alpha", "Bravo", "Zulu", "-",
+                                                                 "Launch Quake !!!", "-", "Quit"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.TrayMenu->findChildren<QMenu*>().empty());
+}
+
+// The menu is made when it opens (by our popup or by the desktop's tray host):
+// a configuration added or renamed since the window hid shows.
+TEST_F(TrayTest, MenuIsBuiltAsItOpens) {
+    WriteConfiguration("Alpha", "e1m1");
+    Start();
+    TMainForm& main = Main();
+    main.HideToTray();
+    main.ConfigSelect->setItemText(0, "Renamed");
+    main.ConfigSelect->addItem("Added");
+    emit main.TrayMenu->aboutToShow();
+    EXPECT_EQ(Captions(main.TrayMenu), (std::vector<std::string>{"Show", "-", "Renamed", "Added", "-",
+                                                                 "Launch Quake !!!", "-", "Quit"}));
+    EXPECT_TRUE(Entry(3)->isChecked());
+    EXPECT_EQ(main.TrayItemCount, 8);
 }
 
 TEST_F(TrayTest, ConfigurationNamedDashIsASeparatorAndNoSelectionNoMark) {

@@ -9,116 +9,33 @@
 #include "ProjectInfo.h"
 #include "SettingsNames.h"
 #include "StoredConfiguration.h"
-#include "TempHome.h"
+#include "VirtualDesktop.h"
 #include "regunit.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
-#include <vector>
-#include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace kr::test;
 
 namespace {
 
 const RegRoot HKLM = HKEY_LOCAL_MACHINE;
 const char* const MainTitle = "^Kestrune, Version " KR_KESTRUNE_VERSION "$";
 
-std::string Which(const std::string& program) {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        const fs::path path = fs::path(dir) / program;
-        if (fs::exists(path)) return path.string();
-    }
-    return {};
-}
-
-// Starts a program in the background, its output thrown away, ended with the
-// test process. extraFd, when given, is handed to the child as descriptor 3.
-pid_t Spawn(std::vector<std::string> words, const std::vector<std::pair<std::string, std::string>>& env = {},
-            int extraFd = -1) {
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devNull, 1);
-        ::dup2(devNull, 2);
-        if (extraFd >= 0) ::dup2(extraFd, 3);
-        for (const auto& [name, value] : env) {
-            if (value.empty()) ::unsetenv(name.c_str());
-            else ::setenv(name.c_str(), value.c_str(), 1);
-        }
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return child;
-}
-
-// The output of a shell command line (xdotool's answers), blanks at the end removed.
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        ::pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return done();
-}
-
-bool Exited(pid_t pid, int& status) { return ::waitpid(pid, &status, WNOHANG) == pid; }
-
-class TrayHost : public ::testing::Test {
+class TrayHost : public VirtualDesktop {
 protected:
-    kr::test::TempHome home;
-    std::vector<pid_t> started;
-
     void SetUp() override {
-        for (const char* program : {"Xvfb", "openbox", "trayer", "xdotool"})
-            if (Which(program).empty())
-                GTEST_SKIP() << program << " is missing (apt-get install xvfb openbox trayer xdotool)";
-        // A display of our own: KR_TEST_DISPLAY's number, or the first free
-        // one from :90 on (clear of the low numbers desktops and other tools
-        // use). Xvfb tells the number once it accepts connections.
-        std::string wanted = std::getenv("KR_TEST_DISPLAY") ? std::getenv("KR_TEST_DISPLAY") : "";
-        for (int n = 90; wanted.empty() && n < 200; ++n)
-            if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") &&
-                !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-                wanted = std::to_string(n);
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        started.push_back(Spawn({"Xvfb", ":" + wanted, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten",
-                                 "tcp"},
-                                {}, fds[1]));
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start on :" << wanted;
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);  // for xdotool
+        RequirePrograms({"Xvfb", "openbox", "trayer", "xdotool"}, "xvfb openbox trayer xdotool");
+        if (IsSkipped()) return;
+        ASSERT_NO_FATAL_FAILURE(StartDisplay());
         // The window manager first: the tray host docks once it runs.
         // Without one, xdotool says "0" desktops but fails.
         ASSERT_TRUE(StartHelper("openbox", "openbox",
@@ -128,34 +45,6 @@ protected:
                                 [] { return !Output("xdotool search --class trayer").empty(); }));
     }
 
-    // Starts a helper program and waits until ready says so, trying a second
-    // time when it is not: now and then (about one start in twenty here)
-    // openbox or trayer came up without ever getting ready.
-    ::testing::AssertionResult StartHelper(const std::string& name, const std::string& command,
-                                           const std::function<bool()>& ready) {
-        const std::string log = (home.Root() / (name + ".log")).string();
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            const pid_t pid = Spawn({"sh", "-c", "exec " + command + " >>\"$0\" 2>&1", log});
-            if (WaitFor(ready, 15s)) {
-                started.push_back(pid);
-                return ::testing::AssertionSuccess();
-            }
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-        return ::testing::AssertionFailure() << name << " did not start on " << std::getenv("DISPLAY") << ": "
-                                             << kr::test::ReadBytes(log);
-    }
-    void TearDown() override {
-        for (auto it = started.rbegin(); it != started.rend(); ++it) {
-            ::kill(*it, SIGTERM);
-            ::waitpid(*it, nullptr, 0);
-        }
-    }
-
-    static std::string Visible(const std::string& pattern, const char* by = "--name") {
-        return Output(std::string("xdotool search --onlyvisible ") + by + " '" + pattern + "'");
-    }
     // The icon's window: Kestrune's only small visible window.
     static std::string IconWindow() {
         for (const std::string& id : Split(Visible("kestrune", "--classname"))) {
@@ -164,19 +53,6 @@ protected:
             if (width > 0 && width <= 48) return id;
         }
         return {};
-    }
-    static std::vector<std::string> Split(const std::string& lines) {
-        std::vector<std::string> words;
-        std::string word;
-        for (char c : lines + "\n") {
-            if (c == '\n' || c == ' ') {
-                if (!word.empty()) words.push_back(word);
-                word.clear();
-            } else {
-                word += c;
-            }
-        }
-        return words;
     }
     // The icon's menu, then the entry that many steps down (separators are skipped).
     static void ChooseFromMenu(const std::string& icon, int downs) {

@@ -1,5 +1,7 @@
 #include "TrayMenu.h"
 
+#include <algorithm>
+
 namespace kr {
 
 std::vector<TrayEntry> TrayMenuLayout(const std::vector<std::string>& names, int selected) {
@@ -33,6 +35,43 @@ TrayChoice TrayMenuChoice(int tag, int entryCount) {
     if (tag == entryCount - 2) return {TrayCommand::Launch, -1};
     if (tag == entryCount) return {TrayCommand::Quit, -1};
     return {};
+}
+
+}  // namespace kr
+
+namespace kr {
+
+namespace {
+
+// Places the configurations [first, last) into a menu with room entries (the
+// group parent's, -1 for the tray menu): directly when they fit, otherwise
+// in groups. A group holds perMenu configurations, or as many such groups
+// as it takes for the groups to fit in room, placed again in the same way.
+void Place(std::vector<TrayGroup>& groups, int first, int last, int parent, int room, int perMenu) {
+    const long long n = last - first;
+    const long long leaves = (n + perMenu - 1) / perMenu;
+    const long long size = leaves <= room ? perMenu : perMenu * ((leaves + room - 1) / room);
+    for (long long from = first; from < last; from += size) {
+        const int to = static_cast<int>(std::min<long long>(last, from + size));
+        const int index = static_cast<int>(groups.size());
+        groups.push_back({static_cast<int>(from), to, parent});
+        if (to - from > perMenu) Place(groups, static_cast<int>(from), to, index, perMenu, perMenu);
+    }
+}
+
+}  // namespace
+
+std::vector<TrayGroup> TrayMenuGroups(int count, int rows) {
+    // A screen too small for the fixed entries still gets a usable menu.
+    const int perMenu = std::max(rows, TrayFixedEntries + 2);
+    const int topRoom = perMenu - TrayFixedEntries;
+    std::vector<TrayGroup> groups;
+    if (count > topRoom) Place(groups, 0, count, -1, topRoom, perMenu);
+    return groups;
+}
+
+std::string TrayGroupCaption(const std::string& first, const std::string& last) {
+    return first == last ? first : first + " ... " + last;
 }
 
 }  // namespace kr

@@ -35,4 +35,39 @@ struct TrayChoice {
 // What a click on the entry with this tag means in a menu of entryCount entries.
 TrayChoice TrayMenuChoice(int tag, int entryCount);
 
+// A menu that opens from the tray menu and holds the configurations at list
+// positions First to Last - 1: directly, or through the groups whose Parent
+// it is.
+struct TrayGroup {
+    int First = 0;
+    int Last = 0;
+    int Parent = -1;  // the enclosing group's index in the list, -1: the tray menu itself
+    bool operator==(const TrayGroup&) const = default;
+};
+
+// Where the configurations go when the menu would not fit on the screen. A
+// menu shows at most rows entries; the tray menu has TrayFixedEntries of its
+// own. When all count configurations fit beside them the answer is empty and
+// they sit in the tray menu. Otherwise the tray menu holds groups of
+// consecutive configurations instead: a group holds as many configurations
+// as one menu shows, or, when those groups would not fit, as many of them as
+// it takes for the groups to fit (grouped again the same way). So no menu is
+// longer than rows, every configuration is reached through as few menus as
+// can be, and the entries spread over the room there is.
+// Groups come parent before child, children in list order.
+std::vector<TrayGroup> TrayMenuGroups(int count, int rows);
+
+// What a build of the menu is made from: the configuration names in list
+// order, the selected position and the rows a menu shows. The same again
+// makes the same menu.
+struct TrayMenuSource {
+    std::vector<std::string> Names;
+    int Selected = -1;
+    int Rows = 0;
+    bool operator==(const TrayMenuSource&) const = default;
+};
+
+// The caption of a group's entry: its first and its last configuration.
+std::string TrayGroupCaption(const std::string& first, const std::string& last);
+
 }  // namespace kr

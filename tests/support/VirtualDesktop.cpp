@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "VirtualDesktop.h"
+
+#include "FileHelpers.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace kr::test {
+
+std::string Which(const std::string& program) {
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+        const fs::path path = fs::path(dir) / program;
+        if (fs::exists(path)) return path.string();
+    }
+    return {};
+}
+
+pid_t Spawn(std::vector<std::string> words, const Environment& env, int extraFd) {
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::setpgid(0, 0);  // a group of its own: what it starts in turn ends with it
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        if (extraFd >= 0) ::dup2(extraFd, 3);
+        for (const auto& [name, value] : env) {
+            if (value.empty()) ::unsetenv(name.c_str());
+            else ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        ::pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return done();
+}
+
+bool Exited(pid_t pid, int& status) { return ::waitpid(pid, &status, WNOHANG) == pid; }
+
+std::vector<std::string> Split(const std::string& lines) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : lines + "\n") {
+        if (c == '\n' || c == ' ') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+std::string Visible(const std::string& pattern, const char* by) {
+    return Output(std::string("xdotool search --onlyvisible ") + by + " '" + pattern + "'");
+}
+
+void VirtualDesktop::RequirePrograms(const std::vector<std::string>& programs, const std::string& packages) {
+    for (const std::string& program : programs)
+        if (Which(program).empty())
+            GTEST_SKIP() << program << " is missing (apt-get install " << packages << ")";
+}
+
+void VirtualDesktop::StartDisplay() {
+    // Clear of the low numbers desktops and other tools use. Xvfb tells the
+    // number once it accepts connections; a number another test took a
+    // moment before makes it fail, and the next is tried.
+    const char* first = std::getenv("KR_TEST_DISPLAY");
+    int n = first ? std::atoi(first) : 90;
+    for (int attempt = 0; attempt < 5; ++attempt, ++n) {
+        while (n < 1000 && (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+                            fs::exists("/tmp/.X11-unix/X" + std::to_string(n))))
+            ++n;
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t xvfb = Spawn({"Xvfb", ":" + std::to_string(n), "-displayfd", "3", "-screen", "0", "1024x768x24",
+                                  "-nolisten", "tcp"},
+                                 {}, fds[1]);
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (number.empty()) {
+            ::kill(xvfb, SIGTERM);
+            ::waitpid(xvfb, nullptr, 0);
+            continue;
+        }
+        started.push_back(xvfb);
+        ::setenv("DISPLAY", (":" + number).c_str(), 1);  // for xdotool and the helpers
+        return;
+    }
+    FAIL() << "Xvfb did not start (from :" << (first ? first : "90") << " on)";
+}
+
+::testing::AssertionResult VirtualDesktop::StartHelper(const std::string& name, const std::string& command,
+                                                      const std::function<bool()>& ready, const Environment& env) {
+    const std::string log = (home.Root() / (name + ".log")).string();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const pid_t pid = Spawn({"sh", "-c", "exec " + command + " >>\"$0\" 2>&1", log}, env);
+        if (WaitFor(ready, 15s)) {
+            started.push_back(pid);
+            return ::testing::AssertionSuccess();
+        }
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+    return ::testing::AssertionFailure() << name << " did not start on " << std::getenv("DISPLAY") << ": "
+                                         << ReadBytes(log);
+}
+
+void VirtualDesktop::TearDown() {
+    for (auto it = started.rbegin(); it != started.rend(); ++it) {
+        ::kill(-*it, SIGTERM);
+        ::waitpid(*it, nullptr, 0);
+    }
+}
+
+}  // namespace kr::test
