@@ -10,15 +10,9 @@ cd "$(dirname "$0")/.."
 runs=${1:-50}
 build=${2:-build-bench}
 
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DKESTRUNE_BENCH=ON >/dev/null
-else
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BENCH=ON -DKESTRUNE_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" -j2 --target kestrune tamblor reference_command bench_settings >/dev/null
+source bench/common.sh
+bench_build "$build" kestrune tamblor reference_command bench_settings
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$work/game/id1"
 printf '#!/bin/sh\n' >"$work/game/quake" && chmod +x "$work/game/quake"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config"

@@ -14,21 +14,9 @@ seconds=${1:-60}
 build=${2:-build-bench}
 settle=5
 
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DKESTRUNE_BENCH=ON >/dev/null
-else
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BENCH=ON -DKESTRUNE_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" -j2 --target kestrune reference_window bench_settings >/dev/null
+source bench/common.sh
+bench_build "$build" kestrune reference_window bench_settings
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=":${KR_BENCH_DISPLAY:-24}"

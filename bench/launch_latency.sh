@@ -12,21 +12,9 @@ cd "$(dirname "$0")/.."
 runs=${1:-15}
 build=${2:-build-bench}
 
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DKESTRUNE_BENCH=ON >/dev/null
-else
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BENCH=ON -DKESTRUNE_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" -j2 --target kestrune reference_launch stamp_game bench_settings >/dev/null
+source bench/common.sh
+bench_build "$build" kestrune reference_launch stamp_game bench_settings
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 export DISPLAY=":${KR_BENCH_DISPLAY:-25}"
 Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &

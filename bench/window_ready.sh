@@ -14,27 +14,15 @@ runs=${1:-15}
 count=${2:-5000}
 build=${3:-build-bench}
 
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DKESTRUNE_BENCH=ON >/dev/null
-else
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BENCH=ON -DKESTRUNE_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" -j2 --target kestrune tamblor bare_window map_time bench_settings >/dev/null
+source bench/common.sh
+bench_build "$build" kestrune tamblor bare_window map_time bench_settings
 
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 export DISPLAY=":${KR_BENCH_DISPLAY:-25}"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+pids+=($!)
 sleep 1
 
 mkdir -p "$work/home" "$work/game/id1"
