@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the icon readers take over the files shaped against them (about
 // 1 MB each, made by tests/support/IconFiles), a good icon for comparison,
 // and a good icon at the head of a sparse file of the size limit (256 MB).

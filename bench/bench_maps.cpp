@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of listing a game's maps with their titles, as the map chooser does,
 // over game data written to a temporary folder once per run (warm file cache):
 //   FullInstallation     id1 with pak0.pak (9 maps) and pak1.pak (31 maps), a

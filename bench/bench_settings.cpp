@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a finished set-up into the settings store of $XDG_CONFIG_HOME, so
 // Kestrune starts without its first-start dialogue: the game directory given
 // as the argument and one configuration, "Default settings", with the

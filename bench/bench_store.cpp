@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the registry operations on the SQLite store, in a temporary folder.
 //   SavePoint            25 WriteRegString calls, as a save of all settings makes
 //   StartupWalk/N        GetSubKeyName(root, path, 0, 1, 2, ...) until empty over N subkeys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamblor's repair and check, and the opening of the store, beside their floors.
 //   Update/N           "Update entries" on N configurations that each lack 10 values
 //   UpdateFloor/N      the same repair as one SQLite transaction, statement by statement

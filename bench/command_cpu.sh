@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPU time (user + system) of kestrune --list and tamblor --check on a
 # finished set-up with one configuration, beside a bare QCoreApplication
 # (bench/reference_command.cpp), each the mean of RUNS runs; and the shared

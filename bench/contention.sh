@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes lost under contention: several writers of the store (each save three
 # values in one unit, as the window's save), Tamblor's "Update entries" in a
 # loop, and the command line (kestrune --list, tamblor --check) at once on one

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Idle cost of Kestrune's main window (logo and status-bar marquee running)
 # beside the reference window (bench/reference_window.cpp), side by side on
 # one X display, read from /proc/PID/stat; also their resident memory at the

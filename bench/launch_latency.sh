@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # From the click on "Launch Quake!!!" to the game's first instruction, beside
 # a bare Qt window whose button starts the same program
 # (bench/reference_launch.cpp). The game is bench/stamp_game.cpp, which writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of a click that starts the game: a bare Qt window whose one
 // button starts the program given as the argument, detached, in its folder.
 // bench/launch_latency.sh clicks it as it clicks "Launch Quake!!!".

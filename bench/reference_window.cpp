@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simplest Qt window that runs the main window's animation: a 60 ms timer
 // that sets one of 24 prepared 72 x 80 pixmaps on a label and a 63-character
 // message in the status bar. Kestrune's idle cost is measured against it

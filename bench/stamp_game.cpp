@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for the game in bench/launch_latency.sh: its first instruction
 // writes the wall clock (nanoseconds since the epoch) to the file $KR_STAMP.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A writer of the settings store for bench/contention.sh.
 //   store_writer FILE write ID COUNT   saves COUNT times (3 values in one unit, as a
 //                                       save of the window does); prints "ack NAME"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arguments a program of ours was started with: its own options make it a
 // command that opens no window; Qt's own window options (-style fusion,
 // -platform xcb, ...) are left to Qt and the window opens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names of the launcher's settings tree, for both programs: the key path
 // of the tree under HKEY_LOCAL_MACHINE, its two own values, and the values that
 // every configuration (a subkey of the tree) holds.

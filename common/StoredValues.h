@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers kept in the settings tree as decimal texts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry access unit: eight small operations on the settings tree, each of
 // which opens a key, does one thing and closes it again. None of them reports an
 // error to its caller: a failed read gives the empty text or false, a failed write

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small text helpers shared by both programs. Texts are bytes in the system's
 // code page (UTF-8 on Linux); lengths and positions count bytes.
 #pragma once

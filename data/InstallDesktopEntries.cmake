@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs while installing: writes the two menu entries with the installed
 # programs' full paths, quoted as the Desktop Entry Exec key requires, and
 # installs them (so they are listed in install_manifest.txt).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the programs' icons for the desktop's icon theme, at every size given:
 //   make_icons OUTDIR SIZE... writes OUTDIR/SIZExSIZE/apps/net.ondrevik.Kestrune.png
 //   and net.ondrevik.Tamblor.png.

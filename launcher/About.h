@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box "About Kestrune ...": a borderless window filled by one
 // picture, whose home-page line works as a link.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program start: the launcher's eleven windows, created once in their order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icons of the program buttons: icon number n of a file as the 32 x 32
 // preview, and the 16 x 16 glyph files ICON0.DAT .. ICON4.DAT beside the
 // buttons file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drop-down lists' items (ConfigChoices.h) as the widgets take them.
 #pragma once
 

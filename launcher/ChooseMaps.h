@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map chooser "Select Maps:": the maps of the game that the launch will
 // start (id1's and the patch's, loose and inside the game's archives), each
 // with its title beside its name, several selectable, each click toggling one.

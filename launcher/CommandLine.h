@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kestrune as a command: started with options it opens no window, does what
 // they ask on the settings tree and ends. Without options it is the launcher.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real outside programs: the game and program buttons as processes, the
 // editor, file manager and browser through the desktop's opener.
 #pragma once

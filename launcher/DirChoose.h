@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The patch-directory chooser (no caption): a directory list in the classic
 // style, kept inside GameDir, and the one drive it may show.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name dialog of the configurations: "Create new configuration" and
 // "Rename configuration" (the caller sets the caption before each showing).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Launcher-wide state: one instance each for the whole run.
 #pragma once
 

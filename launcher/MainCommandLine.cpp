@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the command line and the shortcuts. The configuration box
 // offers a desktop shortcut to the selected configuration, the status bar
 // copies the whole composed command line (it shows only part of a long one).

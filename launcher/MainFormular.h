@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window "Kestrune, Version <version>": the controls hold the selected
 // configuration. Its methods live in files by area: MainFormular.cpp (the
 // controls, the window's life, control changes, the command line),

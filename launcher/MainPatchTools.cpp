@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the patch directory tools. Choosing the patch directory
 // and the maps, the patch's documents, its AUTOEXEC.CFG and config.cfg in the
 // desktop's editor, and the patch folder in the file manager.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the five program buttons and their setup dialog.
 #include "MainFormular.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: start-up, the game directory and executable, and the launch.
 #include "MainFormular.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the frame timer that turns the logo and scrolls a long
 // command line in the status bar, hiding to the tray and coming back, and the
 // tray icon's menu.

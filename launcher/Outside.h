@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programs the launcher starts and never waits for. The windows get an
 // OutsidePrograms at construction; tests record the starts instead.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher's pictures, all drawn by our own code: the speed buttons'
 // glyphs, the dialogs' decorative pictures, and the divider bevel.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player dialog "Player Properities": name, colours and mouse look.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setup dialog "Setup Buttons ..." of the five program buttons; it holds
 // their records for the whole run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Kestrune window per settings store: a second start on the same store
 // brings the running window to the front and ends. Stores of their own (other
 // homes, as in the tests) run side by side.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TTrayIcon: one icon in the desktop's notification area (the system tray)
 // that turns the mouse into events: a double click calls OnDblClick, a single
 // left click OnClick, and the right button's release opens PopupMenu at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file-list dialog: picks the game executable (ViewMode false) or opens
 // the documents of a patch directory in the editor (ViewMode true). Below the
 // executables of the game directory the executable list shows the Quake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kestrune's windows, a library of their own that the program loads when it
 // opens its window: the windows are created in their order, the main window
 // shows, and the message loop runs until Quit or the main window closes.

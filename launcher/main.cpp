@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kestrune: with options a command that needs Qt Core alone; without, the
 // launcher, whose windows are loaded from their own library.
 #include "CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamblor as a command: with options it opens no window. --check prints the
 // diagnosis its window shows and ends with 0 when the tree needs nothing
 // (also when there is no tree yet), 1 when "Update entries" would repair

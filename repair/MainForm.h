@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamblor's one window: states what is wrong with the launcher's settings tree
 // and offers "Update entries" and "Clear all entries". The work itself is done
 // by the functions of Repair.h; this class shows captions, progress and texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamblor's window, a library of its own that the program loads when it opens
 // its window.
 #include "Dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamblor: checks the launcher's settings tree and repairs it. With options a
 // command that needs Qt Core alone; without, its window, loaded from its own
 // library.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures build/ and builds into it (programs in build/bin/): everything, or
 # only the targets named (scripts/build.sh kestrune tamblor icons).
 set -euo pipefail

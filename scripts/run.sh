@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the two programs (not the tests) and starts
 # Kestrune. Without a display it says how to get one, lists the configurations
 # (which needs none) and ends.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the libraries without Qt and their tests for 64-bit Windows
 # (Debian's MinGW-w64) into build-windows/, and runs the tests under Wine in a
 # fresh, temporary Wine prefix (no display needed). Installs the toolchain and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box's link without widgets: the hot zone of its picture, the
 // click rule and the Windows form of the browser command, as tables.
 #include "AboutLink.h"

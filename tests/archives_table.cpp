@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's archives and maps without widgets: the pak directory, the map
 // title of the entity lump, its plain text, and the maps of a game folder,
 // as tables over data the tests make (damaged and truncated files among

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which arguments make a program of ours a command, and which are Qt's own
 // window options that leave the window to open.
 #include "ProgramArguments.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names of configurations without windows: the checks of a typed name, and
 // the lookups in the registry's enumeration order, on the store of the
 // platform (the Windows build runs them on the registry).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of the game's start-up script id1/kr.cfg, as tables: text alone,
 // the Windows build runs them too.
 #include "GameExecFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icon readers without a graphics library: .ico files, the icon groups of
 // Windows programs, the preview, and the Icon= entry of a desktop file, as
 // tables. Bytes alone: the Windows build runs them too.

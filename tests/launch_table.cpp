@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one launch path without windows: the checks of the game directory and
 // executable, in the order they run, with the system's part recorded.
 #include "GameLaunch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The patch directory tools without widgets: the containment test, the
 // sub-path cut, typed sub-paths and the map join, as tables. Text alone: the
 // Windows build runs them too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command lines read as the launch reads them, as tables: text alone, the
 // Windows build runs them too.
 #include "platform/commandline.h"

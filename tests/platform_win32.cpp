@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file rules on Windows: paths joined with '\', names the system itself
 // finds in any case, programs are the "*.exe" files, PATH's entries separated
 // by ';', and UTF-8 names reaching the system as 16-bit text.

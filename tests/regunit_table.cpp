@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answers of the eight registry operations, one table for every store: the
 // SQLite file on Linux and, cross-built, the Windows registry. Values that only
 // another program could store are put in through a second handle on the tree.

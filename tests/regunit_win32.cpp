@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry as the Windows store keeps it: what the 16-bit calls see of our
 // values, values in the usual 16-bit form read as our own, and a tree that
 // cannot be written.

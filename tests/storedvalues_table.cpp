@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers kept in the settings tree: a bad one is reported with the value, the
 // configuration holding it and the way to repair it, on the store of the
 // platform (the Windows build runs this on the registry).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamblor's diagnosis and repairs through the registry unit alone, on the
 // store of the platform: the SQLite file on Linux and, cross-built, the
 // Windows registry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: the pointer shape that the last move over its picture
 // leaves, the click, and the home page it opens. The link strip's tables are
 // in about_table.cpp.

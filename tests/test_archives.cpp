@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zip archives ("*.pk3") through libzip, which the Windows build lacks:
 // their maps and titles, damaged archives, and their place among a folder's
 // paks and loose maps. The cases the Windows build runs too are in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The buttons file: the codec of its records, and the file beside the
 // launcher. No Qt: the Windows build runs these too.
 #include "ButtonsFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kestrune and Tamblor as commands: the real programs, run by the test on a
 // settings tree the test writes, without a display; the recorder stands in
 // for the game. And the main window's two context menus.

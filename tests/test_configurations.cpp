@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Named configurations: the name dialog; switching, new, rename and delete in
 // the main window; the selection across a restart. The checks of a name and
 // the lookups without windows are in configurations_table.cpp.

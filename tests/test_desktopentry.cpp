@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop entries: the quoting of Exec arguments and of text values as the
 // freedesktop.org desktop entry format requires, and the shortcut's file name.
 #include "DesktopEntry.h"

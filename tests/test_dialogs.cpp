@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every window shares: the keyboard (Escape and Enter), where a dialog
 // opens, and the layout in dialog units that follows the desktop's font.
 #include "About.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real Quake engine (Debian's quakespasm) with what Kestrune writes and
 // starts: the player dialog's script, the user's EXTRA.CFG behind it, and the
 // composed command line, launched through the main window; once with the

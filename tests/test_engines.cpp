@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quake engines installed on the system, the game folder that holds only the
 // data, the game directory as the disk spells it, and program names with
 // blanks at launch.

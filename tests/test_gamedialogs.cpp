@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four game-mode dialogs, the "configure gametype" step and the game's
 // start-up script id1/kr.cfg.
 #include "ClientConfig.h"

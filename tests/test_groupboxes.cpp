@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Group boxes in the Windows look: the caption sits on the frame's top line and
 // every control of a group lies below the caption and inside the frame, at the
 // coordinates of the control tables.

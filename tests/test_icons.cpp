@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icons of the program buttons: an .ico image stored as PNG, the pictures
 // read through Qt, desktop entries, the glyph reduction and the glyph file.
 // The readers' tables without Qt are in icons_table.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installing into a prefix (one with a blank in its path): the programs, the
 // menu entries with their icons, the metainfo, the manual pages and the shell
 // completions; the validators accept the files; the manifest lists

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Kestrune per settings store: a second start on the same store brings
 // the running one to the front and ends; other stores run side by side; the
 // command-line modes are not affected.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real launch: Kestrune's first start picks a recorder standing in for the
 // game, and "Launch Quake!!!" starts it in the game directory with the
 // composed command line.

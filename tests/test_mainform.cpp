@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window end to end: first start, restart, the checks of the game
 // directory and executable, the command line in the status bar, the launch
 // (recorded), and the file-list dialog, all through the prompts script.

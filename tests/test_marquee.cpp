@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame tick (logo counter and status-bar marquee) and the tray menu's
 // layout, as tables.
 #include "Marquee.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The patch directory tools through the main window's buttons, with the
 // prompts script and real files: the directory chooser, the map chooser, the
 // documents, the two config-file flows and the file manager. Their tables

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a dialog opens under a real window manager (Xvfb and openbox, which
 // frames its windows): centred, and at the same place at every showing.
 #include "Dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program buttons end to end: the setup dialog through the prompts
 // script, the buttons file and glyph files it leaves, the five buttons of the
 // main window, their starts (recorded, and real processes), and the first

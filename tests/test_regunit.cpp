@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry operations on the store file itself: what the rows hold. The
 // answers of the operations are the table in regunit_table.cpp, which this
 // program runs too.

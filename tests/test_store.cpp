@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store file under the registry operations: files that are not ours, a
 // folder that cannot be written, a full disk, two programs at once, and
 // changes made by another program between two operations.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second, plain SQLite connection to a store file, as another program or a
 // tool would have it: puts rows in that the registry operations would never
 // write, and reads what they wrote.

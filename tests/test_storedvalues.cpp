@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers kept in the settings tree: start-up reports a bad one. The texts
 // that name the value, its configuration and the repair are checked in
 // storedvalues_table.cpp.

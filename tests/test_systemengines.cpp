@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with a game folder that holds only the data and engines
 // installed on the system; the stored game directory in another letter case;
 // a game executable whose name has a blank. All through the prompts script,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamblor: diagnosis, update, migration and clear on a real store file, and
 // the window's captions, progress and status line.
 #include "MainForm.h"

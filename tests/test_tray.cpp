@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's living parts: the frame timer's logo and marquee, hiding
 // on minimise (here without a tray host: the window stays minimised), and the
 // tray menu's entries switching, launching and quitting through the window.

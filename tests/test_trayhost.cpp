@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kestrune with a real tray host: Xvfb as the display, openbox as the window
 // manager and trayer as the notification area. Driven from outside with
 // xdotool, as a person would: minimise hides the window and shows the icon;

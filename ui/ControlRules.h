@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control rules the windows rely on. A person's actions reach the handlers
 // through signals that fire for the user only (activated, textEdited, clicked).
 // Changes made by code go through the helpers below, which set the widget with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows' frame: the modal dialog base, centring, the fonts, tab order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Controls made at the places of the windows' control tables: left, top,
 // width and height in client coordinates, the objectName the control's given
 // name. Buttons are never default buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error guard: a handler that throws ends there, and the error is shown by
 // the general error report (the program's title, the error's text with a full
 // stop added when it has none, an error icon and OK). Nothing is rolled back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // List entries of a fixed height, as the file and directory lists of the
 // dialogs draw them, optionally indented by a depth kept in each entry.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything that waits for a person: message dialogs, the general error report,
 // the folder browser, the file-open dialog and modal windows. The windows get a
 // Prompts at construction; tests pass a script instead of the Qt dialogs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts at the Qt boundary: bytes in the system's code page (UTF-8 on Linux,
 // the ANSI code page on Windows) on our side, QString on Qt's.
 #pragma once

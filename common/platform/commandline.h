@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a command line as the launch reads it: words split at blanks, double
 // quotes grouping them, and the ways the first words can name the program.
 // Text alone, the same on every system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quake engines installed on the system. On Linux the game folder usually
 // holds only the data (id1/pak0.pak); the engine comes from the system and
 // reads the data from its current directory, which the launch makes the game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files in the game directory with the name rules the launcher relies on.
 // On Linux a path component that has no exact match is matched without regard
 // to letter case, so names written as "ID1\KR.CFG" find "id1/kr.cfg". On

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting outside programs without a shell and without ever waiting for them.
 #pragma once
 

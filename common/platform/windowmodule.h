@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows of a program as a library of their own, loaded only when a
 // window opens: the program's commands then run with Qt Core alone, without
 // the libraries of the windows (Qt Gui and Widgets, GL, X11).

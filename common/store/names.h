@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names and texts between our bytes (UTF-8) and the 16-bit code units the
 // Windows registry keeps, and the registry's rule for comparing names.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings tree in one SQLite file (the Linux store). Format:
 //   key(id, parent, name)          one row per key; the root row is 'HKEY_LOCAL_MACHINE'
 //   value(key, name, type, data)   '' is a key's default value; type 1 is REG_SZ

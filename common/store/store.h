@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key/value tree behind regunit. A key path is given as its components
 // (already split and cut); an empty list is the root key itself. Names compare
 // without regard to letter case and keep the case they were created with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings tree in the Windows registry (advapi32), for the Windows build.
 // Names and texts are UTF-8 bytes in the program and 16-bit code units in the
 // registry; they are converted here and nowhere else. String values (REG_SZ,

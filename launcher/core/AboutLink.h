@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box's link to the home page: the strip of the picture that works
 // as a link, and the command that opens the page.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program buttons file KR.CFG: five 568-byte records, 2840 bytes, no header,
 // read and written as one block.
 //   offset   0  4 bytes  IconIndex    signed 32-bit little-endian

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes that the file readers (icons, archives, maps) take piece by piece:
 // a file, a part of one, an entry of an archive, or bytes in memory. Readers
 // ask only for the pieces they need, so a file's size costs nothing.

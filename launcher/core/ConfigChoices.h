@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The items of the drop-down lists whose stored index the command line needs:
 // a configuration keeps the position of the chosen item, the command line uses
 // the item's text. The windows fill their lists from here, and a configuration

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names of configurations: the subkeys of RootKeyPath. Pure checks on a typed
 // name, and the lookups in the registry's enumeration order.
 #pragma once

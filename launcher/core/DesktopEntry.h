@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop entries (the .desktop files of the freedesktop.org menus): quoting of
 // the Exec line and of text values, and the entry of a shortcut that starts
 // one configuration.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's archives: Quake's PACK files ("pak0.pak") and the zip archives
 // that newer engines also read ("*.pk3"). Only directories and the parts of
 // entries that a caller asks for are read, never a whole file; every number

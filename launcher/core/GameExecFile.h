@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's start-up script "ID1\KR.CFG" in the game directory (run by the
 // "+exec kr.cfg" of every command line) and the user's own "EXTRA.CFG" beside
 // it. One console command a line, every line ended by CR LF, texts as they stand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launch of the game, one path for every caller: "Launch Quake!!!", the
 // tray menu's launch and kestrune --launch. The checks of the game directory
 // and of the game executable, the change of directory, the system's length

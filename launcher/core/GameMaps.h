@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maps a game offers, as the engine finds them: in each game folder
 // (id1, then the patch) the loose "maps/*.bsp" files, the maps inside the
 // "*.pk3" archives and those inside the numbered pak files "pak0.pak",

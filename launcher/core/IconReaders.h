@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Icons of the program buttons, read from the bytes of a file without any
 // graphics library: Windows icon files (.ico) and the icon groups in the
 // resource section of Windows programs and libraries (.exe, .dll). Every read

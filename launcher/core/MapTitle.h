@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A map's title: the "message" key of the first entity (worldspawn) in the
 // entity lump of a BSP file (version 29, and the BSP2 variants "BSP2" and
 // "2PSB"). Only the header and the start of the entity lump are read, never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status-bar marquee and the logo's frame counter: one frame tick every
 // 60 ms. A command line of MarqueeThreshold characters or more scrolls by one
 // character a tick, followed by " * " and its beginning again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The patch directory tools without widgets: where a patch directory lies
 // relative to the game directory, and the maps chosen from a list.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of a configuration read straight from the settings tree,
 // without any window: the values are read in the order in which the main
 // window loads them into its controls, turned into what those controls would

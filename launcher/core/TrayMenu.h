@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray icon's menu: "Show", the configurations as one radio group,
 // "Launch Quake !!!" and "Quit", with separators between. Entry k carries the
 // tag k; a click is told apart by its tag and the number of entries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamblor's check and repair of the launcher's settings tree, on the registry
 // unit alone (no widgets), so that the window only calls these and shows results.
 //

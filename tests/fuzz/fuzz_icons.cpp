@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds the icon readers damaged files: every cut of a set of good .ico files
 // and Windows programs, then random changes of them and random bytes. Built
 // with the address and undefined-behaviour sanitizers by tests/fuzz/run.sh;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds the readers of the game's archives and maps damaged files: every cut
 // of a set of good pak files, zip archives and maps, then random changes of
 // them. Built with the address and undefined-behaviour sanitizers by

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz drivers of the icon readers and of the game's archive and map
 # readers with the address and undefined-behaviour sanitizers (their own build
 # folder, apart from the normal build) and runs them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files as the tests read and write them: whole, as bytes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first start as the prompts script answers it: the two messages, the
 // folder browser answered with the game directory, the executable question,
 // and the executable list worked by act.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh, empty settings tree for one test, on the store of the platform: a
 // store file in a temporary home on Linux, a key of its own under
 // HKEY_CURRENT_USER on Windows (removed again at the end). Other() is a second

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game data made by the tests: maps with a chosen entity lump, pak files and
 // zip archives holding them. Small, but laid out as the game's tools write
 // them (the entity lump after the geometry, near the map's end).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small Windows icon files and programs made by the tests: .ico files with
 // images of chosen sizes and colour depths, and minimal PE programs whose
 // resource section holds icon groups.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test of the launcher's windows on a fresh temporary home: the prompts
 // script, the outside programs recorded (or, for the tests that start real
 // programs, the desktop's own), the launcher's state reset. The test writes

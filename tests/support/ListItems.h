@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a list shows: the texts of its entries, top to bottom.
 #pragma once
 

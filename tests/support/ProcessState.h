@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Restores what a test of program starts changes in its own process: the
 // current directory, PATH and the recorder's KR_RECORD, at the end of a test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smallest game data with which Debian's quakespasm starts as a dedicated
 // server and runs console scripts: an empty WAD2 directory and the 256-byte
 // picture whose contents the engine checks before it takes command-line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An OutsidePrograms that records each start instead of starting anything.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Prompts that answers from a script queued by the test. Each prompt must be
 // the next one expected; an unexpected prompt fails the test and throws
 // ScriptBroken (not a std::exception, so no handler guard swallows it) to stop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher's start-up messages, written out here as the tests expect them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Configurations written straight into the settings tree, as a test sets up
 // what an earlier run of the launcher left there.
 #pragma once

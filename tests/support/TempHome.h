@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh temporary home for one test: XDG_CONFIG_HOME, HOME and the engines'
 // home folder (EngineHomeFolder) point into it,
 // the registry operations use the store file inside it, and it is removed at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The person at the keyboard: key presses into an edit (textEdited fires), a
 // pick from a drop-down list (activated fires).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for the game in launch tests: appends its working directory and
 // then each argument, one per line, to the file named by KR_RECORD.
 #include <cstdlib>
