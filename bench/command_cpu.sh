@@ -13,10 +13,7 @@ build=${2:-build-bench}
 
 source bench/common.sh
 bench_build "$build" kestrune tamblor reference_command bench_settings
-
-mkdir -p "$work/home" "$work/game/id1"
-printf '#!/bin/sh\n' >"$work/game/quake" && chmod +x "$work/game/quake"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config"
+bench_home
 unset DISPLAY WAYLAND_DISPLAY
 "$build/bench/bench_settings" "$work/game"
 

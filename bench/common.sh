@@ -24,3 +24,20 @@ bench_cleanup() {
   rm -rf "$work"
 }
 trap bench_cleanup EXIT
+
+# bench_display NUMBER: an X server of its own for the windows measured, on
+# :$KR_BENCH_DISPLAY, else :NUMBER.
+bench_display() {
+  export DISPLAY=":${KR_BENCH_DISPLAY:-$1}"
+  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+}
+
+# bench_home: a home of its own ($work/home) and a game folder ($work/game)
+# whose program does nothing, for a finished set-up without the first start.
+bench_home() {
+  mkdir -p "$work/home" "$work/game/id1"
+  printf '#!/bin/sh\n' >"$work/game/quake" && chmod +x "$work/game/quake"
+  export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config"
+}

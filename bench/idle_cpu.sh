@@ -18,18 +18,10 @@ settle=5
 source bench/common.sh
 bench_build "$build" kestrune reference_window bench_settings
 
-
-if [ -z "${DISPLAY:-}" ]; then
-  export DISPLAY=":${KR_BENCH_DISPLAY:-24}"
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
-fi
+[ -n "${DISPLAY:-}" ] || bench_display 24
 
 # A finished set-up in a home of its own: no first-start dialogue.
-mkdir -p "$work/home" "$work/game/id1"
-printf '#!/bin/sh\n' >"$work/game/quake" && chmod +x "$work/game/quake"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config"
+bench_home
 "$build/bench/bench_settings" "$work/game"
 
 "$build/bin/kestrune" >/dev/null 2>&1 &

@@ -16,15 +16,11 @@ build=${2:-build-bench}
 source bench/common.sh
 bench_build "$build" kestrune reference_launch stamp_game bench_settings
 
+bench_display 25
 
-export DISPLAY=":${KR_BENCH_DISPLAY:-25}"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
-
-mkdir -p "$work/home" "$work/game/id1"
+bench_home
 cp "$build/bench/stamp_game" "$work/game/quake"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" KR_STAMP="$work/stamp"
+export KR_STAMP="$work/stamp"
 "$build/bench/bench_settings" "$work/game"
 
 # One click at (x, y) of the window titled title: the latency in microseconds.

@@ -17,17 +17,11 @@ build=${3:-build-bench}
 source bench/common.sh
 bench_build "$build" kestrune tamblor bare_window map_time bench_settings
 
-
-export DISPLAY=":${KR_BENCH_DISPLAY:-25}"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+bench_display 25
 
-mkdir -p "$work/home" "$work/game/id1"
-printf '#!/bin/sh\n' >"$work/game/quake" && chmod +x "$work/game/quake"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config"
+bench_home
 mapfile -t names < <(seq -f "Configuration %05g" "$count")
 "$build/bench/bench_settings" "$work/game" "${names[@]}"
 
