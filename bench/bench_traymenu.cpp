@@ -17,6 +17,7 @@
 #include "ScriptedPrompts.h"
 #include "StoredConfiguration.h"
 #include "TempHome.h"
+#include "TrayIcon.h"
 #include "TrayMenu.h"
 #include "regunit.h"
 
