@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tray menu's build (what runs each time the menu opens) on N
 // configurations, the configurations grouped into menus that fit the screen:
-//   TrayMenuBuild/N      TMainForm::BuildTrayMenu after a configuration was renamed: made anew
+//   TrayMenuBuild/N      TTrayIcon::BuildTrayMenu after a configuration was renamed: made anew
 //   TrayMenuOpen/N       ... with nothing changed since the last opening: kept
 //   OneMenu/N            for comparison, the N entries added to one menu and
 //                        one radio group, as the menu was made before (the
@@ -17,6 +17,7 @@
 #include "ScriptedPrompts.h"
 #include "StoredConfiguration.h"
 #include "TempHome.h"
+#include "TrayIcon.h"
 #include "TrayMenu.h"
 #include "regunit.h"
 
@@ -50,7 +51,7 @@ struct Launcher {
     QStringList names;
     for (int i = 1; i < n; ++i) names << QString("configuration %1").arg(i);
     main.ConfigSelect->addItems(names);
-    main.BuildTrayMenu();
+    main.TrayIcon1->BuildTrayMenu();
     }
     ~Launcher() { kr::DestroyForms(); }
     TMainForm& Main() { return *kr::Forms().MainForm; }
@@ -66,7 +67,7 @@ void TrayMenuBuild(benchmark::State& state) {
         main.ConfigSelect->setItemText(last, QString("renamed %1").arg(++round));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the last build's menus go
         state.ResumeTiming();
-        main.BuildTrayMenu();
+        main.TrayIcon1->BuildTrayMenu();
     }
     state.SetComplexityN(state.range(0));
 }
@@ -74,7 +75,7 @@ BENCHMARK(TrayMenuBuild)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMil
 
 void TrayMenuOpen(benchmark::State& state) {
     Launcher launcher(static_cast<int>(state.range(0)));
-    for (auto _ : state) launcher.Main().BuildTrayMenu();
+    for (auto _ : state) launcher.Main().TrayIcon1->BuildTrayMenu();
 }
 BENCHMARK(TrayMenuOpen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -16,6 +16,7 @@
 #include "ProjectInfo.h"
 #include "ServerDialog.h"
 #include "TextConversion.h"
+#include "TrayIcon.h"
 #include "text.h"
 
 #include <QApplication>
@@ -182,7 +183,7 @@ void TMainForm::FormCreate() {
     state.Frame = {};  // the first logo picture, the marquee off at its start
     state.SettingsReady = false;
     FrameTimer->start();
-    CreateTrayItems();  // a minimise hides to the tray: see ConnectTray
+    TrayIcon1->CreateTrayItems();  // a minimise hides to the tray: see ConnectTray
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -222,7 +223,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::FormClose() {
     FrameTimer->stop();
     SaveMainSettingsIfLoaded();
-    ReleaseTrayItems();
+    TrayIcon1->ReleaseTrayItems();
 }
 
 void TMainForm::CancelBtnClick() {

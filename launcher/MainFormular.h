@@ -7,13 +7,13 @@
 // new, rename, delete), MainPatchTools.cpp (the patch directory tools),
 // MainCommandLine.cpp (the command line's context menus and shortcuts),
 // MainProgramButtons.cpp (the five program buttons) and MainTray.cpp (the
-// frame timer, hiding to the tray and the tray menu).
+// frame timer, hiding to the tray and what the tray menu asks for; the menu
+// itself is TTrayIcon's).
 #pragma once
 
 #include "Composer.h"
 #include "Outside.h"
 #include "Prompts.h"
-#include "TrayMenu.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -174,27 +174,18 @@ public:
     std::array<long long, 5> ProgramHandles{};  // the program last started by each button, 0 for none
 
     // Marquee, logo and tray (MainTray.cpp): the frame timer's tick, hiding to
-    // the tray and back, and the tray menu.
+    // the tray and back, and what the tray asks for.
     std::vector<QPixmap> ImageList;  // the 24 logo pictures, 72 x 80
-    QMenu* TrayMenu = nullptr;
-    TTrayIcon* TrayIcon1 = nullptr;
-    QActionGroup* TrayConfigGroup = nullptr;  // the configuration entries when they fit in TrayMenu: one radio group
-    std::vector<QAction*> TrayItems;  // the menu entries' pool: entry k is TrayItems[k - 1]
-    int TrayItemCount = 0;            // entries used by the last build
-    std::vector<QMenu*> TraySubmenus; // the last build's menus of configurations (kr::TrayMenuGroups' order)
-    kr::TrayMenuSource TrayBuilt;     // what the last build was made from
-    int TrayMenuRows() const;
+    TTrayIcon* TrayIcon1 = nullptr;  // the icon, its menu and the menu's entries
+    QMenu* TrayMenu = nullptr;       // TrayIcon1's menu
     void ConnectTray();
-    void CreateTrayItems();
-    void ReleaseTrayItems();
     void FrameTimerTimer();
     void HideToTray();
     void TrayIcon1Click();
     void WindowRestored();
-    void BuildTrayMenu();
-    QAction* AddTrayItem(const std::string& caption);
     void FormResize();
-    void SelectSettings(QAction* sender);
+    void TraySelectConfiguration(int index);
+    void TrayQuit();
 
 protected:
     void showEvent(QShowEvent* event) override;

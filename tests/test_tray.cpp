@@ -49,8 +49,8 @@ std::vector<std::string> Captions(const QMenu* menu) {
     return captions;
 }
 
-// The pool entries a person can reach from the menu, opening its menus,
-// depth first.
+// The entries a person can reach from the menu, opening its menus, depth
+// first: entry k of the menu is the k-th.
 std::vector<QAction*> Reachable(const QMenu* menu) {
     std::vector<QAction*> found;
     for (QAction* action : menu->actions()) {
@@ -101,7 +101,22 @@ protected:
         ASSERT_TRUE(kr::State().SettingsReady);
     }
     TMainForm& Main() { return *kr::Forms().MainForm; }
-    QAction* Entry(int k) { return Main().TrayItems[static_cast<std::size_t>(k - 1)]; }
+    // Entry k of the menu as a person reaches it, carrying its number as tag.
+    QAction* Entry(int k) {
+        const std::vector<QAction*> entries = Reachable(Main().TrayMenu);
+        EXPECT_LE(k, static_cast<int>(entries.size()));
+        if (k > static_cast<int>(entries.size())) return nullptr;
+        QAction* entry = entries[static_cast<std::size_t>(k - 1)];
+        EXPECT_EQ(entry->property("Tag").toInt(), k);
+        return entry;
+    }
+    // The number of entries the menu reaches, each carrying its number.
+    int EntryCount() {
+        const std::vector<QAction*> entries = Reachable(Main().TrayMenu);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            EXPECT_EQ(entries[i]->property("Tag").toInt(), static_cast<int>(i) + 1) << i;
+        return static_cast<int>(entries.size());
+    }
     static void Settle() {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
@@ -188,7 +203,7 @@ TEST_F(TrayTest, MenuSwitchesLaunchesAndQuits) {
     TMainForm& main = Main();
     main.HideToTray();  // the window was never shown: as hidden
     EXPECT_FALSE(main.FrameTimer->isActive());
-    ASSERT_EQ(main.TrayItemCount, 9);
+    ASSERT_EQ(EntryCount(), 9);
     EXPECT_EQ(Captions(main.TrayMenu), (std::vector<std::string>{"Show", "-", "Alpha", "Bravo", "Charlie", "-",
                                                                  "Launch Quake !!!", "-", "Quit"}));
     for (int k = 1; k <= 9; ++k) {
@@ -225,12 +240,14 @@ TEST_F(TrayTest, MenuSwitchesLaunchesAndQuits) {
     Entry(6)->trigger();
     EXPECT_FALSE(main.isVisible());
 
-    // Quit closes the window, which saves the main settings and frees the pool.
+    // Quit closes the window, which saves the main settings and frees the
+    // entries (once the click is done).
     Type(main.Parameters, " +skill 3");
     Entry(9)->trigger();
     EXPECT_EQ(ReadRegString(HKLM, kr::ConfigurationKeyPath("Charlie"), "AdditionalParameters"), "-fast +skill 3");
     EXPECT_EQ(ReadRegString(HKLM, Root, "SelectedConfig"), "2");
-    EXPECT_TRUE(main.TrayItems.empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.TrayMenu->actions().isEmpty());
     EXPECT_FALSE(main.FrameTimer->isActive());
 }
 
@@ -257,26 +274,26 @@ TEST_F(TrayTest, EveryConfigurationIsReachableBeyondTheFirstPool) {
     Start();
     TMainForm& main = Main();
     main.HideToTray();
-    ASSERT_EQ(main.TrayItemCount, 36);
+    ASSERT_EQ(EntryCount(), 36);
     EXPECT_EQ(Entry(32)->text(), "c29");
     EXPECT_EQ(Entry(36)->text(), "Quit");
-    EXPECT_EQ(Reachable(main.TrayMenu), main.TrayItems);
+    const std::vector<QAction*> first = Reachable(main.TrayMenu);
     Entry(32)->trigger();
     EXPECT_EQ(main.ConfigSelect->currentIndex(), 29);
     EXPECT_EQ(kr::State().ConfigKeyPath, kr::ConfigurationKeyPath("c29"));
 
-    // A configuration deleted meanwhile: the shorter menu from the same pool,
-    // the former configuration entries now plain.
+    // A configuration deleted meanwhile: the shorter menu from the same
+    // entries, the former configuration entries now plain.
     main.ConfigSelect->removeItem(29);
     main.ConfigSelect->removeItem(28);
     main.HideToTray();
-    ASSERT_EQ(main.TrayItemCount, 34);
+    ASSERT_EQ(EntryCount(), 34);
     EXPECT_EQ(Entry(34)->text(), "Quit");
     EXPECT_FALSE(Entry(34)->isCheckable());
     EXPECT_FALSE(Entry(34)->isChecked());
     EXPECT_EQ(Entry(34)->property("GroupIndex").toInt(), 11);
     const std::vector<QAction*> shown = Reachable(main.TrayMenu);
-    EXPECT_EQ(shown, std::vector<QAction*>(main.TrayItems.begin(), main.TrayItems.begin() + 34));
+    EXPECT_EQ(shown, std::vector<QAction*>(first.begin(), first.begin() + 34));
 }
 
 // More configurations than the screen shows: the tray menu keeps its own
@@ -291,10 +308,9 @@ TEST_F(TrayTest, LongListGoesIntoMenusThatFitTheScreen) {
     // The rest only in the list: the menu is made from what the list holds.
     for (int i = 0; i < 1000; ++i) main.ConfigSelect->insertItem(2, QString("n%1").arg(999 - i, 3, 10, QChar('0')));
     main.HideToTray();
-    const int rows = main.TrayMenuRows();
+    const int rows = main.TrayIcon1->TrayMenuRows();
     ASSERT_GT(rows, 8);  // a real screen, not the smallest menu
-    ASSERT_EQ(main.TrayItemCount, 1009);
-    ASSERT_EQ(Reachable(main.TrayMenu), main.TrayItems);
+    ASSERT_EQ(EntryCount(), 1009);
     EXPECT_LE(Longest(main.TrayMenu), rows);
     const auto top = Captions(main.TrayMenu);
     EXPECT_EQ(std::vector<std::string>(top.begin(), top.begin() + 2), (std::vector<std::string>{"Show", "-"}));
@@ -305,9 +321,11 @@ TEST_F(TrayTest, LongListGoesIntoMenusThatFitTheScreen) {
     EXPECT_TRUE(Entry(3)->isChecked());
 
     // Opened again with nothing changed: the menu as it stands.
-    const std::vector<QMenu*> menus = main.TraySubmenus;
+    const QList<QAction*> menus = main.TrayMenu->actions();
+    const std::vector<QAction*> entries = Reachable(main.TrayMenu);
     emit main.TrayMenu->aboutToShow();
-    EXPECT_EQ(main.TraySubmenus, menus);
+    EXPECT_EQ(main.TrayMenu->actions(), menus);
+    EXPECT_EQ(Reachable(main.TrayMenu), entries);
 
     // The last configuration, deep in its menu: the switch, the mark moved.
     Entry(1005)->trigger();
@@ -318,12 +336,12 @@ TEST_F(TrayTest, LongListGoesIntoMenusThatFitTheScreen) {
     emit main.TrayMenu->aboutToShow();
     EXPECT_TRUE(Entry(1005)->isChecked());
     int marks = 0;
-    for (int k = 3; k <= 1005; ++k) marks += Entry(k)->isChecked();
+    for (const QAction* entry : Reachable(main.TrayMenu)) marks += entry->isChecked();
     EXPECT_EQ(marks, 1);
 
     // Back to a short list: the menus of the long one are gone.
     while (main.ConfigSelect->count() > 3) main.ConfigSelect->removeItem(2);
-    main.BuildTrayMenu();
+    main.TrayIcon1->BuildTrayMenu();
     EXPECT_EQ(Captions(main.TrayMenu), (std::vector<std::string>{"Show", "-", "Alpha", "Bravo", "Zulu", "-",
                                                                  "Launch Quake !!!", "-", "Quit"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -343,7 +361,7 @@ TEST_F(TrayTest, MenuIsBuiltAsItOpens) {
     EXPECT_EQ(Captions(main.TrayMenu), (std::vector<std::string>{"Show", "-", "Renamed", "Added", "-",
                                                                  "Launch Quake !!!", "-", "Quit"}));
     EXPECT_TRUE(Entry(3)->isChecked());
-    EXPECT_EQ(main.TrayItemCount, 8);
+    EXPECT_EQ(EntryCount(), 8);
 }
 
 TEST_F(TrayTest, ConfigurationNamedDashIsASeparatorAndNoSelectionNoMark) {
