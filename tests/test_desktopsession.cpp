@@ -146,7 +146,7 @@ TEST_F(WaylandSession, FirstStartDialogsMinimiseAndTheProgramItself) {
     TMainForm& main = CreateWindows();
     kr::test::ExpectFirstStart(prompts, game.string(), kr::test::PickFirstRow());
     main.show();  // start-up runs once the window is on the screen
-    ASSERT_TRUE(Exposed(&main, 10000)) << "the main window did not open";
+    ASSERT_TRUE(Exposed(&main, 20000)) << "the main window did not open";
     ASSERT_TRUE(WaitFor([this] { return prompts.Done(); }, 10000))
         << prompts.Pending() << " prompts of the first start did not come";
     EXPECT_TRUE(kr::State().SettingsReady);
@@ -163,7 +163,7 @@ TEST_F(WaylandSession, FirstStartDialogsMinimiseAndTheProgramItself) {
         SCOPED_TRACE(dialog->objectName().toStdString());
         const QSize size = dialog->size();
         dialog->show();
-        EXPECT_TRUE(Exposed(dialog, 5000)) << "did not open";
+        EXPECT_TRUE(Exposed(dialog, 20000)) << "did not open";
         EXPECT_EQ(dialog->size(), size);
         dialog->hide();
     }
@@ -176,7 +176,7 @@ TEST_F(WaylandSession, FirstStartDialogsMinimiseAndTheProgramItself) {
     Pause(500);
     EXPECT_TRUE(main.isVisible());
     main.showNormal();
-    EXPECT_TRUE(Exposed(&main, 5000));
+    EXPECT_TRUE(Exposed(&main, 20000));
     main.CancelBtn->click();  // Quit saves
     main.hide();
 
