@@ -61,30 +61,16 @@ protected:
         ASSERT_TRUE(WaitFor([] { return Split(Visible("kestrune", "--classname")).size() >= 2; }))
             << "the menu did not open";
         std::this_thread::sleep_for(300ms);
-        std::string keys;
-        for (int i = 0; i < downs; ++i) keys += " Down";
-        Output("xdotool key" + keys + " Return");
+        ChooseOpenMenuEntry(downs);
     }
 };
 
 }  // namespace
 
 TEST_F(TrayHost, MinimiseRestoreSwitchLaunchQuit) {
-    const fs::path game = home.Dir("games/Quake");
-    fs::create_directories(game / "id1");
-    fs::create_symlink(KR_RECORDER, game / "quake");
-    const fs::path record = home.Root() / "launched.txt";
-    WriteRegString(HKLM, kr::RootKeyPath, "QuakeDir", game.string());
-    WriteRegString(HKLM, kr::RootKeyPath, "SelectedConfig", "0");
-    for (const auto& [name, maps] : {std::pair<const char*, const char*>{"Alpha", "e1m1"}, {"Bravo", "e1m2"}})
-        kr::test::WriteConfig(name, kr::test::With(kr::test::FirstStartValues(), {{"MapsToInclude", maps}}));
-
-    const fs::path log = home.Root() / "kestrune.log";
-    const pid_t kestrune = Spawn({"sh", "-c", "exec \"$0\" >\"$1\" 2>&1", KR_KESTRUNE, log.string()},
-                                 {{"QT_QPA_PLATFORM", "xcb"},
-                                  {"DBUS_SESSION_BUS_ADDRESS", ""},  // the tray through X, not D-Bus
-                                  {"KR_RECORD", record.string()}});
-    started.push_back(kestrune);
+    // The tray through X, not D-Bus.
+    const auto [game, record, log, kestrune] = StartWithTwoConfigurations(
+        KR_KESTRUNE, KR_RECORDER, {{"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", ""}});
     ASSERT_TRUE(WaitFor([] { return !Visible(MainTitle).empty(); })) << "the main window did not show";
     const std::string window = Visible(MainTitle);
     EXPECT_TRUE(IconWindow().empty());  // no icon while shown

@@ -2,6 +2,9 @@
 #include "VirtualDesktop.h"
 
 #include "FileHelpers.h"
+#include "SettingsNames.h"
+#include "StoredConfiguration.h"
+#include "regunit.h"
 
 #include <csignal>
 #include <cstdio>
@@ -147,6 +150,31 @@ void VirtualDesktop::TearDown() {
         ::kill(-*it, SIGTERM);
         ::waitpid(*it, nullptr, 0);
     }
+}
+
+void ChooseOpenMenuEntry(int downs) {
+    std::string keys;
+    for (int i = 0; i < downs; ++i) keys += " Down";
+    Output("xdotool key" + keys + " Return");
+}
+
+VirtualDesktop::TwoConfigurations VirtualDesktop::StartWithTwoConfigurations(const std::string& kestrune,
+                                                                           const std::string& recorder,
+                                                                           Environment env) {
+    TwoConfigurations run;
+    run.game = home.Dir("games/Quake");
+    fs::create_directories(run.game / "id1");
+    fs::create_symlink(recorder, run.game / "quake");
+    run.record = home.Root() / "launched.txt";
+    run.log = home.Root() / "kestrune.log";
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", run.game.string());
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
+    for (const auto& [name, maps] : {std::pair<const char*, const char*>{"Alpha", "e1m1"}, {"Bravo", "e1m2"}})
+        WriteConfig(name, With(FirstStartValues(), {{"MapsToInclude", maps}}));
+    env.emplace_back("KR_RECORD", run.record.string());
+    run.kestrune = Spawn({"sh", "-c", "exec \"$0\" >\"$1\" 2>&1", kestrune, run.log.string()}, env);
+    started.push_back(run.kestrune);
+    return run;
 }
 
 }  // namespace kr::test

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -42,6 +43,9 @@ std::vector<std::string> Split(const std::string& lines);
 // matches the pattern.
 std::string Visible(const std::string& pattern, const char* by = "--name");
 
+// In an open menu: the entry that many steps down (separators are skipped), chosen with Return.
+void ChooseOpenMenuEntry(int downs);
+
 class VirtualDesktop : public ::testing::Test {
 protected:
     TempHome home;
@@ -59,6 +63,16 @@ protected:
     ::testing::AssertionResult StartHelper(const std::string& name, const std::string& command,
                                            const std::function<bool()>& ready, const Environment& env = {});
     void TearDown() override;
+
+    // Kestrune started (env as Spawn's) on a finished set-up of two
+    // configurations, "Alpha" (map e1m1, selected) and "Bravo" (e1m2), whose
+    // game is the recorder noting each start in `record`; its output in `log`.
+    struct TwoConfigurations {
+        std::filesystem::path game, record, log;
+        pid_t kestrune = -1;
+    };
+    TwoConfigurations StartWithTwoConfigurations(const std::string& kestrune, const std::string& recorder,
+                                                 Environment env);
 };
 
 }  // namespace kr::test
