@@ -182,6 +182,7 @@ public:
     void FrameTimerTimer();
     void HideToTray();
     void TrayIcon1Click();
+    void TrayHostChanged();
     void WindowRestored();
     void FormResize();
     void TraySelectConfiguration(int index);

@@ -12,6 +12,7 @@
 #include "TextConversion.h"
 #include "TrayIcon.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -81,6 +82,7 @@ void TMainForm::ConnectTray() {
     // Hidden already: the launch does not hide again.
     TrayIcon1->OnLaunch = [this] { RunGuarded(&TMainForm::LaunchClick); };
     TrayIcon1->OnQuit = [this] { RunGuarded(&TMainForm::TrayQuit); };
+    TrayIcon1->OnHostChanged = [this] { RunGuarded(&TMainForm::TrayHostChanged); };
     TrayMenu = TrayIcon1->Menu();
 
     installEventFilter(new WindowWatch(this));
@@ -103,10 +105,26 @@ void TMainForm::FrameTimerTimer() {
 void TMainForm::HideToTray() {
     TrayIcon1->BuildTrayMenu();
     FrameTimer->stop();
+    // A dialog waiting for an answer would be hidden with the window, out of
+    // reach: while one is open the window stays minimised, where the taskbar
+    // brings back both.
+    if (QApplication::activeModalWidget()) return;
     // Without a tray to show the icon in, the window stays minimised, where
     // the taskbar brings it back.
     if (!TrayIcon1->SetActive(true)) return;
     hide();
+}
+
+// The desktop's tray went away (its panel crashed or restarts) or came back.
+// Hidden in a tray that is gone, the window comes back as a minimised window
+// on the taskbar; minimised, it hides to the tray that is there again.
+void TMainForm::TrayHostChanged() {
+    if (TrayIcon1->Active() && !TTrayIcon::TrayAvailable()) {
+        TrayIcon1->SetActive(false);
+        showMinimized();
+    } else if (!TrayIcon1->Active() && isVisible() && isMinimized()) {
+        HideToTray();
+    }
 }
 
 void TMainForm::TrayIcon1Click() {

@@ -19,6 +19,11 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#ifdef KR_HAVE_DBUS
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#endif
+
 #include <algorithm>
 
 namespace {
@@ -52,6 +57,8 @@ bool TTrayIcon::SetActive(bool active) {
     if (active && !TrayAvailable()) return false;
     active_ = active;
     if (active) {
+        // From the first showing on, the trays are watched.
+        if (!hostsWatched_) WatchTrayHosts();
         // Given before the icon shows, so a StatusNotifierItem host finds the
         // menu when the icon registers.
         if (icon_->contextMenu() != TrayMenu) icon_->setContextMenu(TrayMenu);
@@ -61,6 +68,34 @@ bool TTrayIcon::SetActive(bool active) {
         icon_->hide();
     }
     return true;
+}
+
+// The trays come and go with their panels. A StatusNotifierItem host
+// registers with the watcher on the session bus (on Xfce the watcher is the
+// host's own process, on Plasma a service beside it); an XEmbed tray owns the
+// screen's tray selection, which Qt's X11 plugin follows and reports through
+// its native interface (a QObject whose class is not public).
+void TTrayIcon::WatchTrayHosts() {
+    hostsWatched_ = true;
+#ifdef KR_HAVE_DBUS
+    const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        auto* watcher = new QDBusServiceWatcher(watcherService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &TTrayIcon::HostChanged);
+        for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+            bus.connect(QString(), QStringLiteral("/StatusNotifierWatcher"), watcherService, QLatin1String(signal), this,
+                        SLOT(HostChanged()));
+    }
+#endif
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+        if (native) connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(HostChanged()));
+    }
+}
+
+void TTrayIcon::HostChanged() {
+    if (OnHostChanged) OnHostChanged();
 }
 
 void TTrayIcon::SetIcon(const QIcon& icon) { icon_->setIcon(icon); }

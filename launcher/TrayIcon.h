@@ -15,6 +15,9 @@
 // Activate for a left click and knows no double click, so there the click
 // asks for the window too; and it shows the menu itself, which it gets as the
 // icon's context menu.
+//
+// Either kind of tray may go away while the icon is shown (its panel crashes
+// or restarts) and come back: OnHostChanged tells of both.
 #pragma once
 
 #include "TrayMenu.h"
@@ -57,6 +60,8 @@ public:
     std::function<void(int)> OnSelectConfiguration;
     std::function<void()> OnLaunch;
     std::function<void()> OnQuit;
+    // A tray host came or went: TrayAvailable() tells which.
+    std::function<void()> OnHostChanged;
 
     QMenu* Menu() const { return TrayMenu; }
     // Fills the menu from the list as it is now (kept when nothing changed).
@@ -80,7 +85,11 @@ protected:
     // through a StatusNotifierItem host.
     bool ClickRestores() const;
 
+private slots:
+    void HostChanged();
+
 private:
+    void WatchTrayHosts();
     void Activated(int reason);
     void WatchIconWindow();
     QAction* AddTrayItem(const std::string& caption);
@@ -89,6 +98,7 @@ private:
     QSystemTrayIcon* icon_;
     std::string toolTip_;
     bool active_ = false;
+    bool hostsWatched_ = false;
     bool releaseWatched_ = false;  // an XEmbed tray: the right button's release reaches us directly
 
     const QComboBox* list_;

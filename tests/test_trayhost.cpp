@@ -34,16 +34,31 @@ const char* const MainTitle = "^Kestrune, Version " KR_KESTRUNE_VERSION "$";
 class TrayHost : public VirtualDesktop {
 protected:
     void SetUp() override {
-        RequirePrograms({"Xvfb", "openbox", "trayer", "xdotool"}, "xvfb openbox trayer xdotool");
+        RequirePrograms({"Xvfb", "openbox", "trayer", "xdotool", "xprop"}, "xvfb openbox trayer xdotool x11-utils");
         if (IsSkipped()) return;
         ASSERT_NO_FATAL_FAILURE(StartDisplay());
         // The window manager first: the tray host docks once it runs.
         // Without one, xdotool says "0" desktops but fails.
         ASSERT_TRUE(StartHelper("openbox", "openbox",
                                 [] { return Output("xdotool get_num_desktops >/dev/null && echo ready") == "ready"; }));
+        ASSERT_NO_FATAL_FAILURE(StartTrayer());
+    }
+
+    pid_t trayer = -1;
+    void StartTrayer() {
         ASSERT_TRUE(StartHelper("trayer",
                                 "trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true",
-                                [] { return !Output("xdotool search --class trayer").empty(); }));
+                                [] { return !Output("xdotool search --onlyvisible --class trayer").empty(); }));
+        trayer = started.back();
+    }
+
+    // Kestrune on two configurations, the tray through X (not D-Bus): its main window.
+    std::string StartKestrune(TwoConfigurations& run) {
+        run = StartWithTwoConfigurations(KR_KESTRUNE, KR_RECORDER,
+                                         {{"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", ""}});
+        if (!WaitFor([] { return !Visible(MainTitle).empty(); })) return {};
+        std::this_thread::sleep_for(1s);  // the window manager has taken the window
+        return Visible(MainTitle);
     }
 
     // The icon's window: Kestrune's only small visible window.
@@ -68,13 +83,11 @@ protected:
 }  // namespace
 
 TEST_F(TrayHost, MinimiseRestoreSwitchLaunchQuit) {
-    // The tray through X, not D-Bus.
-    const auto [game, record, log, kestrune] = StartWithTwoConfigurations(
-        KR_KESTRUNE, KR_RECORDER, {{"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", ""}});
-    ASSERT_TRUE(WaitFor([] { return !Visible(MainTitle).empty(); })) << "the main window did not show";
-    const std::string window = Visible(MainTitle);
+    TwoConfigurations run;
+    const std::string window = StartKestrune(run);
+    ASSERT_FALSE(window.empty()) << "the main window did not show";
+    const auto& [game, record, log, kestrune] = run;
     EXPECT_TRUE(IconWindow().empty());  // no icon while shown
-    std::this_thread::sleep_for(1s);    // the window manager has taken the window
 
     // Minimise: the window goes, the icon comes.
     Output("xdotool windowminimize " + window);
@@ -122,4 +135,58 @@ TEST_F(TrayHost, MinimiseRestoreSwitchLaunchQuit) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ReadRegString(HKLM, kr::RootKeyPath, "SelectedConfig"), "1");
     EXPECT_TRUE(WaitFor([] { return IconWindow().empty(); }));  // no icon left behind
+}
+
+// The panel crashes while Kestrune is hidden in it: the window comes back on
+// the taskbar, minimised; a tray started again takes it back.
+TEST_F(TrayHost, TheWindowOutlivesItsTray) {
+    TwoConfigurations run;
+    const std::string window = StartKestrune(run);
+    ASSERT_FALSE(window.empty()) << "the main window did not show";
+    Output("xdotool windowminimize " + window);
+    ASSERT_TRUE(WaitFor([] { return Visible(MainTitle).empty() && !IconWindow().empty(); }, 20s))
+        << "minimise did not hide to the tray";
+    EXPECT_EQ(WindowState(window), "");
+
+    StopHelper(trayer);
+    EXPECT_TRUE(WaitFor([&] { return WindowState(window) == "Iconic"; }))
+        << "with the tray gone the window stayed hidden: " << WindowState(window);
+    EXPECT_TRUE(IconWindow().empty());
+
+    ASSERT_NO_FATAL_FAILURE(StartTrayer());
+    EXPECT_TRUE(WaitFor([&] { return WindowState(window).empty() && !IconWindow().empty(); }))
+        << "the tray came back but the window did not hide to it: " << WindowState(window);
+
+    Output("xdotool mousemove --window " + IconWindow() + " 8 12 click --repeat 2 --delay 80 1");
+    EXPECT_TRUE(WaitFor([&] { return WindowState(window) == "Normal" && IconWindow().empty(); }))
+        << "the double click did not restore";
+}
+
+// A minimise while a dialog waits for an answer leaves both windows on the
+// taskbar: hidden, the dialog would be out of reach. Closed, a minimise hides
+// to the tray as ever.
+TEST_F(TrayHost, AWindowUnderADialogMinimisesToTheTaskbar) {
+    TwoConfigurations run;
+    const std::string window = StartKestrune(run);
+    ASSERT_FALSE(window.empty()) << "the main window did not show";
+    Output("xdotool mousemove --window " + window + " 153 304 click 1");  // "About"
+    ASSERT_TRUE(WaitFor([] { return !Visible("^About Kestrune").empty(); })) << "About did not open";
+    const std::string about = Visible("^About Kestrune");
+
+    Output("xdotool windowminimize " + window);
+    ASSERT_TRUE(WaitFor([&] { return WindowState(window) == "Iconic"; })) << WindowState(window);
+    std::this_thread::sleep_for(1s);  // time enough to have hidden, had it been going to
+    EXPECT_EQ(WindowState(window), "Iconic");
+    EXPECT_TRUE(IconWindow().empty());
+
+    // Back from the taskbar: the window, and the dialog still answers.
+    Output("xdotool windowactivate " + window);
+    ASSERT_TRUE(WaitFor([&] { return WindowState(window) == "Normal" && !Visible("^About Kestrune").empty(); }))
+        << WindowState(window);
+    Output("xdotool windowactivate --sync " + about + " key Escape");
+    ASSERT_TRUE(WaitFor([] { return Visible("^About Kestrune").empty(); })) << "About did not close";
+
+    Output("xdotool windowminimize " + window);
+    EXPECT_TRUE(WaitFor([] { return Visible(MainTitle).empty() && !IconWindow().empty(); }, 20s))
+        << "minimise did not hide to the tray";
 }

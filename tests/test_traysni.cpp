@@ -63,8 +63,8 @@ protected:
     std::string bus;  // the session bus's address
 
     void SetUp() override {
-        RequirePrograms({"Xvfb", "openbox", "xdotool", "dbus-run-session", "gdbus", "xfce4-panel"},
-                        "xvfb openbox xdotool dbus libglib2.0-bin xfce4-panel xfconf");
+        RequirePrograms({"Xvfb", "openbox", "xdotool", "xprop", "dbus-run-session", "gdbus", "xfce4-panel"},
+                        "xvfb openbox xdotool x11-utils dbus libglib2.0-bin xfce4-panel xfconf");
         if (IsSkipped()) return;
         if (!fs::exists("/usr/share/dbus-1/services/org.xfce.Xfconf.service"))
             GTEST_SKIP() << "xfconf is missing (apt-get install xfconf)";
@@ -77,17 +77,25 @@ protected:
         const fs::path settings = fs::path(std::getenv("XDG_CONFIG_HOME")) / "xfce4/xfconf/xfce-perchannel-xml";
         fs::create_directories(settings);
         std::ofstream(settings / "xfce4-panel.xml") << PanelSettings;
+        // The session bus lives on its own, so that the panel can end and start again on it.
         const fs::path address = home.Root() / "bus";
-        ASSERT_TRUE(StartHelper(
-            "panel",
-            "dbus-run-session -- sh -c 'echo \"$DBUS_SESSION_BUS_ADDRESS\" >\"$0\"; exec xfce4-panel --disable-wm-check' " +
-                address.string(),
-            [&] {
-                if (bus.empty()) bus = ReadBytes(address).substr(0, ReadBytes(address).find('\n'));
-                return !bus.empty() && Watcher("IsStatusNotifierHostRegistered").find("true") != std::string::npos;
-            },
-            {}));
+        ASSERT_TRUE(StartHelper("bus",
+                                "dbus-run-session -- sh -c 'echo \"$DBUS_SESSION_BUS_ADDRESS\" >\"$0\"; exec sleep infinity' " +
+                                    address.string(),
+                                [&] {
+                                    bus = ReadBytes(address).substr(0, ReadBytes(address).find('\n'));
+                                    return !bus.empty();
+                                }));
+        ASSERT_NO_FATAL_FAILURE(StartPanel());
     }
+
+    pid_t panel = -1;
+    void StartPanel() {
+        ASSERT_TRUE(StartHelper("panel", "xfce4-panel --disable-wm-check", [this] { return HostRegistered(); },
+                                {{"DBUS_SESSION_BUS_ADDRESS", bus}}));
+        panel = started.back();
+    }
+    bool HostRegistered() const { return Watcher("IsStatusNotifierHostRegistered").find("true") != std::string::npos; }
 
     // gdbus on the test's session bus.
     std::string Gdbus(const std::string& arguments) const {
@@ -180,4 +188,31 @@ TEST_F(TraySni, MinimiseClickRestoresMenuSwitchesLaunchesQuits) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ReadRegString(HKLM, kr::RootKeyPath, "SelectedConfig"), "1");
     EXPECT_TRUE(WaitFor([this] { return !IconRegistered(); }));  // no icon left behind
+}
+
+// The panel crashes while Kestrune is hidden in it: the window comes back on
+// the taskbar, minimised; the panel started again takes it back.
+TEST_F(TraySni, TheWindowOutlivesItsPanel) {
+    const auto [game, record, log, kestrune] = StartWithTwoConfigurations(
+        KR_KESTRUNE, KR_RECORDER, {{"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", bus}});
+    ASSERT_TRUE(WaitFor([] { return !Visible(MainTitle).empty(); })) << "the main window did not show";
+    const std::string window = Visible(MainTitle);
+    std::this_thread::sleep_for(1s);  // the window manager has taken the window
+    Output("xdotool windowminimize " + window);
+    ASSERT_TRUE(WaitFor([this] { return Visible(MainTitle).empty() && IconRegistered(); }, 20s))
+        << "minimise did not hide to the tray";
+
+    StopHelper(panel);
+    ASSERT_TRUE(WaitFor([this] { return !HostRegistered(); })) << "the panel did not go";
+    EXPECT_TRUE(WaitFor([&] { return WindowState(window) == "Iconic"; }))
+        << "with the panel gone the window stayed hidden: " << WindowState(window) << "; " << ReadBytes(log);
+
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
+    EXPECT_TRUE(WaitFor([&] { return WindowState(window).empty() && IconRegistered(); }))
+        << "the panel came back but the window did not hide to it: " << WindowState(window) << "; "
+        << ReadBytes(log);
+
+    ClickIcon(1);
+    EXPECT_TRUE(WaitFor([&] { return WindowState(window) == "Normal" && !IconRegistered(); }))
+        << "the click did not restore";
 }

@@ -145,11 +145,21 @@ void VirtualDesktop::StartDisplay() {
                                          << ReadBytes(log);
 }
 
+void VirtualDesktop::StopHelper(pid_t pid) {
+    ::kill(-pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    std::erase(started, pid);
+}
+
 void VirtualDesktop::TearDown() {
     for (auto it = started.rbegin(); it != started.rend(); ++it) {
         ::kill(-*it, SIGTERM);
         ::waitpid(*it, nullptr, 0);
     }
+}
+
+std::string WindowState(const std::string& window) {
+    return Output("xprop -id " + window + " WM_STATE | sed -n 's/.*window state: //p'");
 }
 
 void ChooseOpenMenuEntry(int downs) {

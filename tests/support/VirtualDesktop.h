@@ -43,6 +43,10 @@ std::vector<std::string> Split(const std::string& lines);
 // matches the pattern.
 std::string Visible(const std::string& pattern, const char* by = "--name");
 
+// The window's state as the window manager keeps it (WM_STATE): "Normal",
+// "Iconic" (minimised), or empty when it has none (withdrawn, hidden).
+std::string WindowState(const std::string& window);
+
 // In an open menu: the entry that many steps down (separators are skipped), chosen with Return.
 void ChooseOpenMenuEntry(int downs);
 
@@ -62,6 +66,8 @@ protected:
     // openbox or trayer came up without ever getting ready.
     ::testing::AssertionResult StartHelper(const std::string& name, const std::string& command,
                                            const std::function<bool()>& ready, const Environment& env = {});
+    // Ends a helper that StartHelper started, as a crash would (SIGKILL to its process group).
+    void StopHelper(pid_t pid);
     void TearDown() override;
 
     // Kestrune started (env as Spawn's) on a finished set-up of two
