@@ -738,8 +738,11 @@ TEST_F(MainFormTest, StartUpRunsOnceOnTheFirstShowing) {
 // ---------------------------------------------------------------------------
 // The windows and the control table
 
-TEST_F(MainFormTest, WindowsAreCreatedInOrderWithTheirNamesCaptionsAndSizes) {
+TEST_F(MainFormTest, WindowsHaveTheirNamesCaptionsAndSizesAndEachDialogIsMadeOnceWhenAskedFor) {
     const kr::LauncherForms& f = kr::Forms();
+    // The start makes the main window alone: no dialog exists before it is asked for.
+    const auto dialogs = [&f] { return f.MainForm->findChildren<QDialog*>(Qt::FindDirectChildrenOnly); };
+    EXPECT_TRUE(dialogs().isEmpty());
     struct Window {
         QWidget* widget;
         const char* name;
@@ -759,7 +762,6 @@ TEST_F(MainFormTest, WindowsAreCreatedInOrderWithTheirNamesCaptionsAndSizes) {
         {f.EditConfig, "EditConfig", nullptr, {248, 76}},
         {f.NormalGame, "NormalGame", "Setup Normal game", {184, 104}},
     };
-    QObject* previous = nullptr;
     for (const Window& w : windows) {
         ASSERT_NE(w.widget, nullptr) << w.name;
         EXPECT_EQ(w.widget->objectName(), w.name);
@@ -768,13 +770,15 @@ TEST_F(MainFormTest, WindowsAreCreatedInOrderWithTheirNamesCaptionsAndSizes) {
         }
         EXPECT_EQ(w.widget->size(), w.client) << w.name;
         EXPECT_TRUE(w.widget->isWindow()) << w.name;
-        // Created in this order: each dialog comes after the one before among the main window's children.
-        if (previous && w.widget != f.MainForm) {
-            const QObjectList& kids = f.MainForm->children();
-            EXPECT_LT(kids.indexOf(previous), kids.indexOf(w.widget)) << w.name;
-        }
-        if (w.widget != f.MainForm) previous = w.widget;
+        // The dialogs belong to the main window and go with it.
+        if (w.widget != f.MainForm) EXPECT_EQ(w.widget->parent(), f.MainForm) << w.name;
     }
+    // Asked for again, each is the same window: ten dialogs, made once.
+    EXPECT_EQ(dialogs().size(), 10);
+    const std::vector<QWidget*> again = {f.ChooseDir, f.AboutForm, f.ServerConfig, f.ClientForm, f.MapChoose,
+                                         f.TXTView,   f.EditButtons, f.Player,     f.EditConfig, f.NormalGame};
+    for (std::size_t k = 0; k < again.size(); ++k) EXPECT_EQ(again[k], windows[k + 1].widget) << windows[k + 1].name;
+    EXPECT_EQ(dialogs().size(), 10);
     EXPECT_EQ(f.MainForm->minimumSize(), f.MainForm->maximumSize());
     EXPECT_TRUE(f.MainForm->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(f.MainForm->windowFlags() & Qt::WindowMaximizeButtonHint);
