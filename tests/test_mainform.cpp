@@ -15,11 +15,13 @@
 #include "ButtonsFile.h"
 #include "ClientConfig.h"
 #include "ControlRules.h"
+#include "Dialog.h"
 #include "Factories.h"
 #include "Guard.h"
 #include "TextConversion.h"
 #include "Globals.h"
 #include "MainFormular.h"
+#include "Marquee.h"
 #include "PlayerSetup.h"
 #include "RecordingOutside.h"
 #include "FirstStart.h"
@@ -518,6 +520,30 @@ TEST_F(MainFormTest, StatusBarShowsLinesBelow64AndTheMarqueeTakesLongerOnes) {
     EXPECT_NE(S().CommandLine.find(" +connect 192.168.0.1 -udpport 26000 +exec kr.cfg"), std::string::npos);
     Type(Main().LevelEdit, "dm3");
     EXPECT_NE(S().CommandLine.find(" +map dm3"), std::string::npos);
+}
+
+// The status bar's font: the largest fixed-pitch size in which its 63
+// characters and a line fit the room; the 11-pixel font when none does.
+TEST(StatusBarFont, IsTheLargestSizeThatFits) {
+    const QString line(kr::MarqueeWidth, 'M');
+    auto fits = [&](const QFont& font, QSize room) {
+        const QFontMetricsF metrics(font);
+        return metrics.horizontalAdvance(line) <= room.width() && metrics.height() <= room.height();
+    };
+    for (const QSize room : {QSize(508, 15), QSize(508, 40), QSize(300, 40), QSize(2000, 19), QSize(20000, 500)}) {
+        SCOPED_TRACE(QString("%1 x %2").arg(room.width()).arg(room.height()).toStdString());
+        const QFont font = kr::FixedPitchFontFilling(kr::MarqueeWidth, room);
+        ASSERT_TRUE(fits(font, room));
+        ASSERT_GE(font.pixelSize(), kr::MinFillingPixels);
+        if (font.pixelSize() == kr::MaxFillingPixels) continue;
+        QFont larger = font;
+        larger.setPixelSize(font.pixelSize() + 1);
+        EXPECT_FALSE(fits(larger, room));
+    }
+    EXPECT_EQ(kr::FixedPitchFontFilling(kr::MarqueeWidth, {20000, 500}).pixelSize(), kr::MaxFillingPixels);
+    const QFont none = kr::FixedPitchFontFilling(kr::MarqueeWidth, {40, 3});
+    EXPECT_EQ(none.pixelSize(), 11);
+    EXPECT_TRUE(none.fixedPitch());
 }
 
 TEST_F(MainFormTest, ComboWithoutSelectionReportsTheErrorAndStopsTheCaller) {
