@@ -797,7 +797,9 @@ TEST_F(MainFormTest, WindowsHaveTheirNamesCaptionsAndSizesAndEachDialogIsMadeOnc
         EXPECT_EQ(w.widget->size(), w.client) << w.name;
         EXPECT_TRUE(w.widget->isWindow()) << w.name;
         // The dialogs belong to the main window and go with it.
-        if (w.widget != f.MainForm) EXPECT_EQ(w.widget->parent(), f.MainForm) << w.name;
+        if (w.widget != f.MainForm) {
+            EXPECT_EQ(w.widget->parent(), f.MainForm) << w.name;
+        }
     }
     // Asked for again, each is the same window: ten dialogs, made once.
     EXPECT_EQ(dialogs().size(), 10);
