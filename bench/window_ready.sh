@@ -8,6 +8,10 @@
 #
 # Usage: bench/window_ready.sh [RUNS] [COUNT] [BUILD_DIR]   (default 15 runs, 5000, build-bench)
 # Needs xvfb and libxcb1-dev; display :$KR_BENCH_DISPLAY (default :25).
+# With KR_BENCH_SESSION_BUS=1 the programs run with a D-Bus session bus of
+# their own, as in a desktop session (needs dbus-daemon). Without one, the
+# first text a window sets before it shows makes Qt's accessibility bridge
+# start a bus through dbus-launch (the bare window does so after it maps).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
@@ -22,6 +26,11 @@ export QT_QPA_PLATFORM=xcb
 bench_display 25
 
 bench_home
+if [ "${KR_BENCH_SESSION_BUS:-0}" = 1 ]; then
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile 2>/dev/null)
+  export DBUS_SESSION_BUS_ADDRESS=$(head -1 <<<"$bus")
+  pids+=("$(sed -n 2p <<<"$bus")")
+fi
 mapfile -t names < <(seq -f "Configuration %05g" "$count")
 "$build/bench/bench_settings" "$work/game" "${names[@]}"
 

@@ -18,20 +18,22 @@ namespace kr {
 
 void CreateForms(Prompts& prompts, OutsidePrograms& outside) {
     LauncherForms& forms = Forms();
-    // The main window first: its creation runs before the other windows exist.
-    // The dialogs belong to it and go with it.
+    // The main window now; its creation runs before any dialog exists. The
+    // dialogs belong to it and go with it; each is made when first needed.
     forms.MainForm = new TMainForm(prompts, outside);
     QWidget* owner = forms.MainForm;
-    forms.ChooseDir = new TChooseDir(prompts, outside, owner);
-    forms.AboutForm = new TAboutForm(prompts, outside, owner);
-    forms.ServerConfig = new TServerConfig(prompts, outside, owner);
-    forms.ClientForm = new TClientForm(prompts, outside, owner);
-    forms.MapChoose = new TMapChoose(prompts, outside, owner);
-    forms.TXTView = new TTXTView(prompts, outside, owner);
-    forms.EditButtons = new TEditButtons(prompts, outside, owner);
-    forms.Player = new TPlayer(prompts, outside, owner);
-    forms.EditConfig = new TEditConfig(prompts, owner);
-    forms.NormalGame = new TNormalGame(prompts, outside, owner);
+    OutsidePrograms* out = &outside;
+    Prompts* ask = &prompts;
+    forms.ChooseDir.MakeWith([=] { return new TChooseDir(*ask, *out, owner); });
+    forms.AboutForm.MakeWith([=] { return new TAboutForm(*ask, *out, owner); });
+    forms.ServerConfig.MakeWith([=] { return new TServerConfig(*ask, *out, owner); });
+    forms.ClientForm.MakeWith([=] { return new TClientForm(*ask, *out, owner); });
+    forms.MapChoose.MakeWith([=] { return new TMapChoose(*ask, *out, owner); });
+    forms.TXTView.MakeWith([=] { return new TTXTView(*ask, *out, owner); });
+    forms.EditButtons.MakeWith([=] { return new TEditButtons(*ask, *out, owner); });
+    forms.Player.MakeWith([=] { return new TPlayer(*ask, *out, owner); });
+    forms.EditConfig.MakeWith([=] { return new TEditConfig(*ask, owner); });
+    forms.NormalGame.MakeWith([=] { return new TNormalGame(*ask, *out, owner); });
 }
 
 void DestroyForms() {

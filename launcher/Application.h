@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Program start: the launcher's eleven windows, created once in their order.
+// Program start: the launcher's main window, and its ten dialogs made when first needed.
 #pragma once
 
 #include "Outside.h"
@@ -7,8 +7,9 @@
 
 namespace kr {
 
-// Creates MainForm, ChooseDir, AboutForm, ServerConfig, ClientForm, MapChoose,
-// TXTView, EditButtons, Player, EditConfig and NormalGame, in this order, into Forms().
+// Creates MainForm into Forms(), and sets how ChooseDir, AboutForm,
+// ServerConfig, ClientForm, MapChoose, TXTView, EditButtons, Player,
+// EditConfig and NormalGame are made, each the first time it is asked for.
 void CreateForms(Prompts& prompts, OutsidePrograms& outside);
 
 // Destroys the windows and empties Forms().

@@ -5,6 +5,7 @@
 #include "Marquee.h"
 #include "SettingsNames.h"
 
+#include <functional>
 #include <string>
 
 namespace kr {
@@ -54,20 +55,46 @@ class TNormalGame;
 
 namespace kr {
 
-// The launcher's windows, created once at program start in this order (the
-// main window first) and alive until the program ends.
+// One of the launcher's dialogs, made the first time it is asked for (its
+// first showing, or the first reading of its controls), so that the start
+// shows the main window without building every dialog before. Read it as a
+// pointer to the window; a window put in directly (as tests do) is used as is.
+template <typename T>
+class FormSlot {
+public:
+    FormSlot() = default;
+    FormSlot(T* form) : form_(form) {}
+
+    // How the window is made when it is first asked for.
+    void MakeWith(std::function<T*()> make) { make_ = std::move(make); }
+
+    T* get() const {
+        if (!form_ && make_) form_ = make_();
+        return form_;
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    operator T*() const { return get(); }
+
+private:
+    mutable T* form_ = nullptr;
+    std::function<T*()> make_;
+};
+
+// The launcher's windows: the main window, made at program start, and its
+// dialogs, each made when first needed; all alive until the program ends.
 struct LauncherForms {
     TMainForm* MainForm = nullptr;
-    TChooseDir* ChooseDir = nullptr;
-    TAboutForm* AboutForm = nullptr;
-    TServerConfig* ServerConfig = nullptr;
-    TClientForm* ClientForm = nullptr;
-    TMapChoose* MapChoose = nullptr;
-    TTXTView* TXTView = nullptr;
-    TEditButtons* EditButtons = nullptr;
-    TPlayer* Player = nullptr;
-    TEditConfig* EditConfig = nullptr;
-    TNormalGame* NormalGame = nullptr;
+    FormSlot<TChooseDir> ChooseDir;
+    FormSlot<TAboutForm> AboutForm;
+    FormSlot<TServerConfig> ServerConfig;
+    FormSlot<TClientForm> ClientForm;
+    FormSlot<TMapChoose> MapChoose;
+    FormSlot<TTXTView> TXTView;
+    FormSlot<TEditButtons> EditButtons;
+    FormSlot<TPlayer> Player;
+    FormSlot<TEditConfig> EditConfig;
+    FormSlot<TNormalGame> NormalGame;
 };
 
 LauncherForms& Forms();

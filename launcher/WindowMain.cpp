@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Kestrune's windows, a library of their own that the program loads when it
-// opens its window: the windows are created in their order, the main window
-// shows, and the message loop runs until Quit or the main window closes.
+// opens its window: the main window is created (its dialogs when first
+// needed) and shows, and the message loop runs until Quit or the main window
+// closes.
 #include "Application.h"
 #include "DesktopPrograms.h"
 #include "Dialog.h"
+#include "FontSetup.h"
 #include "Globals.h"
 #include "Guard.h"
 #include "MainFormular.h"
@@ -53,8 +55,10 @@ bool HandedToRunningKestrune(kr::SingleInstance& instance) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int KestruneWindows(int argc, char** argv) {
+    kr::FontSetupAhead fonts;
     kr::QtPrompts prompts;
     KestruneApplication app(argc, argv, prompts);
+    fonts.Wait();
     QApplication::setApplicationName("Kestrune");  // the title and the X11 window class; captions stay as given
     QGuiApplication::setDesktopFileName(KR_KESTRUNE_DESKTOP_ID);
     kr::SingleInstance instance(kr::DefaultRegistryFile());

@@ -2,6 +2,7 @@
 // Tamblor's window, a library of its own that the program loads when it opens
 // its window.
 #include "Dialog.h"
+#include "FontSetup.h"
 #include "Guard.h"
 #include "MainForm.h"
 #include "Prompts.h"
@@ -13,7 +14,9 @@
 #include <QThread>
 
 extern "C" __attribute__((visibility("default"))) int TamblorWindows(int argc, char** argv) {
+    kr::FontSetupAhead fonts;
     QApplication app(argc, argv);
+    fonts.Wait();
     QApplication::setApplicationName("Tamblor");  // also the X11 window class
     QGuiApplication::setDesktopFileName(KR_TAMBLOR_DESKTOP_ID);
     QApplication::setWindowIcon(QIcon(DrawTamblorIcon()));

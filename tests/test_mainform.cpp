@@ -15,11 +15,13 @@
 #include "ButtonsFile.h"
 #include "ClientConfig.h"
 #include "ControlRules.h"
+#include "Dialog.h"
 #include "Factories.h"
 #include "Guard.h"
 #include "TextConversion.h"
 #include "Globals.h"
 #include "MainFormular.h"
+#include "Marquee.h"
 #include "PlayerSetup.h"
 #include "RecordingOutside.h"
 #include "FirstStart.h"
@@ -520,6 +522,30 @@ TEST_F(MainFormTest, StatusBarShowsLinesBelow64AndTheMarqueeTakesLongerOnes) {
     EXPECT_NE(S().CommandLine.find(" +map dm3"), std::string::npos);
 }
 
+// The status bar's font: the largest fixed-pitch size in which its 63
+// characters and a line fit the room; the 11-pixel font when none does.
+TEST(StatusBarFont, IsTheLargestSizeThatFits) {
+    const QString line(kr::MarqueeWidth, 'M');
+    auto fits = [&](const QFont& font, QSize room) {
+        const QFontMetricsF metrics(font);
+        return metrics.horizontalAdvance(line) <= room.width() && metrics.height() <= room.height();
+    };
+    for (const QSize room : {QSize(508, 15), QSize(508, 40), QSize(300, 40), QSize(2000, 19), QSize(20000, 500)}) {
+        SCOPED_TRACE(QString("%1 x %2").arg(room.width()).arg(room.height()).toStdString());
+        const QFont font = kr::FixedPitchFontFilling(kr::MarqueeWidth, room);
+        ASSERT_TRUE(fits(font, room));
+        ASSERT_GE(font.pixelSize(), kr::MinFillingPixels);
+        if (font.pixelSize() == kr::MaxFillingPixels) continue;
+        QFont larger = font;
+        larger.setPixelSize(font.pixelSize() + 1);
+        EXPECT_FALSE(fits(larger, room));
+    }
+    EXPECT_EQ(kr::FixedPitchFontFilling(kr::MarqueeWidth, {20000, 500}).pixelSize(), kr::MaxFillingPixels);
+    const QFont none = kr::FixedPitchFontFilling(kr::MarqueeWidth, {40, 3});
+    EXPECT_EQ(none.pixelSize(), 11);
+    EXPECT_TRUE(none.fixedPitch());
+}
+
 TEST_F(MainFormTest, ComboWithoutSelectionReportsTheErrorAndStopsTheCaller) {
     FirstStart();
     Main().CancelBtn->click();
@@ -738,8 +764,11 @@ TEST_F(MainFormTest, StartUpRunsOnceOnTheFirstShowing) {
 // ---------------------------------------------------------------------------
 // The windows and the control table
 
-TEST_F(MainFormTest, WindowsAreCreatedInOrderWithTheirNamesCaptionsAndSizes) {
+TEST_F(MainFormTest, WindowsHaveTheirNamesCaptionsAndSizesAndEachDialogIsMadeOnceWhenAskedFor) {
     const kr::LauncherForms& f = kr::Forms();
+    // The start makes the main window alone: no dialog exists before it is asked for.
+    const auto dialogs = [&f] { return f.MainForm->findChildren<QDialog*>(Qt::FindDirectChildrenOnly); };
+    EXPECT_TRUE(dialogs().isEmpty());
     struct Window {
         QWidget* widget;
         const char* name;
@@ -759,7 +788,6 @@ TEST_F(MainFormTest, WindowsAreCreatedInOrderWithTheirNamesCaptionsAndSizes) {
         {f.EditConfig, "EditConfig", nullptr, {248, 76}},
         {f.NormalGame, "NormalGame", "Setup Normal game", {184, 104}},
     };
-    QObject* previous = nullptr;
     for (const Window& w : windows) {
         ASSERT_NE(w.widget, nullptr) << w.name;
         EXPECT_EQ(w.widget->objectName(), w.name);
@@ -768,13 +796,17 @@ TEST_F(MainFormTest, WindowsAreCreatedInOrderWithTheirNamesCaptionsAndSizes) {
         }
         EXPECT_EQ(w.widget->size(), w.client) << w.name;
         EXPECT_TRUE(w.widget->isWindow()) << w.name;
-        // Created in this order: each dialog comes after the one before among the main window's children.
-        if (previous && w.widget != f.MainForm) {
-            const QObjectList& kids = f.MainForm->children();
-            EXPECT_LT(kids.indexOf(previous), kids.indexOf(w.widget)) << w.name;
+        // The dialogs belong to the main window and go with it.
+        if (w.widget != f.MainForm) {
+            EXPECT_EQ(w.widget->parent(), f.MainForm) << w.name;
         }
-        if (w.widget != f.MainForm) previous = w.widget;
     }
+    // Asked for again, each is the same window: ten dialogs, made once.
+    EXPECT_EQ(dialogs().size(), 10);
+    const std::vector<QWidget*> again = {f.ChooseDir, f.AboutForm, f.ServerConfig, f.ClientForm, f.MapChoose,
+                                         f.TXTView,   f.EditButtons, f.Player,     f.EditConfig, f.NormalGame};
+    for (std::size_t k = 0; k < again.size(); ++k) EXPECT_EQ(again[k], windows[k + 1].widget) << windows[k + 1].name;
+    EXPECT_EQ(dialogs().size(), 10);
     EXPECT_EQ(f.MainForm->minimumSize(), f.MainForm->maximumSize());
     EXPECT_TRUE(f.MainForm->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(f.MainForm->windowFlags() & Qt::WindowMaximizeButtonHint);

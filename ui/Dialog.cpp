@@ -145,16 +145,28 @@ QFont FixedPitchFont() {
 }
 
 QFont FixedPitchFontFilling(int characters, QSize room) {
-    QFont fixed = FixedPitchFont();
-    for (int pixels = 6; pixels <= 72; ++pixels) {
-        QFont larger = fixed;
-        larger.setPixelSize(pixels);
-        const QFontMetricsF metrics(larger);
-        if (metrics.horizontalAdvance(QString(characters, 'M')) > room.width() || metrics.height() > room.height())
-            break;
-        fixed = larger;
-    }
-    return fixed;
+    const QFont fixed = FixedPitchFont();
+    const QString line(characters, 'M');
+    auto sized = [&fixed](int pixels) {
+        QFont font = fixed;
+        font.setPixelSize(pixels);
+        return font;
+    };
+    auto fits = [&](int pixels) {
+        const QFontMetricsF metrics(sized(pixels));
+        return metrics.horizontalAdvance(line) <= room.width() && metrics.height() <= room.height();
+    };
+    // Width and height grow with the size: the font's proportions at its own
+    // size give the size to try first, and a step or two finds the largest
+    // that fits (each size measured costs the font's loading at that size).
+    const QFontMetricsF base(fixed);
+    const qreal pixels = fixed.pixelSize();
+    int size = static_cast<int>(std::min(pixels * room.width() / std::max(base.horizontalAdvance(line), 1.0),
+                                         pixels * room.height() / std::max(base.height(), 1.0)));
+    size = std::clamp(size, MinFillingPixels - 1, MaxFillingPixels);
+    while (size >= MinFillingPixels && !fits(size)) --size;
+    while (size < MaxFillingPixels && fits(size + 1)) ++size;
+    return size >= MinFillingPixels ? sized(size) : fixed;
 }
 
 }  // namespace kr

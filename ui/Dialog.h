@@ -76,8 +76,11 @@ void UseDesktopFont(const std::optional<QFont>& desktop);
 void UseDialogFont(QWidget* dialog);
 // A fixed-pitch font, 11 pixels.
 QFont FixedPitchFont();
-// The largest fixed-pitch font in which the given number of characters fill
-// at most room's width and one line at most room's height.
+// The largest fixed-pitch font, of MinFillingPixels to MaxFillingPixels, in
+// which the given number of characters fill at most room's width and one line
+// at most room's height; FixedPitchFont() when not even the smallest fits.
+constexpr int MinFillingPixels = 6;
+constexpr int MaxFillingPixels = 72;
 QFont FixedPitchFontFilling(int characters, QSize room);
 
 // Sets the tab order of a window's controls, first to last.

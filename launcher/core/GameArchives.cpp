@@ -8,6 +8,7 @@
 #include <cstring>
 
 #if KR_HAVE_LIBZIP
+#include <dlfcn.h>
 #include <zip.h>
 #endif
 
@@ -65,9 +66,42 @@ struct ZipArchive::Handle {
 
 namespace {
 
+// libzip, loaded the first time an archive is read: the launcher's window
+// does not wait at its start for it and the libraries it brings (among them
+// a cryptography library), which only the map chooser needs.
+#define KR_ZIP_FUNCTIONS(X)                                                                                      \
+    X(zip_open) X(zip_open_from_source) X(zip_discard) X(zip_get_num_entries) X(zip_stat_init) X(zip_stat_index) \
+    X(zip_fopen_index) X(zip_fread) X(zip_fclose) X(zip_source_buffer_create) X(zip_source_free)                \
+    X(zip_error_init) X(zip_error_init_with_code) X(zip_error_strerror) X(zip_error_fini)
+
+struct ZipLibrary {
+#define KR_ZIP_POINTER(name) decltype(&::name) name = nullptr;
+    KR_ZIP_FUNCTIONS(KR_ZIP_POINTER)
+#undef KR_ZIP_POINTER
+    std::string problem;  // why it cannot be used; empty when it can
+};
+
+const ZipLibrary& Zip() {
+    static const ZipLibrary library = [] {
+        ZipLibrary loaded;
+        void* handle = dlopen(KR_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            loaded.problem = std::string("libzip cannot be loaded: ") + dlerror();
+            return loaded;
+        }
+#define KR_ZIP_FIND(name)                                                    \
+    loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+    if (!loaded.name && loaded.problem.empty()) loaded.problem = KR_LIBZIP_SONAME " has no " #name;
+        KR_ZIP_FUNCTIONS(KR_ZIP_FIND)
+#undef KR_ZIP_FIND
+        return loaded;
+    }();
+    return library;
+}
+
 std::string ZipError(zip_error_t* error) {
-    std::string text = zip_error_strerror(error);
-    zip_error_fini(error);
+    std::string text = Zip().zip_error_strerror(error);
+    Zip().zip_error_fini(error);
     return text;
 }
 
@@ -83,7 +117,7 @@ public:
         if (!Inside(offset, n, size_)) return false;
         if (!file_ || offset < position_) {
             Close();
-            file_ = zip_fopen_index(zip_, index_, 0);
+            file_ = Zip().zip_fopen_index(zip_, index_, 0);
             if (!file_) return false;
         }
         char skip[4096];
@@ -99,7 +133,7 @@ private:
     bool ReadExactly(void* into, std::uint64_t n) const {
         auto* at = static_cast<char*>(into);
         while (n > 0) {
-            const zip_int64_t got = zip_fread(file_, at, n);
+            const zip_int64_t got = Zip().zip_fread(file_, at, n);
             if (got <= 0) return false;
             at += got;
             n -= static_cast<std::uint64_t>(got);
@@ -108,7 +142,7 @@ private:
         return true;
     }
     void Close() const {
-        if (file_) zip_fclose(file_);
+        if (file_) Zip().zip_fclose(file_);
         file_ = nullptr;
         position_ = 0;
     }
@@ -122,14 +156,14 @@ private:
 
 }  // namespace
 
-bool ReadsZipArchives() { return true; }
+bool ReadsZipArchives() { return Zip().problem.empty(); }
 
 ZipArchive::ZipArchive(Handle* handle, std::unique_ptr<std::string> bytes) : handle_(handle), bytes_(std::move(bytes)) {
-    const zip_int64_t count = zip_get_num_entries(handle_->zip, 0);
+    const zip_int64_t count = Zip().zip_get_num_entries(handle_->zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(handle_->zip, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
+        Zip().zip_stat_init(&st);
+        if (Zip().zip_stat_index(handle_->zip, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
         if (!(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE) || !st.name) continue;
         const std::string name = st.name;
         if (name.empty() || name.back() == '/') continue;  // a folder
@@ -139,11 +173,15 @@ ZipArchive::ZipArchive(Handle* handle, std::unique_ptr<std::string> bytes) : han
 }
 
 std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string& path, std::string* error) {
+    if (!ReadsZipArchives()) {
+        *error = Zip().problem;
+        return nullptr;
+    }
     int code = 0;
-    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    zip_t* zip = Zip().zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!zip) {
         zip_error_t e;
-        zip_error_init_with_code(&e, code);
+        Zip().zip_error_init_with_code(&e, code);
         *error = ZipError(&e);
         return nullptr;
     }
@@ -151,26 +189,30 @@ std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string& path, std::strin
 }
 
 std::unique_ptr<ZipArchive> ZipArchive::FromBytes(std::string bytes, std::string* error) {
+    if (!ReadsZipArchives()) {
+        *error = Zip().problem;
+        return nullptr;
+    }
     zip_error_t e;
-    zip_error_init(&e);
+    Zip().zip_error_init(&e);
     auto owned = std::make_unique<std::string>(std::move(bytes));
-    zip_source_t* source = zip_source_buffer_create(owned->data(), owned->size(), 0, &e);
+    zip_source_t* source = Zip().zip_source_buffer_create(owned->data(), owned->size(), 0, &e);
     if (!source) {
         *error = ZipError(&e);
         return nullptr;
     }
-    zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &e);
+    zip_t* zip = Zip().zip_open_from_source(source, ZIP_RDONLY, &e);
     if (!zip) {
-        zip_source_free(source);
+        Zip().zip_source_free(source);
         *error = ZipError(&e);
         return nullptr;
     }
-    zip_error_fini(&e);
+    Zip().zip_error_fini(&e);
     return std::unique_ptr<ZipArchive>(new ZipArchive(new Handle{zip}, std::move(owned)));
 }
 
 ZipArchive::~ZipArchive() {
-    zip_discard(handle_->zip);
+    Zip().zip_discard(handle_->zip);
     delete handle_;
 }
 
