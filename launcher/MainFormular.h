@@ -175,7 +175,8 @@ public:
 
     // Marquee, logo and tray (MainTray.cpp): the frame timer's tick, hiding to
     // the tray and back, and what the tray asks for.
-    std::vector<QPixmap> ImageList;  // the 24 logo pictures, 72 x 80
+    std::vector<QPixmap> ImageList;  // the 24 logo pictures, 72 x 80, each drawn as it first shows
+    const QPixmap& LogoFrame(int k);
     TTrayIcon* TrayIcon1 = nullptr;  // the icon, its menu and the menu's entries
     QMenu* TrayMenu = nullptr;       // TrayIcon1's menu
     void ConnectTray();

@@ -57,7 +57,8 @@ private:
 }  // namespace
 
 void TMainForm::ConnectTray() {
-    ImageList = kr::DrawLogoFrames();
+    // Drawn one by one as the logo turns, not all before the window shows.
+    ImageList.resize(kr::LogoFrameCount);
     // A tick repaints the logo and the status bar and nothing else: every
     // picture covers the whole logo, which lies above its bevel (the bevel's
     // line runs around it, and the logo carries the bevel's hint too); the
@@ -94,9 +95,15 @@ void TMainForm::ConnectTray() {
 void TMainForm::FrameTimerTimer() {
     kr::LauncherState& state = kr::State();
     const kr::FrameTickResult tick = kr::FrameTick(state.Frame, state.CommandLine);
-    ViewImage->setPixmap(ImageList[static_cast<std::size_t>(tick.DrawFrame)]);
+    ViewImage->setPixmap(LogoFrame(tick.DrawFrame));
     state.Frame = tick.Next;
     if (tick.Shown) Exec->setText(kr::FromLocal(*tick.Shown));
+}
+
+const QPixmap& TMainForm::LogoFrame(int k) {
+    QPixmap& picture = ImageList[static_cast<std::size_t>(k)];
+    if (picture.isNull()) picture = kr::DrawLogoFrame(k);
+    return picture;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Pictures.h"
 
+#include "Marquee.h"
 #include "ProjectInfo.h"
 
 #include <QIcon>
@@ -459,34 +460,31 @@ void DrawLogoGround(QPainter& p, const QSize& size) {
 
 }  // namespace
 
-std::vector<QPixmap> DrawLogoFrames(qreal ratio) {
-    std::vector<QPixmap> frames;
+QPixmap DrawLogoFrame(int k, qreal ratio) {
     const QSize size(72, 80);
-    for (int k = 0; k < 24; ++k) {
-        QPixmap frame(size * ratio);  // opaque: the ground covers every pixel
-        frame.setDevicePixelRatio(ratio);
-        QPainter p(&frame);
-        p.setRenderHint(QPainter::Antialiasing);
-        DrawLogoGround(p, size);
-        // A glow behind the medallion that breathes with the turn.
-        const double a = k * (2 * M_PI / 24);
-        QRadialGradient glow(QPointF(36, 36), 34);
-        glow.setColorAt(0.0, QColor(255, 170, 60, 90 + static_cast<int>(60 * std::abs(std::cos(a)))));
-        glow.setColorAt(1.0, QColor(255, 120, 20, 0));
-        p.setPen(Qt::NoPen);
-        p.setBrush(glow);
-        p.drawEllipse(QPointF(36, 36), 34, 34);
-        DrawMedallion(p, QPointF(36, 36), 26, a);
-        // The name under it.
-        QFont font = p.font();
-        font.setPixelSize(10);
-        font.setBold(true);
-        p.setFont(font);
-        p.setPen(QColor(240, 200, 120));
-        p.drawText(QRect(0, 64, 72, 14), Qt::AlignCenter, "KESTRUNE");
-        frames.push_back(frame);
-    }
-    return frames;
+    QPixmap frame(size * ratio);  // opaque: the ground covers every pixel
+    frame.setDevicePixelRatio(ratio);
+    QPainter p(&frame);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawLogoGround(p, size);
+    // A glow behind the medallion that breathes with the turn.
+    const double a = k * (2 * M_PI / LogoFrameCount);
+    QRadialGradient glow(QPointF(36, 36), 34);
+    glow.setColorAt(0.0, QColor(255, 170, 60, 90 + static_cast<int>(60 * std::abs(std::cos(a)))));
+    glow.setColorAt(1.0, QColor(255, 120, 20, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(QPointF(36, 36), 34, 34);
+    DrawMedallion(p, QPointF(36, 36), 26, a);
+    // The name under it.
+    QFont font = p.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(240, 200, 120));
+    p.drawText(QRect(0, 64, 72, 14), Qt::AlignCenter, "KESTRUNE");
+    p.end();
+    return frame;
 }
 
 void PaintProgramIcon(QPainter& p) { DrawMedallion(p, QPointF(16, 16), 15, 0.0); }

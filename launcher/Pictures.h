@@ -80,9 +80,8 @@ protected:
 // Logo and program icon (the main window's animation and its tray icon).
 namespace kr {
 
-// The 24 pictures of the turning logo, 72 x 80 and opaque, in display order.
-// Drawn once; the main window keeps them.
-std::vector<QPixmap> DrawLogoFrames(qreal ratio = ScreenPixelRatio());
+// Picture k of the turning logo's LogoFrameCount (Marquee.h), 72 x 80 and opaque.
+QPixmap DrawLogoFrame(int k, qreal ratio = ScreenPixelRatio());
 // The program's icon, 32 x 32: the logo's medallion, face on.
 QPixmap DrawProgramIcon(qreal ratio = ScreenPixelRatio());
 // The same picture painted on a 32 x 32 grid (scale the painter for other

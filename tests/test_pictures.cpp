@@ -53,8 +53,8 @@ struct Picture {
 
 std::vector<Picture> Pictures() {
     std::vector<Picture> pictures = {
-        {"logo frame 0", {72, 80}, [](qreal r) { return kr::DrawLogoFrames(r)[0]; }},
-        {"logo frame 7", {72, 80}, [](qreal r) { return kr::DrawLogoFrames(r)[7]; }},
+        {"logo frame 0", {72, 80}, [](qreal r) { return kr::DrawLogoFrame(0, r); }},
+        {"logo frame 7", {72, 80}, [](qreal r) { return kr::DrawLogoFrame(7, r); }},
         {"program icon", {32, 32}, [](qreal r) { return kr::DrawProgramIcon(r); }},
         {"About picture", {378, 298}, [](qreal r) { return kr::DrawAboutPicture(r); }},
         {"open folder", {16, 16}, [](qreal r) { return kr::DrawDirectoryIcon(true, r); }},
@@ -86,11 +86,10 @@ TEST(Pictures, DrawnAtTwiceTheDensityForRatioTwo) {
 }
 
 // The logo's frames differ from each other at every ratio (it turns).
-TEST(Pictures, LogoFramesAtRatioTwoAreTwentyFourPictures) {
-    const std::vector<QPixmap> frames = kr::DrawLogoFrames(2.0);
-    ASSERT_EQ(frames.size(), 24u);
-    EXPECT_NE(frames[0].toImage(), frames[6].toImage());
-    EXPECT_FALSE(frames[0].hasAlphaChannel());
+TEST(Pictures, LogoFramesAtRatioTwoDifferAndAreOpaque) {
+    const QPixmap first = kr::DrawLogoFrame(0, 2.0);
+    EXPECT_NE(first.toImage(), kr::DrawLogoFrame(6, 2.0).toImage());
+    EXPECT_FALSE(first.hasAlphaChannel());
 }
 
 // A preview with detail finer than the glyph: a one-pixel checkerboard in

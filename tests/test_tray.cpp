@@ -134,25 +134,28 @@ TEST_F(TrayTest, TimerTurnsTheLogoAndScrollsTheLine) {
     EXPECT_TRUE(main.FrameTimer->isActive());
     EXPECT_EQ(main.FrameTimer->interval(), 60);
 
-    // 24 opaque pictures of 72 x 80, each different from the one before.
+    // None is drawn before the logo first turns.
     ASSERT_EQ(main.ImageList.size(), 24u);
-    for (std::size_t i = 0; i < 24; ++i) {
-        const QImage picture = main.ImageList[i].toImage();
-        EXPECT_EQ(picture.size(), QSize(72, 80));
-        EXPECT_FALSE(picture.hasAlphaChannel());
-        EXPECT_NE(picture, main.ImageList[(i + 1) % 24].toImage()) << i;
-    }
+    EXPECT_TRUE(std::all_of(main.ImageList.begin(), main.ImageList.end(), [](const QPixmap& p) { return p.isNull(); }));
 
     main.FrameTimerTimer();  // the first tick with the marquee on makes no step
-    EXPECT_EQ(main.ViewImage->pixmap().toImage(), main.ImageList[0].toImage());
+    EXPECT_EQ(main.ViewImage->pixmap().toImage(), main.LogoFrame(0).toImage());
     EXPECT_EQ(main.Exec->text(), "");
     main.FrameTimerTimer();
-    EXPECT_EQ(main.ViewImage->pixmap().toImage(), main.ImageList[1].toImage());
+    EXPECT_EQ(main.ViewImage->pixmap().toImage(), main.LogoFrame(1).toImage());
     EXPECT_EQ(main.Exec->text().toStdString(), line.substr(0, 63));
     main.FrameTimerTimer();
     EXPECT_EQ(main.Exec->text().toStdString(), line.substr(1, 63));
     EXPECT_EQ(kr::State().Frame.LogoFrame, 3);
     EXPECT_EQ(kr::State().Frame.MarqueePos, 3);
+
+    // 24 opaque pictures of 72 x 80, each different from the one before.
+    for (int i = 0; i < 24; ++i) {
+        const QImage picture = main.LogoFrame(i).toImage();
+        EXPECT_EQ(picture.size(), QSize(72, 80));
+        EXPECT_FALSE(picture.hasAlphaChannel());
+        EXPECT_NE(picture, main.LogoFrame((i + 1) % 24).toImage()) << i;
+    }
 
     // The real timer drives it.
     QElapsedTimer waited;
