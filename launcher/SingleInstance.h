@@ -2,10 +2,14 @@
 // One Kestrune window per settings store: a second start on the same store
 // brings the running window to the front and ends. Stores of their own (other
 // homes, as in the tests) run side by side.
+//
+// The running Kestrune listens on a local socket in the user's runtime
+// folder, which only the user can enter; a connection from another user is
+// not heard, nor is a socket of another user's asked.
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <string>
 
@@ -14,11 +18,15 @@ namespace kr {
 // The name the running Kestrune of a store listens on, derived from the store
 // file's path: the same path gives the same name.
 QString InstanceName(const std::string& storePath);
+// Where that socket lies.
+std::string InstanceSocketPath(const std::string& storePath);
 
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     explicit SingleInstance(const std::string& storePath, QObject* parent = nullptr);
+    // Closes the socket and removes it.
+    ~SingleInstance() override;
 
     // True when a running Kestrune serves this store; it has then been asked
     // to come to the front.
@@ -30,8 +38,11 @@ public:
     bool Listen(std::function<void()> show);
 
 private:
-    QString name_;
-    QLocalServer server_;
+    void Accept();
+
+    std::string path_;
+    int listening_ = -1;
+    std::function<void()> show_;
 };
 
 }  // namespace kr

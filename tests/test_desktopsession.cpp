@@ -182,7 +182,7 @@ TEST_F(WaylandSession, FirstStartDialogsMinimiseAndTheProgramItself) {
 
     // The program itself on the store the first start wrote: no prompt, its
     // window open; a second start finds it through its socket and ends.
-    const QString socket = QDir::tempPath() + "/" + kr::InstanceName(kr::DefaultRegistryFile());
+    const QString socket = QString::fromStdString(kr::InstanceSocketPath(kr::DefaultRegistryFile()));
     // The Wayland library's log of the requests shows the application id.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("WAYLAND_DEBUG", "client");

@@ -77,7 +77,7 @@ TEST(SingleInstance, ALaterStartOnTheSameStoreAsksTheRunningOne) {
 TEST(SingleInstance, ASocketLeftBehindIsTakenOver) {
     kr::test::TempHome home;
     const std::string store = home.StoreFile();
-    const std::string socketPath = (QDir::tempPath() + "/" + kr::InstanceName(store)).toStdString();
+    const std::string socketPath = kr::InstanceSocketPath(store);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -108,8 +108,8 @@ TEST(SingleInstance, SecondStartOfTheProgramEndsAndCommandsStillRun) {
     std::unique_ptr<QProcess> first(StartKestrune(home.Root()));
     ASSERT_EQ(first->state(), QProcess::Running);
     // The first start waits at its first message; its name is taken by then.
-    const QString socketPath = QDir::tempPath() + "/" + kr::InstanceName(home.StoreFile());
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(socketPath.toStdString()); }, 30)) << "the first start never listened";
+    const std::string socketPath = kr::InstanceSocketPath(home.StoreFile());
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(socketPath); }, 30)) << "the first start never listened";
 
     std::unique_ptr<QProcess> second(StartKestrune(home.Root()));
     EXPECT_TRUE(second->waitForFinished(30000));
