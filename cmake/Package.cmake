@@ -29,13 +29,19 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KESTRUNE_HOME_PAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libzip is loaded when the first archive is read, not linked, so the
-# shared-library dependencies do not see it: its package is named here.
-execute_process(COMMAND dpkg-query -S ${LIBZIP_SONAME_DIR}/${LIBZIP_SONAME} OUTPUT_VARIABLE zip_owner ERROR_QUIET)
-string(REGEX MATCH "^[^:]+" zip_package "${zip_owner}")
-if(zip_package)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS ${zip_package})
-endif()
+# Two libraries are loaded only when first needed, not linked, so the
+# shared-library dependencies do not see them; their packages are named here:
+# libzip, at the first archive read, and Qt's SVG image plugin, at the first
+# button picture in SVG.
+set(loaded_later)
+foreach(file ${LIBZIP_SONAME_DIR}/${LIBZIP_SONAME} "*/qt6/plugins/imageformats/libqsvg.so")
+  execute_process(COMMAND dpkg-query -S ${file} OUTPUT_VARIABLE owner ERROR_QUIET)
+  string(REGEX MATCH "^[^:]+" package "${owner}")
+  if(package)
+    list(APPEND loaded_later ${package})
+  endif()
+endforeach()
+list(JOIN loaded_later ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "quakespasm | vkquake | ironwail")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -12,9 +12,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QIcon>
+#include <QImageReader>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <filesystem>
@@ -70,19 +70,15 @@ std::optional<RgbaImage> FromIconImage(const std::optional<IconImage>& icon) {
     return ToPreview(icon->image);
 }
 
+// Drawn by Qt's SVG image plugin, loaded only when a button shows such a
+// picture, at the size of the preview.
 std::optional<RgbaImage> RenderSvg(const std::string& path) {
-    QSvgRenderer renderer(FromLocal(path));
-    if (!renderer.isValid()) return std::nullopt;
-    QSize size = renderer.defaultSize();
+    QImageReader reader(FromLocal(path), "svg");
+    QSize size = reader.size();
     if (size.isEmpty()) size = QSize(PreviewSize, PreviewSize);
     size.scale(PreviewSize, PreviewSize, Qt::KeepAspectRatio);
-    QImage canvas(PreviewSize, PreviewSize, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    renderer.render(&painter, QRectF((PreviewSize - size.width()) / 2.0, (PreviewSize - size.height()) / 2.0,
-                                     size.width(), size.height()));
-    painter.end();
-    return ToPreview(FromQImage(canvas));
+    reader.setScaledSize(size);
+    return Fitted(reader.read());
 }
 
 std::optional<RgbaImage> ExtractFrom(const std::string& path, int n, int depth);

@@ -74,7 +74,7 @@ void TMainForm::ConnectTray() {
 
     TrayIcon1 = new TTrayIcon(this, ConfigSelect);
     TrayIcon1->setObjectName("TrayIcon1");
-    TrayIcon1->SetIcon(QIcon(kr::DrawProgramIcon()));
+    TrayIcon1->SetIcon(QApplication::windowIcon());  // the program's icon, drawn once at start
     TrayIcon1->SetToolTip("Kestrune 1.2");
     TrayIcon1->OnShow = [this] { RunGuarded(&TMainForm::TrayIcon1Click); };
     TrayIcon1->OnSelectConfiguration = [this](int index) {

@@ -3,7 +3,7 @@
 # Installs the Debian packages the build and the tests need, when they are missing.
 # Usage: scripts/deps.sh [extra packages...]
 set -euo pipefail
-packages=(cmake g++ make qt6-base-dev qt6-svg-dev libfontconfig-dev libsqlite3-dev libgtest-dev libzip-dev
+packages=(cmake g++ make qt6-base-dev libqt6svg6 libfontconfig-dev libsqlite3-dev libgtest-dev libzip-dev
   desktop-file-utils appstream libglib2.0-bin  # the desktop files' validators and launcher, for the tests
   "$@")
 missing=()

@@ -21,6 +21,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Depends)" == *libqt6widgets6* ]] || fail "Depends lacks Qt: '$(field Depends)'"
 [[ "$(field Depends)" == *libsqlite3-0* ]] || fail "Depends lacks SQLite: '$(field Depends)'"
 [[ "$(field Depends)" == *libzip* ]] || fail "Depends lacks libzip: '$(field Depends)'"
+[[ "$(field Depends)" == *libqt6svg6* ]] || fail "Depends lacks Qt's SVG plugin: '$(field Depends)'"
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for file in ./usr/games/kestrune ./usr/games/tamblor \
     ./usr/share/man/man6/kestrune.6.gz ./usr/share/man/man6/tamblor.6.gz \
