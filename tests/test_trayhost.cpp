@@ -7,7 +7,6 @@
 // configuration, launches the game (the recorder stands in) and quits, which
 // saves.
 #include "FileHelpers.h"
-#include "ProjectInfo.h"
 #include "SettingsNames.h"
 #include "StoredConfiguration.h"
 #include "VirtualDesktop.h"
@@ -29,7 +28,6 @@ using namespace kr::test;
 namespace {
 
 const RegRoot HKLM = HKEY_LOCAL_MACHINE;
-const char* const MainTitle = "^Kestrune, Version " KR_KESTRUNE_VERSION "$";
 
 class TrayHost : public VirtualDesktop {
 protected:

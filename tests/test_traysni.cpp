@@ -9,7 +9,6 @@
 // exports) switches the configuration, launches the game (the recorder
 // stands in) and quits, which saves.
 #include "FileHelpers.h"
-#include "ProjectInfo.h"
 #include "SettingsNames.h"
 #include "StoredConfiguration.h"
 #include "VirtualDesktop.h"
@@ -32,7 +31,6 @@ using namespace kr::test;
 namespace {
 
 const RegRoot HKLM = HKEY_LOCAL_MACHINE;
-const char* const MainTitle = "^Kestrune, Version " KR_KESTRUNE_VERSION "$";
 constexpr int PanelHeight = 32;
 
 // A panel along the top of the screen holding nothing but the status tray

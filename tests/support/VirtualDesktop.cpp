@@ -2,6 +2,7 @@
 #include "VirtualDesktop.h"
 
 #include "FileHelpers.h"
+#include "ProjectInfo.h"
 #include "SettingsNames.h"
 #include "StoredConfiguration.h"
 #include "regunit.h"
@@ -157,6 +158,8 @@ void VirtualDesktop::TearDown() {
         ::waitpid(*it, nullptr, 0);
     }
 }
+
+const char* const MainTitle = "^Kestrune, Version " KR_KESTRUNE_VERSION "$";
 
 std::string WindowState(const std::string& window) {
     return Output("xprop -id " + window + " WM_STATE | sed -n 's/.*window state: //p'");

@@ -47,6 +47,9 @@ std::string Visible(const std::string& pattern, const char* by = "--name");
 // "Iconic" (minimised), or empty when it has none (withdrawn, hidden).
 std::string WindowState(const std::string& window);
 
+// Kestrune's main window, by its title, for Visible.
+extern const char* const MainTitle;
+
 // In an open menu: the entry that many steps down (separators are skipped), chosen with Return.
 void ChooseOpenMenuEntry(int downs);
 
