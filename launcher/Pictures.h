@@ -8,7 +8,6 @@
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
-#include <vector>
 
 class QPainter;
 class QToolButton;
