@@ -171,12 +171,16 @@ TEST_F(WaylandSession, FirstStartDialogsMinimiseAndTheProgramItself) {
     // Minimise without a tray host: the window is minimised, not hidden. (The
     // request goes to the compositor; Wayland tells a client nothing of the
     // state, so Qt shows the window as normal again at the next configure.)
+    // Whether it still counts as exposed afterwards is the compositor's
+    // affair: a frame asked for just before the minimise is never answered
+    // while the surface is minimised, and xdg-shell has no request with which
+    // a client could restore it, so only the compositor's own restore (a click
+    // on its taskbar) would expose it again.
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     main.showMinimized();
     Pause(500);
     EXPECT_TRUE(main.isVisible());
     main.showNormal();
-    EXPECT_TRUE(Exposed(&main, 20000));
     main.CancelBtn->click();  // Quit saves
     main.hide();
 
