@@ -5,6 +5,7 @@
 #include "ProjectInfo.h"
 
 #include <QIcon>
+#include <QIconEngine>
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -182,8 +183,48 @@ QImage WithTransparentBackground(const QImage& glyph) {
     return image;
 }
 
+namespace {
+
+// A glyph drawn the first time a button paints it, not while the window is
+// made: the window maps first. Every picture, the disabled one too, comes
+// from the icon of the drawn glyph.
+class GlyphIconEngine final : public QIconEngine {
+public:
+    explicit GlyphIconEngine(Glyph glyph) : glyph_(glyph) {}
+
+    QIconEngine* clone() const override { return new GlyphIconEngine(glyph_); }
+    QString key() const override { return QStringLiteral("KestruneGlyph"); }
+    bool isNull() override { return false; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {GlyphSize}; }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        return GlyphSize.scaled(size, Qt::KeepAspectRatio).boundedTo(GlyphSize);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Drawn().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return Drawn().pixmap(size, scale, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+private:
+    static constexpr QSize GlyphSize{16, 16};
+
+    const QIcon& Drawn() {
+        if (drawn_.isNull()) drawn_ = QIcon(DrawGlyph(glyph_));
+        return drawn_;
+    }
+
+    Glyph glyph_;
+    QIcon drawn_;
+};
+
+}  // namespace
+
 void SetGlyph(QToolButton* button, Glyph glyph) {
-    button->setIcon(QIcon(DrawGlyph(glyph)));  // the disabled picture comes from the icon
+    button->setIcon(QIcon(new GlyphIconEngine(glyph)));
     button->setIconSize(QSize(16, 16));
 }
 
