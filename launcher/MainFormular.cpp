@@ -129,9 +129,6 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     Exec->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Exec->setIndent(2);
     Exec->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // The marquee's 63 characters fill the bar's width.
-    const int indent = Exec->indent();
-    Exec->setFont(kr::FixedPitchFontFilling(kr::MarqueeWidth, Exec->contentsRect().size() - QSize(2 * indent, 0)));
 
     FrameTimer = new QTimer(this);
     FrameTimer->setObjectName("FrameTimer");
@@ -212,7 +209,17 @@ void TMainForm::FirstActivation() {
     if (startupDone_) return;
     startupDone_ = true;
     startupScheduled_ = true;
+    FitStatusBarFont();
     RunGuarded(&TMainForm::FormActivate);
+}
+
+// The marquee's 63 characters fill the bar's width. The bar shows nothing
+// before start-up composes its first line, so the fixed-pitch font (loaded at
+// two or three sizes to find the fitting one) is measured then, after the
+// window is on the screen.
+void TMainForm::FitStatusBarFont() {
+    const int indent = Exec->indent();
+    Exec->setFont(kr::FixedPitchFontFilling(kr::MarqueeWidth, Exec->contentsRect().size() - QSize(2 * indent, 0)));
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -96,6 +96,9 @@ public:
     // Start-up, once: the first activation of the window runs FormActivate
     // through the error guard.
     void FirstActivation();
+    // The status bar's fixed-pitch font at the size that fills it (start-up's
+    // first step).
+    void FitStatusBarFont();
 
     // Handlers.
     void FormCreate();

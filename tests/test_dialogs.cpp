@@ -273,7 +273,9 @@ TEST(DialogUnits, EveryCaptionFitsInTheDesktopsFonts) {
             EXPECT_GT(units.x, 1.2);
             EXPECT_GT(units.y, 1.2);
         }
-        // The status bar: 63 characters fill between 90 and 100 per cent of its text's room.
+        // The status bar, as start-up fits it: 63 characters fill between 90
+        // and 100 per cent of its text's room.
+        main.FitStatusBarFont();
         const int room = main.Exec->contentsRect().width() - 2 * main.Exec->indent();
         const int line = QFontMetrics(main.Exec->font()).horizontalAdvance(QString(kr::MarqueeWidth, 'M'));
         EXPECT_LE(line, room);

@@ -476,6 +476,11 @@ TEST_F(MainFormTest, UnreadableIndexStopsStartUp) {
 
 TEST_F(MainFormTest, StatusBarShowsLinesBelow64AndTheMarqueeTakesLongerOnes) {
     FirstStart();
+    // Start-up gave the bar a fixed-pitch font in which the marquee's 63 characters fill it.
+    const QFontMetrics metrics(Main().Exec->font());
+    EXPECT_EQ(metrics.horizontalAdvance("i"), metrics.horizontalAdvance("W")) << QFontInfo(Main().Exec->font()).family().toStdString();
+    const int room = Main().Exec->contentsRect().width() - 2 * Main().Exec->indent();
+    EXPECT_GE(metrics.horizontalAdvance(QString(kr::MarqueeWidth, 'M')), room * 9 / 10);
     ASSERT_TRUE(S().Frame.MarqueeActive);  // 73 characters
     kr::State().Frame.MarqueePos = 5;
 
@@ -913,8 +918,6 @@ TEST_F(MainFormTest, EveryControlOfTheTableIsInItsPlace) {
     }
     for (int k = 0; k < 5; ++k) EXPECT_EQ(Main().ProgramButtonsOnForm()[k]->property("Tag").toInt(), k);
     EXPECT_FALSE(Main().Bevel1->toolTip().isEmpty());
-    const QFontMetrics metrics(Main().Exec->font());  // a fixed-pitch font
-    EXPECT_EQ(metrics.horizontalAdvance("i"), metrics.horizontalAdvance("W")) << QFontInfo(Main().Exec->font()).family().toStdString();
 }
 
 // ---------------------------------------------------------------------------
