@@ -33,7 +33,8 @@ def libraries(args):
     err = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env).stderr.decode()
     return len({line.split("file=")[1].split()[0] for line in err.splitlines() if "file=" in line and "[0];  needed by" in line})
 floor = cpu_ms([f"{build}/bench/reference_command"])
-print(f"{'what (' + sys.argv[3] + ' configurations)':32} {'CPU ms':>8} {'ratio':>6} {'libraries':>9}")
+configurations = sys.argv[3] + (" configuration" if sys.argv[3] == "1" else " configurations")
+print(f"{'what (' + configurations + ')':32} {'CPU ms':>8} {'ratio':>6} {'libraries':>9}")
 print(f"{'bare QCoreApplication':32} {floor:8.1f} {1:6.2f} {libraries([f'{build}/bench/reference_command']):9}")
 for name, args in (("kestrune --list", [f"{build}/bin/kestrune", "--list"]),
                    ("tamblor --check", [f"{build}/bin/tamblor", "--check"])):
