@@ -35,31 +35,4 @@ int StoredInt(const std::string& keyPath, const char* valueName) {
     }
 }
 
-namespace {
-
-void ReadValue(const std::string& configKeyPath, const ConfigValue& value, const ValueReader& reader) {
-    switch (value.type) {
-    case ValueType::Index:
-        reader.index(value, StoredInt(configKeyPath, value.name));
-        break;
-    case ValueType::Flag:
-        reader.flag(value, ReadRegBool(HKEY_LOCAL_MACHINE, configKeyPath, value.name));
-        break;
-    case ValueType::Text:
-        reader.text(value, ReadRegString(HKEY_LOCAL_MACHINE, configKeyPath, value.name));
-        break;
-    }
-}
-
-}  // namespace
-
-void ReadHeldValues(const std::string& configKeyPath, Holder holder, const ValueReader& reader) {
-    for (const ConfigValue& value : LoadOrder)
-        if (value.holder == holder) ReadValue(configKeyPath, value, reader);
-}
-
-void ReadAllValues(const std::string& configKeyPath, const ValueReader& reader) {
-    for (const ConfigValue& value : LoadOrder) ReadValue(configKeyPath, value, reader);
-}
-
 }  // namespace kr

@@ -21,7 +21,8 @@ void CreateForms(Prompts& prompts, OutsidePrograms& outside) {
     // The main window now; its creation runs before any dialog exists. The
     // dialogs belong to it and go with it; each is made when first needed.
     forms.MainForm = new TMainForm(prompts, outside);
-    QWidget* owner = forms.MainForm;
+    TMainForm* main = forms.MainForm;
+    QWidget* owner = main;
     OutsidePrograms* out = &outside;
     Prompts* ask = &prompts;
     forms.ChooseDir.MakeWith([=] { return new TChooseDir(*ask, *out, owner); });
@@ -30,8 +31,8 @@ void CreateForms(Prompts& prompts, OutsidePrograms& outside) {
     forms.ClientForm.MakeWith([=] { return new TClientForm(*ask, *out, owner); });
     forms.MapChoose.MakeWith([=] { return new TMapChoose(*ask, *out, owner); });
     forms.TXTView.MakeWith([=] { return new TTXTView(*ask, *out, owner); });
-    forms.EditButtons.MakeWith([=] { return new TEditButtons(*ask, *out, owner); });
-    forms.Player.MakeWith([=] { return new TPlayer(*ask, *out, owner); });
+    forms.EditButtons.MakeWith([=] { return new TEditButtons(*ask, *out, main->ProgramButtons, owner); });
+    forms.Player.MakeWith([=] { return new TPlayer(*ask, *out, *main, owner); });
     forms.EditConfig.MakeWith([=] { return new TEditConfig(*ask, owner); });
     forms.NormalGame.MakeWith([=] { return new TNormalGame(*ask, *out, owner); });
 }

@@ -2,16 +2,14 @@
 // The drop-down lists' items (ConfigChoices.h) as the widgets take them.
 #pragma once
 
-#include "ConfigChoices.h"
+#include "Configuration.h"
 
 #include <QStringList>
-#include <array>
-#include <cstddef>
+#include <span>
 
 namespace kr {
 
-template <std::size_t N>
-QStringList ChoiceItems(const std::array<const char*, N>& items) {
+inline QStringList ChoiceItems(std::span<const char* const> items) {
     QStringList list;
     for (const char* item : items) list << QString::fromLatin1(item);
     return list;

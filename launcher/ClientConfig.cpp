@@ -7,7 +7,6 @@
 #include "Globals.h"
 #include "PlayerSetup.h"
 #include "Pictures.h"
-#include "StoredValues.h"
 #include "regunit.h"
 
 #include <QFrame>
@@ -48,14 +47,3 @@ TClientForm::TClientForm(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget* pa
 
 // "PlayerProperities": the player dialog; its result is not used.
 void TClientForm::Button3Click() { prompts_.ShowModal(*kr::Forms().Player); }
-
-void TClientForm::LoadClientSettings(const std::string& configKeyPath) {
-    kr::ReadHeldValues(configKeyPath, kr::Holder::Client,
-                       {{}, [this](const kr::ConfigValue&, const std::string& text) { kr::SetText(IpEdit, text); }, {}});
-}
-
-std::string TClientForm::ServerAddress() const { return kr::Text(IpEdit); }
-
-void TClientForm::SaveClientSettings(const std::string& configKeyPath) {
-    WriteRegString(HKEY_LOCAL_MACHINE, configKeyPath, kr::names::ServerIPAdress, kr::Text(IpEdit));
-}

@@ -28,11 +28,6 @@ public:
 
     void Button3Click();
 
-    // "ServerIPAdress" of the configuration key given.
-    void LoadClientSettings(const std::string& configKeyPath);
-    // What the command line takes from this dialog: the server's address as typed.
-    std::string ServerAddress() const;
-    void SaveClientSettings(const std::string& configKeyPath);
 
 private:
     kr::Prompts& prompts_;

@@ -6,7 +6,7 @@
 #include "DesktopEntry.h"
 #include "GameLaunch.h"
 #include "ProjectInfo.h"
-#include "SettingsNames.h"
+#include "Configuration.h"
 #include "StoredCommand.h"
 #include "StoredValues.h"
 #include "TextConversion.h"
@@ -52,7 +52,7 @@ void LaunchConfiguration(const std::string& configName) {
     const std::string stored = FindConfiguration(configName);
     const std::string storedDir = ReadRegString(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir);
     const std::string gameDir = platform::DirectoryOnDisk(storedDir);
-    const std::string exe = ReadRegString(HKEY_LOCAL_MACHINE, ConfigurationKeyPath(stored), names::QuakeEXEFile);
+    const std::string exe = ReadRegString(HKEY_LOCAL_MACHINE, ConfigurationKeyPath(stored), NameOf(Value::QuakeEXEFile));
     const std::string commandLine = StoredCommandLine(stored);
     switch (LaunchGame(gameDir, exe, commandLine, {platform::ChangeDirectory, platform::StartDetached})) {
     case LaunchProblem::None:

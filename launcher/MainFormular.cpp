@@ -15,6 +15,7 @@
 #include "Pictures.h"
 #include "ProjectInfo.h"
 #include "ServerDialog.h"
+#include "StoredCommand.h"
 #include "TextConversion.h"
 #include "TrayIcon.h"
 #include "text.h"
@@ -75,7 +76,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     kr::SetGlyph(SpeedButton6, kr::Glyph::ChoosePath);
 
     GroupBox3 = kr::MakeGroup(this, "GroupBox3", "Type of Game", 264, 4, 161, 81);
-    GameType = kr::MakeDropDown(GroupBox3, "GameType", kr::ChoiceItems(kr::choices::GameType), 8, 20, 145);
+    GameType = kr::MakeDropDown(GroupBox3, "GameType", kr::ChoiceItems(kr::Row(kr::Value::GameType).items), 8, 20, 145);
     Properties = kr::MakeButton(GroupBox3, "Properties", "configure gametype", 8, 44, 145, 25);
 
     GroupBox4 = kr::MakeGroup(this, "GroupBox4", "Additional Parameters", 2, 160, 257, 61);
@@ -85,8 +86,8 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     GroupBox5 = kr::MakeGroup(this, "GroupBox5", "Display Properities", 264, 160, 245, 61);
     Label3 = kr::MakeLabel(GroupBox5, "Label3", "Resolution:", 8, 16);
     Label4 = kr::MakeLabel(GroupBox5, "Label4", "Bits per Pixel:", 152, 16);
-    ResSelect = kr::MakeDropDown(GroupBox5, "ResSelect", kr::ChoiceItems(kr::choices::Resolution), 8, 32, 133);
-    BPPSelect = kr::MakeDropDown(GroupBox5, "BPPSelect", kr::ChoiceItems(kr::choices::BitsPerPixel), 152, 32, 77);
+    ResSelect = kr::MakeDropDown(GroupBox5, "ResSelect", kr::ChoiceItems(kr::Row(kr::Value::Resolution).items), 8, 32, 133);
+    BPPSelect = kr::MakeDropDown(GroupBox5, "BPPSelect", kr::ChoiceItems(kr::Row(kr::Value::BitsPerPixel).items), 152, 32, 77);
 
     GroupBox6 = kr::MakeGroup(this, "GroupBox6", "Additional programs", 264, 88, 245, 69);
     Prg1 = kr::MakeSpeed(GroupBox6, "Prg1", "", 8, 26, 25, 25);
@@ -113,7 +114,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     Bevel2 = kr::Place(new kr::LeftLineBevel(GroupBox8), 96, 8, 9, 53);
     Bevel2->setObjectName("Bevel2");
     Label5 = kr::MakeLabel(GroupBox8, "Label5", "Sound Quality:", 104, 40);
-    SndQuality = kr::MakeDropDown(GroupBox8, "SndQuality", kr::ChoiceItems(kr::choices::SoundQuality), 176, 36, 65);
+    SndQuality = kr::MakeDropDown(GroupBox8, "SndQuality", kr::ChoiceItems(kr::Row(kr::Value::SoundQuality).items), 176, 36, 65);
 
     CancelBtn = kr::MakeButton(this, "CancelBtn", "Quit", 2, 292, 98, 25);
     Button4 = kr::MakeButton(this, "Button4", "About", 104, 292, 98, 25);
@@ -283,12 +284,12 @@ void TMainForm::PropertiesClick() {
         prompts_.ShowModal(*forms.NormalGame);
         break;
     case 1:
-        if (prompts_.ShowModal(*forms.ClientForm) == kr::mrOk) forms.ClientForm->SaveClientSettings(kr::State().ConfigKeyPath);
-        else forms.ClientForm->LoadClientSettings(kr::State().ConfigKeyPath);
+        if (prompts_.ShowModal(*forms.ClientForm) == kr::mrOk) SaveSettings(kr::Holder::Client);
+        else LoadSettings(kr::Holder::Client);
         break;
     case 2:
-        if (prompts_.ShowModal(*forms.ServerConfig) == kr::mrOk) forms.ServerConfig->SaveServerSettings(kr::State().ConfigKeyPath);
-        else forms.ServerConfig->LoadServerSettings(kr::State().ConfigKeyPath);
+        if (prompts_.ShowModal(*forms.ServerConfig) == kr::mrOk) SaveSettings(kr::Holder::Server);
+        else LoadSettings(kr::Holder::Server);
         break;
     default:
         break;
@@ -299,26 +300,9 @@ void TMainForm::PropertiesClick() {
 // ---------------------------------------------------------------------------
 // The command line
 
-// What the composer reads: the controls of this window and of the client and
-// server dialogs, with GameExeName.
-kr::CommandInputs TMainForm::CommandInputsFromControls() const {
-    kr::CommandInputs in;
-    in.GameExeName = kr::State().GameExeName;
-    in.NoCD = NoCD->isChecked();
-    in.NOJoy = NOJoy->isChecked();
-    in.NOSound = NOSound->isChecked();
-    in.SndQuality = kr::Text(SndQuality);
-    in.ResSelect = kr::Text(ResSelect);
-    in.BPPSelect = kr::Text(BPPSelect);
-    in.PatchPath = kr::Text(PatchPath);
-    in.LevelEdit = kr::Text(LevelEdit);
-    in.Parameters = kr::Text(Parameters);
-    in.GameType = GameType->currentIndex();
-    in.IpEdit = kr::Forms().ClientForm->ServerAddress();
-    in.ServerType = kr::Forms().ServerConfig->ServerTypeText();
-    in.NumOfPlayers = kr::Forms().ServerConfig->NumOfPlayersText();
-    return in;
-}
+// What the composer reads: the values of the controls (this window's and the
+// dialogs'), with GameExeName.
+kr::CommandInputs TMainForm::CommandInputsFromControls() { return kr::CommandInputsOf(ValuesOfControls()); }
 
 void TMainForm::ComposeCommandLine() {
     kr::LauncherState& state = kr::State();

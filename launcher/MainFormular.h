@@ -11,7 +11,9 @@
 // itself is TTrayIcon's).
 #pragma once
 
+#include "ButtonsFile.h"
 #include "Composer.h"
+#include "HeldValues.h"
 #include "Outside.h"
 #include "Prompts.h"
 
@@ -37,7 +39,7 @@ class QActionGroup;
 class QMenu;
 class TTrayIcon;
 
-class TMainForm : public QWidget {
+class TMainForm : public QWidget, public kr::SettingsKeeper {
     Q_OBJECT
 public:
     TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent = nullptr);
@@ -134,9 +136,13 @@ public:
     void CheckGameExe();
     void EnablePatchButtons(bool enabled);
 
-    // Settings sequences.
+    // Settings sequences (MainSettings.cpp). ControlOf binds each value of a
+    // configuration to the control holding it: this window's or a dialog's.
+    kr::HeldControl ControlOf(kr::Value value);
+    kr::Configuration ValuesOfControls();
+    void LoadSettings(kr::Holder holder) override;
+    void SaveSettings(kr::Holder holder) override;
     void LoadConfiguration();
-    void LoadMainSettings();
     void SaveMainSettings();
     void SaveMainSettingsIfLoaded();  // quit, close, launch
     void SaveAllSettings();
@@ -159,7 +165,7 @@ public:
 
     // Command line and shortcuts: the composer's inputs from the controls, the
     // context menus of ConfigSelect and of the status bar Exec.
-    kr::CommandInputs CommandInputsFromControls() const;
+    kr::CommandInputs CommandInputsFromControls();
     void ConnectCommandLineTools();
     void CreateShortcutClick();
     void CopyCommandLineClick();
@@ -174,7 +180,8 @@ public:
     void Prg1Click(QToolButton* sender);  // shared by Prg1..Prg5; the sender's Tag is the record
     void Button5Click();
     void LoadButtonGlyphs();
-    std::array<long long, 5> ProgramHandles{};  // the program last started by each button, 0 for none
+    std::array<long long, 5> ProgramHandles{};
+    kr::ProgramButtons ProgramButtons;  // the five records for the whole run; the setup dialog edits them  // the program last started by each button, 0 for none
 
     // Marquee, logo and tray (MainTray.cpp): the frame timer's tick, hiding to
     // the tray and back, and what the tray asks for.

@@ -37,7 +37,7 @@ void TMainForm::Prg1Click(QToolButton* sender) {
         Inform("You can only run an application once.");
         return;
     }
-    const std::string& command = kr::Forms().EditButtons->ProgramButtons[static_cast<std::size_t>(k)].ExecFile;
+    const std::string& command = ProgramButtons[static_cast<std::size_t>(k)].ExecFile;
     // A cut command line would start something else than the player asked for.
     if (command.size() > kr::MaxSystemText) {
         Inform("The command line of this button is longer than " + std::to_string(kr::MaxSystemText) +
@@ -67,7 +67,7 @@ void TMainForm::LoadButtonGlyphs() {
     const bool dense = kr::ScreenPixelRatio() > 1.0;
     for (std::size_t k = 0; k < buttons.size(); ++k) {
         const std::string path = kr::GlyphFilePath(static_cast<int>(k));
-        const kr::ProgramButton& record = kr::Forms().EditButtons->ProgramButtons[k];
+        const kr::ProgramButton& record = ProgramButtons[k];
         QImage glyph;
         if (std::filesystem::is_regular_file(path) && glyph.load(kr::FromLocal(path), "BMP")) {
             std::optional<kr::RgbaImage> preview;

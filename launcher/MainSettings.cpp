@@ -7,10 +7,9 @@
 #include "ControlRules.h"
 #include "Globals.h"
 #include "Guard.h"
+#include "HeldValues.h"
 #include "PlayerSetup.h"
 #include "ServerDialog.h"
-#include "SetupButtons.h"
-#include "StoredValues.h"
 #include "TextConversion.h"
 #include "platform/files.h"
 #include "regunit.h"
@@ -20,68 +19,69 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-// The main window's own values into its controls; a text or check box that
-// changes runs its handler, and the game type's list runs GameTypeChange.
-void TMainForm::LoadMainSettings() {
-    kr::LauncherState& state = kr::State();
+#include <stdexcept>
+
+// The control of each value and what setting it from code runs. Every value
+// has its case: a new value without one does not compile.
+kr::HeldControl TMainForm::ControlOf(kr::Value value) {
+    using V = kr::Value;
     const auto onText = [this] { PatchPathChange(); };
-    kr::ReadHeldValues(
-        state.ConfigKeyPath, kr::Holder::Main,
-        {[this](const kr::ConfigValue& value, int index) {
-             QComboBox* const list = kr::IsValue(value, kr::names::Resolution)     ? ResSelect
-                                     : kr::IsValue(value, kr::names::BitsPerPixel) ? BPPSelect
-                                     : kr::IsValue(value, kr::names::GameType)     ? GameType
-                                                                                   : SndQuality;
-             kr::SetItemIndex(list, index);
-             if (list == GameType) GameTypeChange();
-         },
-         [&](const kr::ConfigValue& value, const std::string& text) {
-             if (kr::IsValue(value, kr::names::QuakeEXEFile)) state.GameExeName = text;
-             else kr::SetText(kr::IsValue(value, kr::names::PatchSubPath)           ? PatchPath
-                              : kr::IsValue(value, kr::names::AdditionalParameters) ? Parameters
-                                                                                    : LevelEdit,
-                              text, onText);
-         },
-         [this](const kr::ConfigValue& value, bool flag) {
-             if (kr::IsValue(value, kr::names::NOSound)) kr::SetChecked(NOSound, flag, [this] { NOSoundClick(); });
-             else kr::SetChecked(kr::IsValue(value, kr::names::NOCDAudio) ? NoCD : NOJoy, flag,
-                                 [this] { ResSelectChange(); });
-         }});
+    switch (value) {
+    case V::ServerType: return {kr::Forms().ServerConfig->ServerType};
+    case V::NumOfPlayers: return {kr::Forms().ServerConfig->NumOfPlayers};
+    case V::ServerName: return {kr::Forms().ServerConfig->Servername};
+    case V::ServerIPAdress: return {kr::Forms().ClientForm->IpEdit};
+    case V::PlayerName: return {kr::Forms().Player->Playername};
+    case V::PlayerColor1: return {kr::Forms().Player->PlayerColor1};
+    case V::PlayerColor2: return {kr::Forms().Player->PlayerColor2};
+    case V::MLook: return {kr::Forms().Player->MLook};
+    case V::QuakeEXEFile: return {nullptr, &kr::State().GameExeName};
+    case V::Resolution: return {ResSelect};
+    case V::BitsPerPixel: return {BPPSelect};
+    case V::GameType: return {GameType, nullptr, [this] { GameTypeChange(); }};
+    case V::PatchSubPath: return {PatchPath, nullptr, onText};
+    case V::AdditionalParameters: return {Parameters, nullptr, onText};
+    case V::MapsToInclude: return {LevelEdit, nullptr, onText};
+    case V::NOSound: return {NOSound, nullptr, [this] { NOSoundClick(); }};
+    case V::NOCDAudio: return {NoCD, nullptr, [this] { ResSelectChange(); }};
+    case V::NOJoystick: return {NOJoy, nullptr, [this] { ResSelectChange(); }};
+    case V::SoundQuality: return {SndQuality};
+    case V::Count: break;
+    }
+    throw std::logic_error("no control for this configuration value");
+}
+
+// The values of one piece from the selected configuration into its controls,
+// each as it is read: a value that stops the reading stops the loading there.
+void TMainForm::LoadSettings(kr::Holder holder) {
+    kr::Configuration values;
+    kr::ReadConfiguration(kr::State().ConfigKeyPath, holder, values,
+                          [&](kr::Value value) { kr::ShowValue(value, values, ControlOf(value)); });
+}
+
+void TMainForm::SaveSettings(kr::Holder holder) {
+    kr::WriteConfiguration(kr::State().ConfigKeyPath, holder, ValuesOfControls());
+}
+
+kr::Configuration TMainForm::ValuesOfControls() {
+    kr::Configuration values;
+    for (const kr::ConfigValue& row : kr::ConfigValues) kr::TakeValue(row.id, ControlOf(row.id), values);
+    return values;
 }
 
 // Each piece in the order every reader of a configuration follows; a value
 // that stops the loading stops it there.
 void TMainForm::LoadConfiguration() {
-    const std::string& key = kr::State().ConfigKeyPath;
-    for (const kr::Holder holder : kr::HolderLoadOrder) {
-        switch (holder) {
-        case kr::Holder::Main: LoadMainSettings(); break;
-        case kr::Holder::Client: kr::Forms().ClientForm->LoadClientSettings(key); break;
-        case kr::Holder::Server: kr::Forms().ServerConfig->LoadServerSettings(key); break;
-        case kr::Holder::Player: kr::Forms().Player->LoadPlayerSettings(key); break;
-        }
-    }
-    kr::LoadButtonsFile(kr::Forms().EditButtons->ProgramButtons);
+    for (const kr::Holder holder : kr::HolderLoadOrder) LoadSettings(holder);
+    kr::LoadButtonsFile(ProgramButtons);
     UpdateProgramButtons();
 }
 
 void TMainForm::SaveMainSettings() {
-    const kr::LauncherState& state = kr::State();
-    const std::string& key = state.ConfigKeyPath;
     kr::StoreTransaction scope(kr::StoreTransaction::Writing);
     WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir, kr::GameDirToSave());
     StoreSelectedConfig();
-    WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::QuakeEXEFile, state.GameExeName);
-    kr::WriteRegIndex(key, kr::names::Resolution, ResSelect);
-    kr::WriteRegIndex(key, kr::names::BitsPerPixel, BPPSelect);
-    kr::WriteRegIndex(key, kr::names::GameType, GameType);
-    WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::PatchSubPath, kr::Text(PatchPath));
-    WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::AdditionalParameters, kr::Text(Parameters));
-    WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::MapsToInclude, kr::Text(LevelEdit));
-    WriteRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOSound, NOSound->isChecked());
-    WriteRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOCDAudio, NoCD->isChecked());
-    WriteRegBool(HKEY_LOCAL_MACHINE, key, kr::names::NOJoystick, NOJoy->isChecked());
-    kr::WriteRegIndex(key, kr::names::SoundQuality, SndQuality);
+    SaveSettings(kr::Holder::Main);
     kr::RequireSaved(scope, "The settings of configuration \"" + kr::Text(ConfigSelect) + "\"");
 }
 
@@ -95,34 +95,23 @@ void TMainForm::SaveMainSettingsIfLoaded() {
 
 void TMainForm::SaveAllSettings() {
     kr::StoreTransaction scope(kr::StoreTransaction::Writing);
-    const std::string& key = kr::State().ConfigKeyPath;
-    kr::Forms().ServerConfig->SaveServerSettings(key);
-    kr::Forms().ClientForm->SaveClientSettings(key);
-    kr::SaveButtonsFile(kr::Forms().EditButtons->ProgramButtons);
-    kr::Forms().Player->SavePlayerSettings(key);
+    SaveSettings(kr::Holder::Server);
+    SaveSettings(kr::Holder::Client);
+    kr::SaveButtonsFile(ProgramButtons);
+    SaveSettings(kr::Holder::Player);
     SaveMainSettings();
     kr::RequireSaved(scope, "The settings of configuration \"" + kr::Text(ConfigSelect) + "\"");
 }
 
+// The values a new configuration starts with into their controls, in their
+// order; the player's, the server's and the client's are stored at once, the
+// main window's with the next save.
 void TMainForm::SetDefaultSettings() {
-    TPlayer& player = *kr::Forms().Player;
-    TServerConfig& server = *kr::Forms().ServerConfig;
-    kr::SetText(LevelEdit, "start", [this] { PatchPathChange(); });
-    kr::SetItemIndex(ResSelect, 0);
-    kr::SetItemIndex(BPPSelect, 0);
-    kr::SetItemIndex(GameType, 0);
-    GameTypeChange();
-    kr::SetText(kr::Forms().ClientForm->IpEdit, "192.168.0.1:26000");
-    kr::SetText(player.Playername, "Quaker");
-    kr::SetItemIndex(player.PlayerColor1, 0);
-    kr::SetItemIndex(player.PlayerColor2, 0);
-    kr::SetChecked(player.MLook, false);
-    player.SavePlayerSettings(kr::State().ConfigKeyPath);
-    kr::SetItemIndex(SndQuality, 1);
-    kr::SetItemIndex(server.ServerType, 1);
-    kr::SetItemIndex(server.NumOfPlayers, 3);
-    kr::Forms().ServerConfig->SaveServerSettings(kr::State().ConfigKeyPath);
-    kr::Forms().ClientForm->SaveClientSettings(kr::State().ConfigKeyPath);
+    const kr::Configuration defaults = kr::WithNewDefaults({});
+    for (const kr::Value value : kr::NewDefaultOrder) kr::ShowValue(value, defaults, ControlOf(value));
+    SaveSettings(kr::Holder::Player);
+    SaveSettings(kr::Holder::Server);
+    SaveSettings(kr::Holder::Client);
     // On the first start an existing buttons file (a new store beside an old
     // one, or a store the repair tool cleared) keeps the player's buttons: it
     // is loaded as a later start loads it, and only where there is none are
@@ -131,17 +120,17 @@ void TMainForm::SetDefaultSettings() {
     // the records it holds, which are the file's.
     if (!kr::State().SettingsReady && kr::platform::FileTest(kr::ButtonsFilePath())) {
         kr::Guarded(prompts_, [this] {
-            kr::LoadButtonsFile(kr::Forms().EditButtons->ProgramButtons);
+            kr::LoadButtonsFile(ProgramButtons);
             UpdateProgramButtons();
         });
     } else {
-        kr::SaveButtonsFile(kr::Forms().EditButtons->ProgramButtons);
+        kr::SaveButtonsFile(ProgramButtons);
     }
 }
 
 // Each program button shows when its record is active, with its description as hint.
 void TMainForm::UpdateProgramButtons() {
-    const kr::ProgramButtons& records = kr::Forms().EditButtons->ProgramButtons;
+    const kr::ProgramButtons& records = ProgramButtons;
     const auto buttons = ProgramButtonsOnForm();
     for (std::size_t k = 0; k < buttons.size(); ++k) {
         buttons[k]->setVisible(records[k].Active);

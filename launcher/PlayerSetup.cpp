@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlayerSetup.h"
 
+#include "ChoiceItems.h"
 #include "GameExecFile.h"
 #include "ControlRules.h"
 #include "Factories.h"
 #include "Guard.h"
 #include "Globals.h"
 #include "Pictures.h"
-#include "StoredValues.h"
 #include "platform/engines.h"
 #include "platform/files.h"
 #include "regunit.h"
@@ -100,8 +100,8 @@ private:
 
 }  // namespace
 
-TPlayer::TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent)
-    : kr::KDialog("Player Properities", 298, 185, parent), prompts_(prompts), outside_(outside) {
+TPlayer::TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, kr::SettingsKeeper& settings, QWidget* parent)
+    : kr::KDialog("Player Properities", 298, 185, parent), prompts_(prompts), outside_(outside), settings_(settings) {
     setObjectName("Player");
     kr::UseDialogFont(this);
 
@@ -120,7 +120,7 @@ TPlayer::TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* pa
     PlayerColor2->setObjectName("PlayerColor2");
 
     for (QComboBox* box : {PlayerColor1, PlayerColor2}) {
-        for (const char* name : kr::PlayerColorNames) box->addItem(name);
+        for (const char* name : kr::Row(kr::Value::PlayerColor1).items) box->addItem(name);
         box->setCurrentIndex(-1);
     }
 
@@ -149,34 +149,17 @@ TPlayer::TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* pa
     kr::OnClick(prompts_, Button3, this, &TPlayer::Button3Click);
 }
 
-void TPlayer::LoadPlayerSettings(const std::string& configKeyPath) {
-    kr::ReadHeldValues(configKeyPath, kr::Holder::Player,
-                       {[this](const kr::ConfigValue& value, int index) {
-                            kr::SetItemIndex(kr::IsValue(value, kr::names::PlayerColor1) ? PlayerColor1 : PlayerColor2,
-                                             index);
-                        },
-                        [this](const kr::ConfigValue&, const std::string& text) { kr::SetText(Playername, text); },
-                        [this](const kr::ConfigValue&, bool flag) { kr::SetChecked(MLook, flag); }});
-}
-
-void TPlayer::SavePlayerSettings(const std::string& key) {
-    WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::PlayerName, kr::Text(Playername));
-    kr::WriteRegIndex(key, kr::names::PlayerColor1, PlayerColor1);
-    kr::WriteRegIndex(key, kr::names::PlayerColor2, PlayerColor2);
-    WriteRegBool(HKEY_LOCAL_MACHINE, key, kr::names::MLook, MLook->isChecked());
-}
-
 // Ok: the script first; only when it is written do the values reach the
 // registry and the dialog close.
 void TPlayer::Button1Click() {
     WriteGameExecFile();
-    SavePlayerSettings(kr::State().ConfigKeyPath);
+    settings_.SaveSettings(kr::Holder::Player);
     done(kr::mrOk);
 }
 
 // Cancel: the stored values come back.
 void TPlayer::Button2Click() {
-    LoadPlayerSettings(kr::State().ConfigKeyPath);
+    settings_.LoadSettings(kr::Holder::Player);
     done(kr::mrCancel);
 }
 

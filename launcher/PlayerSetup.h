@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Dialog.h"
+#include "HeldValues.h"
 #include "Prompts.h"
 #include "Outside.h"
 
@@ -24,10 +25,8 @@ struct Rgb {
     int red, green, blue;
 };
 
-// The 14 colours of both colour boxes, in item order.
-inline constexpr std::array<const char*, 14> PlayerColorNames = {
-    "White", "Tan", "Light Blue", "Green", "Red", "Mustard", "Gold",
-    "Light Pink", "Light Purple", "Violet", "Cream", "Aqua", "Yellow", "Blue"};
+// The 14 colours of both colour boxes, in item order (their names are the
+// lists' items of the configuration's table).
 inline constexpr std::array<Rgb, 14> PlayerColors = {{{208, 216, 208}, {127, 103, 31}, {112, 120, 175},
                                                       {95, 96, 0}, {112, 0, 0}, {159, 96, 31},
                                                       {207, 143, 32}, {207, 160, 128}, {143, 112, 128},
@@ -43,7 +42,8 @@ bool PaintsItemBackground(bool selected, bool focused);
 class TPlayer : public kr::KDialog {
     Q_OBJECT
 public:
-    TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent = nullptr);
+    TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, kr::SettingsKeeper& settings,
+            QWidget* parent = nullptr);
 
     QLabel* Label2;
     QLineEdit* Playername;
@@ -59,9 +59,6 @@ public:
     QPushButton* Button2;  // "Cancel"
     QPushButton* Button3;  // "Extra .CFG settings"
 
-    // "PlayerName", "PlayerColor1", "PlayerColor2", "MLook" of the configuration key given.
-    void LoadPlayerSettings(const std::string& configKeyPath);
-    void SavePlayerSettings(const std::string& configKeyPath);
     // Writes the player lines into GameDir/id1/kr.cfg (created or truncated),
     // or where GameExecFileToWrite says.
     void WriteGameExecFile();
@@ -81,6 +78,7 @@ public:
 private:
     kr::Prompts& prompts_;
     kr::OutsidePrograms& outside_;
+    kr::SettingsKeeper& settings_;
     bool toldScriptFolder_ = false;
 };
 

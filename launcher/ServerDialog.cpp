@@ -8,7 +8,6 @@
 #include "Guard.h"
 #include "Globals.h"
 #include "PlayerSetup.h"
-#include "StoredValues.h"
 #include "regunit.h"
 #include "text.h"
 
@@ -28,13 +27,13 @@ TServerConfig::TServerConfig(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget
     Label1 = kr::MakeLabel(this, "Label1", "Servertype:", 8, 42);
     ServerType = kr::Place(new QComboBox(this), 8, 56, 137, 22);
     ServerType->setObjectName("ServerType");
-    ServerType->addItems(kr::ChoiceItems(kr::choices::ServerType));
+    ServerType->addItems(kr::ChoiceItems(kr::Row(kr::Value::ServerType).items));
     ServerType->setCurrentIndex(-1);
 
     Label2 = kr::MakeLabel(this, "Label2", "Players who can connect:", 8, 80);
     NumOfPlayers = kr::Place(new QComboBox(this), 8, 94, 137, 22);
     NumOfPlayers->setObjectName("NumOfPlayers");
-    NumOfPlayers->addItems(kr::ChoiceItems(kr::choices::NumOfPlayers));
+    NumOfPlayers->addItems(kr::ChoiceItems(kr::Row(kr::Value::NumOfPlayers).items));
     NumOfPlayers->setCurrentIndex(-1);
 
     Button3 = kr::MakeButton(this, "Button3", "PlayerProperities", 8, 121, 137);
@@ -63,25 +62,6 @@ void TServerConfig::Button1Click() {
 
 // "PlayerProperities": the player dialog; its result is not used.
 void TServerConfig::Button3Click() { prompts_.ShowModal(*kr::Forms().Player); }
-
-void TServerConfig::LoadServerSettings(const std::string& configKeyPath) {
-    kr::ReadHeldValues(configKeyPath, kr::Holder::Server,
-                       {[this](const kr::ConfigValue& value, int index) {
-                            kr::SetItemIndex(kr::IsValue(value, kr::names::ServerType) ? ServerType : NumOfPlayers,
-                                             index);
-                        },
-                        [this](const kr::ConfigValue&, const std::string& text) { kr::SetText(Servername, text); },
-                        {}});
-}
-
-std::string TServerConfig::ServerTypeText() const { return kr::Text(ServerType); }
-std::string TServerConfig::NumOfPlayersText() const { return kr::Text(NumOfPlayers); }
-
-void TServerConfig::SaveServerSettings(const std::string& key) {
-    kr::WriteRegIndex(key, kr::names::ServerType, ServerType);
-    kr::WriteRegIndex(key, kr::names::NumOfPlayers, NumOfPlayers);
-    WriteRegString(HKEY_LOCAL_MACHINE, key, kr::names::ServerName, kr::Text(Servername));
-}
 
 void TServerConfig::AppendServerName() {
     kr::LineWriter file = kr::LineWriter::Append(kr::Forms().Player->GameExecFileToWrite());

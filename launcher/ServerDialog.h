@@ -31,13 +31,6 @@ public:
     void Button1Click();
     void Button3Click();
 
-    // "ServerType", "NumOfPlayers", "ServerName" of the configuration key given.
-    void LoadServerSettings(const std::string& configKeyPath);
-    // What the command line takes from this dialog: the shown server type
-    // ("dedicated", "listen") and number of players, empty without a selection.
-    std::string ServerTypeText() const;
-    std::string NumOfPlayersText() const;
-    void SaveServerSettings(const std::string& configKeyPath);
     // Appends the "hostname " line to GameDir/id1/kr.cfg (which must exist).
     void AppendServerName();
 

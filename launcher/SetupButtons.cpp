@@ -85,8 +85,9 @@ QPixmap WhitePreview() {
 
 }  // namespace
 
-TEditButtons::TEditButtons(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent)
-    : KDialog("Setup Buttons ...", 367, 288, parent), prompts_(prompts), outside_(outside) {
+TEditButtons::TEditButtons(kr::Prompts& prompts, kr::OutsidePrograms& outside, kr::ProgramButtons& records,
+                           QWidget* parent)
+    : KDialog("Setup Buttons ...", 367, 288, parent), ProgramButtons(records), prompts_(prompts), outside_(outside) {
     setObjectName("EditButtons");
     kr::UseDialogFont(this);
 

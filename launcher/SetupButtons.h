@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The setup dialog "Setup Buttons ..." of the five program buttons; it holds
-// their records for the whole run.
+// The setup dialog "Setup Buttons ..." of the five program buttons; it edits
+// the records its caller keeps for the whole run.
 #pragma once
 
 #include "ButtonsFile.h"
@@ -48,7 +48,8 @@ private:
 class TEditButtons : public kr::KDialog {
     Q_OBJECT
 public:
-    TEditButtons(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent = nullptr);
+    TEditButtons(kr::Prompts& prompts, kr::OutsidePrograms& outside, kr::ProgramButtons& records,
+                 QWidget* parent = nullptr);
 
     QPushButton* OKBtn;
     QPushButton* Button6;  // "Cancel"
@@ -74,8 +75,8 @@ public:
     QLineEdit* IconNumber;       // masked: two optional digits and one required, leading blanks
     kr::UpDown* IconChange;
 
-    // The five records, all zero at creation.
-    kr::ProgramButtons ProgramButtons;
+    // The five records it edits.
+    kr::ProgramButtons& ProgramButtons;
 
     void PrgmNrChange();
     void ActivateClick();

@@ -2,6 +2,7 @@
 // Numbers kept in the settings tree: a bad one is reported with the value, the
 // configuration holding it and the way to repair it, on the store of the
 // platform (the Windows build runs this on the registry).
+#include "Configuration.h"
 #include "FreshTree.h"
 #include "StoredValues.h"
 #include "regunit.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,4 +64,69 @@ TEST(StoredInt, ReadsNumbersAndNamesWhatHoldsABadOne) {
     EXPECT_EQ(ErrorOf(Root, "SelectedConfig"),
               "The setting \"SelectedConfig\" of Kestrune holds 'first', which is not a number. Pick a configuration "
               "from the list: Kestrune stores it again when it ends");
+}
+
+// The configuration's read takes each stored text as its value's type, in the
+// launcher's loading order, and stops at an index that is no number: the
+// values before it are read and handed on, the ones after it are not.
+TEST(Configuration, ReadStopsAtTheFirstIndexThatIsNoNumber) {
+    kr::test::FreshTree tree;
+    const struct {
+        const char* value;
+        const char* stored;
+    } stored[] = {{"QuakeEXEFile", "quake"}, {"Resolution", " 7"}, {"BitsPerPixel", "-1"}, {"GameType", "2"},
+                  {"PatchSubPath", "ctf"},   {"NOSound", "true"}, {"NOCDAudio", "True"}, {"SoundQuality", "x"},
+                  {"ServerIPAdress", "10.0.0.1"}};
+    for (const auto& s : stored) WriteRegString(HKEY_LOCAL_MACHINE, Alpha, s.value, s.stored);
+
+    kr::Configuration read;
+    std::vector<kr::Value> handed;
+    try {
+        kr::ReadConfiguration(Alpha, kr::Holder::Main, read, [&](kr::Value v) { handed.push_back(v); });
+        ADD_FAILURE() << "a sound quality of \"x\" must stop the reading";
+    } catch (const kr::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("\"SoundQuality\" of configuration \"Alpha\""), std::string::npos);
+    }
+    using V = kr::Value;
+    const std::vector<V> before = {V::QuakeEXEFile, V::Resolution,           V::BitsPerPixel,
+                                   V::GameType,     V::PatchSubPath,         V::AdditionalParameters,
+                                   V::MapsToInclude, V::NOSound,             V::NOCDAudio,
+                                   V::NOJoystick};
+    EXPECT_EQ(handed, before);
+    EXPECT_EQ(read.Text(V::QuakeEXEFile), "quake");
+    EXPECT_EQ(read.Index(V::Resolution), 7);
+    EXPECT_EQ(read.Index(V::BitsPerPixel), -1);
+    EXPECT_FALSE(read.Flag(V::NOSound)) << "only \"True\" is set";
+    EXPECT_TRUE(read.Flag(V::NOCDAudio));
+    EXPECT_EQ(read.Text(V::ServerIPAdress), "") << "the client's values are another piece";
+
+    // The whole configuration stops at the same value.
+    EXPECT_THROW(kr::ReadConfiguration(Alpha), kr::Error);
+}
+
+// A write stores each value of one piece in the settings tree's form, and the
+// read gives the same values back.
+TEST(Configuration, WriteAndReadKeepEveryValue) {
+    kr::test::FreshTree tree;
+    kr::Configuration values = kr::WithNewDefaults({});
+    values.SetText(kr::Value::QuakeEXEFile, "quake");
+    values.SetIndex(kr::Value::NumOfPlayers, -1);
+    values.SetFlag(kr::Value::NOJoystick, true);
+    values.SetText(kr::Value::ServerName, "Frag \xe9 Hall");
+    for (kr::Holder holder : kr::HolderLoadOrder) kr::WriteConfiguration(Alpha, holder, values);
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, Alpha, "NumOfPlayers"), "-1");
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, Alpha, "NOJoystick"), "True");
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, Alpha, "MLook"), "False");
+    EXPECT_EQ(kr::ReadConfiguration(Alpha), values);
+}
+
+// A value asked for as another type is the caller's fault, never read as
+// something else.
+TEST(Configuration, AValueOfAnotherTypeIsRefused) {
+    kr::Configuration values;
+    EXPECT_THROW(values.Index(kr::Value::PlayerName), std::logic_error);
+    EXPECT_THROW(values.SetFlag(kr::Value::Resolution, true), std::logic_error);
+    EXPECT_THROW(values.SetText(kr::Value::MLook, "True"), std::logic_error);
+    EXPECT_EQ(values.Index(kr::Value::Resolution), -1);
+    EXPECT_EQ(values.Stored(kr::Value::MLook), "False");
 }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 
 using namespace kr::repair;
 
@@ -18,6 +20,16 @@ const RegRoot HKLM = HKEY_LOCAL_MACHINE;
 // The tree's names, written out here as an independent check of the programs' own.
 const std::string Root = "SOFTWARE\\Ondrevik\\Kestrune";
 std::string Key(const std::string& name) { return Root + "\\" + name; }
+
+// Tamblor's own defaults, written out: a changed default in the program's
+// table fails here.
+const std::pair<const char*, const char*> TamblorsDefaults[] = {
+    {"ServerType", "1"},   {"NumOfPlayers", "5"},    {"ServerName", ""},     {"ServerIPAdress", "192.168.0.1:26000"},
+    {"PlayerName", "Quaker"}, {"PlayerColor1", "3"}, {"PlayerColor2", "4"},   {"MLook", "False"},
+    {"QuakeEXEFile", "QUAKE.EXE"}, {"Resolution", "0"}, {"BitsPerPixel", "0"}, {"GameType", "0"},
+    {"PatchSubPath", ""},  {"AdditionalParameters", ""}, {"MapsToInclude", ""}, {"NOSound", "False"},
+    {"NOCDAudio", "True"}, {"NOJoystick", "True"},   {"SoundQuality", "2"},
+};
 
 void WriteComplete(const std::string& name) {
     for (const char* value : RepairValueNames) WriteRegString(HKLM, Key(name), value, std::string("own ") + value);
@@ -30,9 +42,12 @@ TEST(TamblorRepair, MissingValuesGetTamblorsDefaultsIncludingEmptyOnes) {
     WriteRegString(HKLM, Root, "QuakeDir", "C:\\QUAKE");
     WriteRegString(HKLM, Key("bare"), "1Icon", "x");  // a configuration holding nothing else
     UpdateEntries({});
+    ASSERT_EQ(RepairValueNames.size(), std::size(TamblorsDefaults));
     for (std::size_t i = 0; i < RepairValueNames.size(); ++i) {
-        EXPECT_TRUE(RegValueExists(HKLM, Key("bare"), RepairValueNames[i])) << RepairValueNames[i];
-        EXPECT_EQ(ReadRegString(HKLM, Key("bare"), RepairValueNames[i]), RepairDefaults[i]) << RepairValueNames[i];
+        const auto [name, text] = TamblorsDefaults[i];
+        EXPECT_STREQ(RepairValueNames[i], name) << "the repair walks the values in this order";
+        EXPECT_TRUE(RegValueExists(HKLM, Key("bare"), name)) << name;
+        EXPECT_EQ(ReadRegString(HKLM, Key("bare"), name), text) << name;
     }
     EXPECT_FALSE(RegValueExists(HKLM, Key("bare"), "1Icon"));
     EXPECT_EQ(GetSubKeyName(HKLM, Root, 1), "");  // no configuration was added

@@ -64,11 +64,11 @@ protected:
     kr::test::TempHome home;
     ScriptedPrompts prompts;
     kr::test::RecordingOutside outside;
-    TPlayer player{prompts, outside};
+    TMainForm main{prompts, outside};
+    TPlayer player{prompts, outside, main};
     TServerConfig server{prompts, outside};
     TClientForm client{prompts, outside};
     TNormalGame normal{prompts, outside};
-    TMainForm main{prompts, outside};
     fs::path game;
     std::string key = kr::RootKeyPath + "\\Default settings";
 
@@ -126,7 +126,8 @@ TEST(ColourItems, BackgroundDecisionAndSwatch) {
 
     ScriptedPrompts prompts;
     kr::test::RecordingOutside outside;
-    TPlayer player(prompts, outside);
+    TMainForm main(prompts, outside);
+    TPlayer player(prompts, outside, main);
     const QColor untouched(1, 2, 3);
     struct Case {
         bool selected, focused, background;
@@ -206,9 +207,9 @@ TEST_F(GameDialogs, SettingsRoundTripThroughTheRegistry) {
     server.ServerType->setCurrentIndex(0);
     server.NumOfPlayers->setCurrentIndex(14);
     client.IpEdit->setText("quake.example.org:26001");
-    player.SavePlayerSettings(kr::State().ConfigKeyPath);
-    kr::Forms().ServerConfig->SaveServerSettings(kr::State().ConfigKeyPath);
-    kr::Forms().ClientForm->SaveClientSettings(kr::State().ConfigKeyPath);
+    main.SaveSettings(kr::Holder::Player);
+    main.SaveSettings(kr::Holder::Server);
+    main.SaveSettings(kr::Holder::Client);
     EXPECT_EQ(Stored("PlayerName"), "Ranger");
     EXPECT_EQ(Stored("PlayerColor1"), "4");
     EXPECT_EQ(Stored("PlayerColor2"), "-1");
@@ -223,9 +224,9 @@ TEST_F(GameDialogs, SettingsRoundTripThroughTheRegistry) {
     server.ServerType->setCurrentIndex(1);
     server.NumOfPlayers->setCurrentIndex(0);
     client.IpEdit->clear();
-    player.LoadPlayerSettings(kr::State().ConfigKeyPath);
-    kr::Forms().ServerConfig->LoadServerSettings(kr::State().ConfigKeyPath);
-    kr::Forms().ClientForm->LoadClientSettings(kr::State().ConfigKeyPath);
+    main.LoadSettings(kr::Holder::Player);
+    main.LoadSettings(kr::Holder::Server);
+    main.LoadSettings(kr::Holder::Client);
     EXPECT_EQ(player.Playername->text(), "Ranger");
     EXPECT_EQ(player.PlayerColor1->currentIndex(), 4);
     EXPECT_EQ(player.PlayerColor2->currentIndex(), -1);
@@ -240,7 +241,7 @@ TEST_F(GameDialogs, LoadingStopsAtAnIndexThatIsNoNumber) {
     // out of range: no selection, and the load goes on
     StorePlayer("Ranger", "99", "3", "true");
     SetPlayer("", 0, 0, true);
-    player.LoadPlayerSettings(kr::State().ConfigKeyPath);
+    main.LoadSettings(kr::Holder::Player);
     EXPECT_EQ(player.PlayerColor1->currentIndex(), -1);
     EXPECT_EQ(player.PlayerColor1->currentText(), "");
     EXPECT_EQ(player.PlayerColor2->currentIndex(), 3);
@@ -249,12 +250,12 @@ TEST_F(GameDialogs, LoadingStopsAtAnIndexThatIsNoNumber) {
     // missing or not a number: the load stops there
     WriteRegString(HKEY_LOCAL_MACHINE, key, "PlayerColor2", "");
     WriteRegString(HKEY_LOCAL_MACHINE, key, "MLook", "True");
-    EXPECT_THROW(player.LoadPlayerSettings(kr::State().ConfigKeyPath), kr::Error);
+    EXPECT_THROW(main.LoadSettings(kr::Holder::Player), kr::Error);
     EXPECT_FALSE(player.MLook->isChecked());
 
     WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerType", "x1");
     WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerName", "Frag Hall");
-    EXPECT_THROW(kr::Forms().ServerConfig->LoadServerSettings(kr::State().ConfigKeyPath), kr::Error);
+    EXPECT_THROW(main.LoadSettings(kr::Holder::Server), kr::Error);
     EXPECT_EQ(server.Servername->text(), "");
 }
 
@@ -413,7 +414,7 @@ TEST_F(GameDialogs, ServerCancelRestoresTheStoredValues) {
         WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerType", "1");
         WriteRegString(HKEY_LOCAL_MACHINE, key, "NumOfPlayers", "6");
         WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerName", "Frag Hall");
-        kr::Forms().ServerConfig->LoadServerSettings(kr::State().ConfigKeyPath);
+        main.LoadSettings(kr::Holder::Server);
         prompts.ExpectModal("ServerConfig", [&](QDialog& d) {
             server.NumOfPlayers->setCurrentIndex(14);
             server.ServerType->setCurrentIndex(0);
@@ -455,7 +456,7 @@ TEST_F(GameDialogs, ClientOkStoresTheAddressOtherResultsRestoreIt) {
     };
     for (const auto& c : cases) {
         WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerIPAdress", "192.168.0.1:26000");
-        kr::Forms().ClientForm->LoadClientSettings(kr::State().ConfigKeyPath);
+        main.LoadSettings(kr::Holder::Client);
         prompts.ExpectModal("ClientForm", [&](QDialog& d) {
             client.IpEdit->setText("10.0.0.7:27000");
             return c.act(d);

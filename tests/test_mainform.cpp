@@ -168,6 +168,42 @@ protected:
     }
 };
 
+// Each value of a configuration is bound to the control its table names, of
+// the kind its type asks for, in the window that holds it, with the table's
+// items; the executable's name is the global.
+TEST_F(MainFormTest, EachValueIsBoundToTheControlItsTableNames) {
+    FirstStart();
+    const std::map<kr::Holder, const QWidget*> windows = {{kr::Holder::Main, &Main()},
+                                                          {kr::Holder::Client, kr::Forms().ClientForm},
+                                                          {kr::Holder::Server, kr::Forms().ServerConfig},
+                                                          {kr::Holder::Player, kr::Forms().Player}};
+    for (const kr::ConfigValue& row : kr::ConfigValues) {
+        SCOPED_TRACE(row.name);
+        const kr::HeldControl held = Main().ControlOf(row.id);
+        if (std::string(row.control).empty()) {
+            EXPECT_EQ(held.global, &S().GameExeName);
+            continue;
+        }
+        ASSERT_NE(held.control, nullptr);
+        EXPECT_EQ(held.control->objectName().toStdString(), row.control);
+        EXPECT_EQ(held.control->window(), windows.at(row.holder));
+        switch (row.type) {
+        case kr::ValueType::Index: {
+            const auto* list = qobject_cast<const QComboBox*>(held.control);
+            ASSERT_NE(list, nullptr);
+            QStringList items;
+            for (const char* item : row.items) items << item;
+            QStringList shown;
+            for (int i = 0; i < list->count(); ++i) shown << list->itemText(i);
+            EXPECT_EQ(shown, items);
+            break;
+        }
+        case kr::ValueType::Flag: EXPECT_NE(qobject_cast<const QCheckBox*>(held.control), nullptr); break;
+        case kr::ValueType::Text: EXPECT_NE(qobject_cast<const QLineEdit*>(held.control), nullptr); break;
+        }
+    }
+}
+
 TEST_F(MainFormTest, FirstStartOnAnEmptyStoreWritesTheDefaults) {
     FirstStart();
 

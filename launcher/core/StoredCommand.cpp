@@ -1,50 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StoredCommand.h"
 
-#include "ConfigChoices.h"
-#include "SettingsNames.h"
-#include "StoredValues.h"
-
-#include <map>
-#include <string_view>
-
 namespace kr {
 
-CommandInputs StoredCommandInputs(const std::string& key) {
-    // Read as the window loads them: a stored index that is no number stops
-    // the reading at the same value. The player's colours take no part in the
-    // command line, but such a colour stops the window's loading, so a launch
-    // would start nothing.
-    std::map<std::string_view, int> index;
-    std::map<std::string_view, std::string> text;
-    std::map<std::string_view, bool> flag;
-    ReadAllValues(key, {[&](const ConfigValue& v, int i) { index[v.name] = i; },
-                        [&](const ConfigValue& v, const std::string& t) { text[v.name] = t; },
-                        [&](const ConfigValue& v, bool f) { flag[v.name] = f; }});
-    namespace n = names;
+namespace {
+
+// The text the value's list shows.
+std::string ItemText(const Configuration& values, Value value) {
+    return choices::ItemText(Row(value).items, values.Index(value));
+}
+
+}  // namespace
+
+CommandInputs CommandInputsOf(const Configuration& values) {
+    using V = Value;
     CommandInputs in;
-    in.GameExeName = text[n::QuakeEXEFile];
-    in.ResSelect = choices::ItemText(choices::Resolution, index[n::Resolution]);
-    in.BPPSelect = choices::ItemText(choices::BitsPerPixel, index[n::BitsPerPixel]);
-    const int gameType = index[n::GameType];
-    in.GameType = choices::ItemText(choices::GameType, gameType).empty() ? -1 : gameType;
-    in.PatchPath = text[n::PatchSubPath];
-    in.Parameters = text[n::AdditionalParameters];
-    in.LevelEdit = text[n::MapsToInclude];
-    in.NOSound = flag[n::NOSound];
-    in.NoCD = flag[n::NOCDAudio];
-    in.NOJoy = flag[n::NOJoystick];
-    in.SndQuality = choices::ItemText(choices::SoundQuality, index[n::SoundQuality]);
-    in.IpEdit = text[n::ServerIPAdress];
-    in.ServerType = choices::ItemText(choices::ServerType, index[n::ServerType]);
-    in.NumOfPlayers = choices::ItemText(choices::NumOfPlayers, index[n::NumOfPlayers]);
+    in.GameExeName = values.Text(V::QuakeEXEFile);
+    in.ResSelect = ItemText(values, V::Resolution);
+    in.BPPSelect = ItemText(values, V::BitsPerPixel);
+    in.GameType = ItemText(values, V::GameType).empty() ? -1 : values.Index(V::GameType);
+    in.PatchPath = values.Text(V::PatchSubPath);
+    in.Parameters = values.Text(V::AdditionalParameters);
+    in.LevelEdit = values.Text(V::MapsToInclude);
+    in.NOSound = values.Flag(V::NOSound);
+    in.NoCD = values.Flag(V::NOCDAudio);
+    in.NOJoy = values.Flag(V::NOJoystick);
+    in.SndQuality = ItemText(values, V::SoundQuality);
+    in.IpEdit = values.Text(V::ServerIPAdress);
+    in.ServerType = ItemText(values, V::ServerType);
+    in.NumOfPlayers = ItemText(values, V::NumOfPlayers);
     return in;
 }
 
+// Read as the window loads them: a stored index that is no number stops the
+// reading at the same value. The player's colours take no part in the
+// command line, but such a colour stops the window's loading, so a launch
+// would start nothing.
+CommandInputs StoredCommandInputs(const std::string& key) { return CommandInputsOf(ReadConfiguration(key)); }
+
 std::string UnselectedValue(const CommandInputs& in) {
-    if (!in.NOSound && in.SndQuality.empty()) return names::SoundQuality;
-    if (in.ResSelect.empty()) return names::Resolution;
-    if (in.BPPSelect.empty()) return names::BitsPerPixel;
+    if (!in.NOSound && in.SndQuality.empty()) return NameOf(Value::SoundQuality);
+    if (in.ResSelect.empty()) return NameOf(Value::Resolution);
+    if (in.BPPSelect.empty()) return NameOf(Value::BitsPerPixel);
     return {};
 }
 

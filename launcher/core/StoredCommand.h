@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command line of a configuration read straight from the settings tree,
-// without any window: the values are read in the order in which the main
-// window loads them into its controls, turned into what those controls would
-// show, and composed by BuildCommandLine, as the main window composes them.
+// What the composer reads, from a configuration's values: the same mapping
+// serves the main window (its controls' values) and the command line (the
+// values read straight from the settings tree).
 #pragma once
 
 #include "Composer.h"
+#include "Configuration.h"
 
 #include <string>
 
 namespace kr {
 
+// What the composer reads from these values: a list's position becomes the
+// item's text ("" outside its list, as a list without selection shows; the
+// game type -1).
+CommandInputs CommandInputsOf(const Configuration& values);
+
 // What the main window's controls would hold after loading the configuration
 // at configKeyPath. A stored index that is no number throws kr::Error naming
-// the value and the configuration (the window's loading stops there too); an
-// index outside its list gives that list's empty text (GameType: -1).
+// the value and the configuration (the window's loading stops there too).
 CommandInputs StoredCommandInputs(const std::string& configKeyPath);
 
 // The name of the stored value whose list has no selection and that the

@@ -161,7 +161,7 @@ void MigrateFlatTree(const Progress& progress) {
     const std::string currentKeyPath = OldConfigurationKeyPath;
     // In the flat tree "QuakeDir" holds the full path of the game executable.
     const GamePath oldGamePath = SplitOldGamePath(ReadRegString(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir));
-    WriteRegString(HKEY_LOCAL_MACHINE, currentKeyPath, names::QuakeEXEFile, oldGamePath.fileName);
+    WriteRegString(HKEY_LOCAL_MACHINE, currentKeyPath, NameOf(Value::QuakeEXEFile), oldGamePath.fileName);
     WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir, oldGamePath.directory);
     WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath, names::SelectedConfig, "0");
     Report(progress, 40);
@@ -169,7 +169,7 @@ void MigrateFlatTree(const Progress& progress) {
         const std::string name = RepairValueNames[i];
         if (RegValueExists(HKEY_LOCAL_MACHINE, RootKeyPath, name))
             MoveValue(name, currentKeyPath);
-        else if (name != names::QuakeEXEFile && !kr::LastStoreOperationFailed())  // keeps the file name written above
+        else if (name != NameOf(Value::QuakeEXEFile) && !kr::LastStoreOperationFailed())  // keeps the file name written above
             WriteRegString(HKEY_LOCAL_MACHINE, currentKeyPath, name, RepairDefaults[i]);
     }
 }

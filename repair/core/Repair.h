@@ -7,7 +7,7 @@
 // RootKeyPath and has no subkey.
 #pragma once
 
-#include "SettingsNames.h"
+#include "Configuration.h"
 
 #include <array>
 #include <functional>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The items of the drop-down lists whose stored index the command line needs:
-// a configuration keeps the position of the chosen item, the command line uses
-// the item's text. The windows fill their lists from here, and a configuration
+// The items of the drop-down lists of a configuration: a configuration keeps
+// the position of the chosen item, the command line uses the item's text. The windows fill their lists from here, and a configuration
 // read straight from the settings tree turns its positions into the same texts.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 
 namespace kr::choices {
@@ -19,12 +19,15 @@ inline constexpr std::array<const char*, 3> GameType = {"Normal Game", "Client i
 inline constexpr std::array<const char*, 2> ServerType = {"dedicated", "listen"};
 inline constexpr std::array<const char*, 15> NumOfPlayers = {"2", "3",  "4",  "5",  "6",  "7",  "8", "9",
                                                              "10", "11", "12", "13", "14", "15", "16"};
+// The player's colours, the same list for shirt and trousers.
+inline constexpr std::array<const char*, 14> PlayerColor = {
+    "White", "Tan", "Light Blue", "Green", "Red", "Mustard", "Gold",
+    "Light Pink", "Light Purple", "Violet", "Cream", "Aqua", "Yellow", "Blue"};
 
 // The text a list shows with the item at index selected: empty for an index
 // outside the items, as a list without selection shows.
-template <std::size_t N>
-std::string ItemText(const std::array<const char*, N>& items, int index) {
-    return index >= 0 && static_cast<std::size_t>(index) < N ? items[static_cast<std::size_t>(index)] : "";
+inline std::string ItemText(std::span<const char* const> items, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < items.size() ? items[static_cast<std::size_t>(index)] : "";
 }
 
 }  // namespace kr::choices
