@@ -27,14 +27,14 @@ void CreateForms(Prompts& prompts, OutsidePrograms& outside) {
     Prompts* ask = &prompts;
     forms.ChooseDir.MakeWith([=] { return new TChooseDir(*ask, *out, owner); });
     forms.AboutForm.MakeWith([=] { return new TAboutForm(*ask, *out, owner); });
-    forms.ServerConfig.MakeWith([=] { return new TServerConfig(*ask, *out, owner); });
-    forms.ClientForm.MakeWith([=] { return new TClientForm(*ask, *out, owner); });
+    forms.ServerConfig.MakeWith([=] { return new TServerConfig(*ask, *Forms().Player, owner); });
+    forms.ClientForm.MakeWith([=] { return new TClientForm(*ask, *Forms().Player, owner); });
     forms.MapChoose.MakeWith([=] { return new TMapChoose(*ask, *out, owner); });
     forms.TXTView.MakeWith([=] { return new TTXTView(*ask, *out, owner); });
     forms.EditButtons.MakeWith([=] { return new TEditButtons(*ask, *out, main->ProgramButtons, owner); });
-    forms.Player.MakeWith([=] { return new TPlayer(*ask, *out, *main, owner); });
+    forms.Player.MakeWith([=] { return new TPlayer(*ask, *out, *main, State(), owner); });
     forms.EditConfig.MakeWith([=] { return new TEditConfig(*ask, owner); });
-    forms.NormalGame.MakeWith([=] { return new TNormalGame(*ask, *out, owner); });
+    forms.NormalGame.MakeWith([=] { return new TNormalGame(*ask, *Forms().Player, State(), owner); });
 }
 
 void DestroyForms() {

@@ -19,8 +19,8 @@ namespace {
 
 }  // namespace
 
-TClientForm::TClientForm(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget* parent)
-    : kr::KDialog("Setup Client Game", 264, 126, parent), prompts_(prompts) {
+TClientForm::TClientForm(kr::Prompts& prompts, TPlayer& player, QWidget* parent)
+    : kr::KDialog("Setup Client Game", 264, 126, parent), prompts_(prompts), player_(player) {
     setObjectName("ClientForm");
     kr::UseDialogFont(this);
 
@@ -46,4 +46,4 @@ TClientForm::TClientForm(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget* pa
 }
 
 // "PlayerProperities": the player dialog; its result is not used.
-void TClientForm::Button3Click() { prompts_.ShowModal(*kr::Forms().Player); }
+void TClientForm::Button3Click() { prompts_.ShowModal(player_); }

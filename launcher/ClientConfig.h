@@ -4,7 +4,6 @@
 
 #include "Dialog.h"
 #include "Prompts.h"
-#include "Outside.h"
 
 #include <string>
 
@@ -13,10 +12,13 @@ class QPushButton;
 class QLabel;
 class QFrame;
 
+class TPlayer;
+
 class TClientForm : public kr::KDialog {
     Q_OBJECT
 public:
-    TClientForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent = nullptr);
+    // player: the player dialog it opens.
+    TClientForm(kr::Prompts& prompts, TPlayer& player, QWidget* parent = nullptr);
 
     QLabel* Label1;  // "IP (:Port) of Server to login:"
     QLineEdit* IpEdit;
@@ -31,4 +33,5 @@ public:
 
 private:
     kr::Prompts& prompts_;
+    TPlayer& player_;
 };

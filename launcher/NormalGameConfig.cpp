@@ -10,8 +10,8 @@
 
 #include <QPushButton>
 
-TNormalGame::TNormalGame(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget* parent)
-    : kr::KDialog("Setup Normal game", 184, 104, parent), prompts_(prompts) {
+TNormalGame::TNormalGame(kr::Prompts& prompts, TPlayer& player, const kr::LauncherState& state, QWidget* parent)
+    : kr::KDialog("Setup Normal game", 184, 104, parent), prompts_(prompts), player_(player), state_(state) {
     setObjectName("NormalGame");
     kr::UseDialogFont(this);
 
@@ -28,7 +28,7 @@ TNormalGame::TNormalGame(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget* pa
 }
 
 // "Player Properities": the player dialog; its result is not used.
-void TNormalGame::Button1Click() { prompts_.ShowModal(*kr::Forms().Player); }
+void TNormalGame::Button1Click() { prompts_.ShowModal(player_); }
 
 // Ok: the user's extra lines behind the script, then close.
 void TNormalGame::Button2Click() {
@@ -39,10 +39,10 @@ void TNormalGame::Button2Click() {
 void TNormalGame::Button3Click() { done(kr::mrCancel); }
 
 void TNormalGame::AppendExtraCfg() {
-    const std::string& gameDir = kr::State().GameDir;
+    const std::string& gameDir = state_.GameDir;
     const std::string extra = kr::FindExtraCfg(gameDir);
     if (extra.empty()) return;  // no EXTRA.CFG: nothing changes
-    kr::LineWriter file = kr::LineWriter::Append(kr::Forms().Player->GameExecFileToWrite());
+    kr::LineWriter file = kr::LineWriter::Append(player_.GameExecFileToWrite());
     for (const auto& line : kr::ReadLines(extra)) file.WriteLine(line);
     file.Close();
 }

@@ -4,14 +4,20 @@
 
 #include "Dialog.h"
 #include "Prompts.h"
-#include "Outside.h"
 
 class QPushButton;
+class TPlayer;
+
+namespace kr {
+struct LauncherState;
+}
 
 class TNormalGame : public kr::KDialog {
     Q_OBJECT
 public:
-    TNormalGame(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent = nullptr);
+    // player: the player dialog it opens, whose script it adds to; state: the
+    // game folder of the run.
+    TNormalGame(kr::Prompts& prompts, TPlayer& player, const kr::LauncherState& state, QWidget* parent = nullptr);
 
     QPushButton* Button1;  // "Player Properities"
     QPushButton* Button2;  // "Ok"
@@ -25,4 +31,6 @@ public:
 
 private:
     kr::Prompts& prompts_;
+    TPlayer& player_;
+    const kr::LauncherState& state_;
 };

@@ -100,8 +100,13 @@ private:
 
 }  // namespace
 
-TPlayer::TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, kr::SettingsKeeper& settings, QWidget* parent)
-    : kr::KDialog("Player Properities", 298, 185, parent), prompts_(prompts), outside_(outside), settings_(settings) {
+TPlayer::TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, kr::SettingsKeeper& settings,
+                 const kr::LauncherState& state, QWidget* parent)
+    : kr::KDialog("Player Properities", 298, 185, parent),
+      prompts_(prompts),
+      outside_(outside),
+      settings_(settings),
+      state_(state) {
     setObjectName("Player");
     kr::UseDialogFont(this);
 
@@ -164,7 +169,7 @@ void TPlayer::Button2Click() {
 }
 
 // "Extra .CFG settings": the user's EXTRA.CFG in the editor; the dialog stays open.
-void TPlayer::Button3Click() { outside_.OpenInEditor(kr::CreateExtraCfgForEditing(kr::State().GameDir)); }
+void TPlayer::Button3Click() { outside_.OpenInEditor(kr::CreateExtraCfgForEditing(state_.GameDir)); }
 
 void TPlayer::PlayerColor1DrawItem(QPainter& canvas, QComboBox* control, int index, const QRect& rect,
                                    bool selected, bool focused) {
@@ -200,7 +205,7 @@ void TPlayer::WriteGameExecFile() {
 
 std::string TPlayer::GameExecFileToWrite() {
     using Place = kr::GameExecFileTarget::Place;
-    const kr::LauncherState& state = kr::State();
+    const kr::LauncherState& state = state_;
     const kr::GameExecFileTarget target =
         kr::GameExecFileFor(state.GameDir, state.GameExeName, kr::platform::EngineHomeFolder());
     if (target.place == Place::GameFolder) return target.path;

@@ -21,6 +21,8 @@ class QRect;
 
 namespace kr {
 
+struct LauncherState;
+
 struct Rgb {
     int red, green, blue;
 };
@@ -42,8 +44,10 @@ bool PaintsItemBackground(bool selected, bool focused);
 class TPlayer : public kr::KDialog {
     Q_OBJECT
 public:
+    // settings: where Ok stores the values and Cancel reads them back; state:
+    // the game folder and engine of the run, which the script is written for.
     TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, kr::SettingsKeeper& settings,
-            QWidget* parent = nullptr);
+            const kr::LauncherState& state, QWidget* parent = nullptr);
 
     QLabel* Label2;
     QLineEdit* Playername;
@@ -79,6 +83,7 @@ private:
     kr::Prompts& prompts_;
     kr::OutsidePrograms& outside_;
     kr::SettingsKeeper& settings_;
+    const kr::LauncherState& state_;
     bool toldScriptFolder_ = false;
 };
 

@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TServerConfig::TServerConfig(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget* parent)
-    : kr::KDialog("Server Setup", 153, 179, parent), prompts_(prompts) {
+TServerConfig::TServerConfig(kr::Prompts& prompts, TPlayer& player, QWidget* parent)
+    : kr::KDialog("Server Setup", 153, 179, parent), prompts_(prompts), player_(player) {
     setObjectName("ServerConfig");
     kr::UseDialogFont(this);
 
@@ -56,15 +56,15 @@ TServerConfig::TServerConfig(kr::Prompts& prompts, kr::OutsidePrograms&, QWidget
 
 // Ok: the player lines, then the server's name behind them.
 void TServerConfig::Button1Click() {
-    kr::Forms().Player->WriteGameExecFile();
+    player_.WriteGameExecFile();
     AppendServerName();
 }
 
 // "PlayerProperities": the player dialog; its result is not used.
-void TServerConfig::Button3Click() { prompts_.ShowModal(*kr::Forms().Player); }
+void TServerConfig::Button3Click() { prompts_.ShowModal(player_); }
 
 void TServerConfig::AppendServerName() {
-    kr::LineWriter file = kr::LineWriter::Append(kr::Forms().Player->GameExecFileToWrite());
+    kr::LineWriter file = kr::LineWriter::Append(player_.GameExecFileToWrite());
     file.WriteLine(kr::ServerLine(kr::Text(Servername)));
     file.Close();
 }

@@ -4,7 +4,6 @@
 
 #include "Dialog.h"
 #include "Prompts.h"
-#include "Outside.h"
 
 #include <string>
 
@@ -13,10 +12,13 @@ class QComboBox;
 class QPushButton;
 class QLabel;
 
+class TPlayer;
+
 class TServerConfig : public kr::KDialog {
     Q_OBJECT
 public:
-    TServerConfig(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent = nullptr);
+    // player: the player dialog it opens, whose script it writes.
+    TServerConfig(kr::Prompts& prompts, TPlayer& player, QWidget* parent = nullptr);
 
     QLabel* Label3;           // "Name of Server:"
     QLineEdit* Servername;
@@ -36,4 +38,5 @@ public:
 
 private:
     kr::Prompts& prompts_;
+    TPlayer& player_;
 };

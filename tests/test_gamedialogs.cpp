@@ -65,10 +65,10 @@ protected:
     ScriptedPrompts prompts;
     kr::test::RecordingOutside outside;
     TMainForm main{prompts, outside};
-    TPlayer player{prompts, outside, main};
-    TServerConfig server{prompts, outside};
-    TClientForm client{prompts, outside};
-    TNormalGame normal{prompts, outside};
+    TPlayer player{prompts, outside, main, kr::State()};
+    TServerConfig server{prompts, player};
+    TClientForm client{prompts, player};
+    TNormalGame normal{prompts, player, kr::State()};
     fs::path game;
     std::string key = kr::RootKeyPath + "\\Default settings";
 
@@ -127,7 +127,7 @@ TEST(ColourItems, BackgroundDecisionAndSwatch) {
     ScriptedPrompts prompts;
     kr::test::RecordingOutside outside;
     TMainForm main(prompts, outside);
-    TPlayer player(prompts, outside, main);
+    TPlayer player(prompts, outside, main, kr::State());
     const QColor untouched(1, 2, 3);
     struct Case {
         bool selected, focused, background;
