@@ -62,6 +62,8 @@ void Configuration::SetText(Value value, std::string text) {
     values_[At(value)] = std::move(text);
 }
 
+void Configuration::Take(Value value, const Configuration& other) { values_[At(value)] = other.values_[At(value)]; }
+
 std::string Configuration::Stored(Value value) const {
     switch (Row(value).type) {
     case ValueType::Index: return IntToStr(Index(value));

@@ -156,6 +156,8 @@ public:
     void SetIndex(Value value, int index);
     void SetFlag(Value value, bool flag);
     void SetText(Value value, std::string text);
+    // The value as other holds it.
+    void Take(Value value, const Configuration& other);
 
     // The value as the settings tree stores it: the index in decimal, "True"
     // or "False", the text.

@@ -27,12 +27,15 @@ void CreateForms(Prompts& prompts, OutsidePrograms& outside) {
     Prompts* ask = &prompts;
     forms.ChooseDir.MakeWith([=] { return new TChooseDir(*ask, *out, owner); });
     forms.AboutForm.MakeWith([=] { return new TAboutForm(*ask, *out, owner); });
-    forms.ServerConfig.MakeWith([=] { return new TServerConfig(*ask, *Forms().Player, owner); });
-    forms.ClientForm.MakeWith([=] { return new TClientForm(*ask, *Forms().Player, owner); });
+    forms.ServerConfig.MakeWith([=] { return new TServerConfig(*ask, *Forms().Player, owner); },
+                                [=] { main->DialogMade(Holder::Server); });
+    forms.ClientForm.MakeWith([=] { return new TClientForm(*ask, *Forms().Player, owner); },
+                              [=] { main->DialogMade(Holder::Client); });
     forms.MapChoose.MakeWith([=] { return new TMapChoose(*ask, *out, owner); });
     forms.TXTView.MakeWith([=] { return new TTXTView(*ask, *out, owner); });
     forms.EditButtons.MakeWith([=] { return new TEditButtons(*ask, *out, main->ProgramButtons, owner); });
-    forms.Player.MakeWith([=] { return new TPlayer(*ask, *out, *main, State(), owner); });
+    forms.Player.MakeWith([=] { return new TPlayer(*ask, *out, *main, State(), owner); },
+                          [=] { main->DialogMade(Holder::Player); });
     forms.EditConfig.MakeWith([=] { return new TEditConfig(*ask, owner); });
     forms.NormalGame.MakeWith([=] { return new TNormalGame(*ask, *Forms().Player, State(), owner); });
 }

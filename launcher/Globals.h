@@ -65,13 +65,22 @@ public:
     FormSlot() = default;
     FormSlot(T* form) : form_(form) {}
 
-    // How the window is made when it is first asked for.
-    void MakeWith(std::function<T*()> make) { make_ = std::move(make); }
+    // How the window is made when it is first asked for, and what runs once
+    // it is there.
+    void MakeWith(std::function<T*()> make, std::function<void()> made = {}) {
+        make_ = std::move(make);
+        made_ = std::move(made);
+    }
 
     T* get() const {
-        if (!form_ && make_) form_ = make_();
+        if (!form_ && make_) {
+            form_ = make_();
+            if (made_) made_();
+        }
         return form_;
     }
+    // True once the window is there.
+    bool Made() const { return form_ != nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     operator T*() const { return get(); }
@@ -79,6 +88,7 @@ public:
 private:
     mutable T* form_ = nullptr;
     std::function<T*()> make_;
+    std::function<void()> made_;
 };
 
 // The launcher's windows: the main window, made at program start, and its

@@ -25,6 +25,15 @@ Control* ControlAs(Value value, const HeldControl& held) {
 }  // namespace
 
 void ShowValue(Value value, const Configuration& values, const HeldControl& held) {
+    if (held.kept) {
+        // As the control would keep it: an index outside the list is no selection.
+        if (Row(value).type == ValueType::Index)
+            held.kept->SetIndex(value, choices::ItemText(Row(value).items, values.Index(value)).empty()
+                                           ? -1
+                                           : values.Index(value));
+        else held.kept->Take(value, values);
+        return;
+    }
     switch (Row(value).type) {
     case ValueType::Index:
         SetItemIndex(ControlAs<QComboBox>(value, held), values.Index(value));
@@ -39,6 +48,10 @@ void ShowValue(Value value, const Configuration& values, const HeldControl& held
 }
 
 void TakeValue(Value value, const HeldControl& held, Configuration& values) {
+    if (held.kept) {
+        values.Take(value, *held.kept);
+        return;
+    }
     switch (Row(value).type) {
     case ValueType::Index: values.SetIndex(value, ControlAs<QComboBox>(value, held)->currentIndex()); break;
     case ValueType::Flag: values.SetFlag(value, ControlAs<QCheckBox>(value, held)->isChecked()); break;

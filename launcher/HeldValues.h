@@ -14,13 +14,14 @@ class QWidget;
 namespace kr {
 
 // The control holding a value (a list for an index, a check box for a flag,
-// an edit for a text), or the global text holding it, and what setting it
-// from code runs: an edit or check box runs it when the value changes it, a
-// list after every setting.
+// an edit for a text), or the global text holding it, or the values kept for
+// a dialog not made yet, and what setting it from code runs: an edit or check
+// box runs it when the value changes it, a list after every setting.
 struct HeldControl {
     QWidget* control = nullptr;
     std::string* global = nullptr;
     std::function<void()> changed;
+    Configuration* kept = nullptr;
 };
 
 // The value out of values into its control.

@@ -143,6 +143,7 @@ public:
     void LoadSettings(kr::Holder holder) override;
     void SaveSettings(kr::Holder holder) override;
     void LoadConfiguration();
+    void DialogMade(kr::Holder holder);
     void SaveMainSettings();
     void SaveMainSettingsIfLoaded();  // quit, close, launch
     void SaveAllSettings();
@@ -219,6 +220,9 @@ private:
     std::optional<std::string> AskConfigName(const char* caption, const std::string& proposed);
     void ReloadAfterFailedNew();
 
+    // The values of the player, server and client dialogs while they are
+    // not made: the dialogs are made the first time they are needed.
+    kr::Configuration dialogValues_;
     bool startupScheduled_ = false;
     bool startupDone_ = false;
     bool centred_ = false;

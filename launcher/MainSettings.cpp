@@ -21,20 +21,32 @@
 
 #include <stdexcept>
 
+namespace {
+
+// A dialog's control, or, until the dialog is made, the values kept for it.
+template <typename Dialog, typename Control>
+kr::HeldControl InDialog(const kr::FormSlot<Dialog>& dialog, Control* Dialog::*control, kr::Configuration& kept) {
+    if (!dialog.Made()) return {.kept = &kept};
+    return {(*dialog).*control};
+}
+
+}  // namespace
+
 // The control of each value and what setting it from code runs. Every value
 // has its case: a new value without one does not compile.
 kr::HeldControl TMainForm::ControlOf(kr::Value value) {
     using V = kr::Value;
+    const kr::LauncherForms& forms = kr::Forms();
     const auto onText = [this] { PatchPathChange(); };
     switch (value) {
-    case V::ServerType: return {kr::Forms().ServerConfig->ServerType};
-    case V::NumOfPlayers: return {kr::Forms().ServerConfig->NumOfPlayers};
-    case V::ServerName: return {kr::Forms().ServerConfig->Servername};
-    case V::ServerIPAdress: return {kr::Forms().ClientForm->IpEdit};
-    case V::PlayerName: return {kr::Forms().Player->Playername};
-    case V::PlayerColor1: return {kr::Forms().Player->PlayerColor1};
-    case V::PlayerColor2: return {kr::Forms().Player->PlayerColor2};
-    case V::MLook: return {kr::Forms().Player->MLook};
+    case V::ServerType: return InDialog(forms.ServerConfig, &TServerConfig::ServerType, dialogValues_);
+    case V::NumOfPlayers: return InDialog(forms.ServerConfig, &TServerConfig::NumOfPlayers, dialogValues_);
+    case V::ServerName: return InDialog(forms.ServerConfig, &TServerConfig::Servername, dialogValues_);
+    case V::ServerIPAdress: return InDialog(forms.ClientForm, &TClientForm::IpEdit, dialogValues_);
+    case V::PlayerName: return InDialog(forms.Player, &TPlayer::Playername, dialogValues_);
+    case V::PlayerColor1: return InDialog(forms.Player, &TPlayer::PlayerColor1, dialogValues_);
+    case V::PlayerColor2: return InDialog(forms.Player, &TPlayer::PlayerColor2, dialogValues_);
+    case V::MLook: return InDialog(forms.Player, &TPlayer::MLook, dialogValues_);
     case V::QuakeEXEFile: return {nullptr, &kr::State().GameExeName};
     case V::Resolution: return {ResSelect};
     case V::BitsPerPixel: return {BPPSelect};
@@ -49,6 +61,12 @@ kr::HeldControl TMainForm::ControlOf(kr::Value value) {
     case V::Count: break;
     }
     throw std::logic_error("no control for this configuration value");
+}
+
+// A dialog made now shows the values kept for it.
+void TMainForm::DialogMade(kr::Holder holder) {
+    for (const kr::ConfigValue& row : kr::ConfigValues)
+        if (row.holder == holder) kr::ShowValue(row.id, dialogValues_, ControlOf(row.id));
 }
 
 // The values of one piece from the selected configuration into its controls,

@@ -204,6 +204,36 @@ TEST_F(MainFormTest, EachValueIsBoundToTheControlItsTableNames) {
     }
 }
 
+// The player, server and client dialogs are made when first needed: until
+// then their values are kept as their controls would keep them (an index
+// outside the list is no selection), saved from there, and shown by the
+// dialog once it is made.
+TEST_F(MainFormTest, DialogValuesAreKeptUntilTheirDialogIsMade) {
+    FirstStart();
+    WriteRegString(HKLM, DefaultKey, "PlayerName", "Ranger");
+    WriteRegString(HKLM, DefaultKey, "PlayerColor1", "99");
+    WriteRegString(HKLM, DefaultKey, "NumOfPlayers", "14");
+    Restart();
+    ASSERT_TRUE(S().SettingsReady);
+    EXPECT_FALSE(kr::Forms().Player.Made());
+    EXPECT_FALSE(kr::Forms().ServerConfig.Made());
+    EXPECT_FALSE(kr::Forms().ClientForm.Made());
+    EXPECT_FALSE(kr::Forms().EditButtons.Made());
+
+    Main().SaveAllSettings();
+    EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "PlayerName"), "Ranger");
+    EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "PlayerColor1"), "-1");
+    EXPECT_FALSE(kr::Forms().Player.Made());
+
+    EXPECT_EQ(kr::Forms().Player->Playername->text(), "Ranger");
+    EXPECT_EQ(kr::Forms().Player->PlayerColor1->currentIndex(), -1);
+    EXPECT_EQ(kr::Text(kr::Forms().ServerConfig->NumOfPlayers), "16");
+    EXPECT_EQ(kr::Text(kr::Forms().ClientForm->IpEdit), "192.168.0.1:26000");
+    kr::Forms().Player->Playername->setText("Slipgate");
+    Main().SaveAllSettings();
+    EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "PlayerName"), "Slipgate");
+}
+
 TEST_F(MainFormTest, FirstStartOnAnEmptyStoreWritesTheDefaults) {
     FirstStart();
 
