@@ -129,17 +129,18 @@ inline constexpr std::array<Value, ValueCount> LoadOrder = [] {
 // The order in which a new configuration takes the values that have a
 // newDefault: the map first, then the display and the game type (whose change
 // runs), the client's address, the player, the sound and the server.
-inline constexpr std::array<Value, 12> NewDefaultOrder = {
-    Value::MapsToInclude, Value::Resolution,   Value::BitsPerPixel, Value::GameType,
-    Value::ServerIPAdress, Value::PlayerName,  Value::PlayerColor1, Value::PlayerColor2,
-    Value::MLook,          Value::SoundQuality, Value::ServerType,  Value::NumOfPlayers};
+inline constexpr auto NewDefaultOrder = std::to_array<Value>(
+    {Value::MapsToInclude, Value::Resolution, Value::BitsPerPixel, Value::GameType, Value::ServerIPAdress,
+     Value::PlayerName, Value::PlayerColor1, Value::PlayerColor2, Value::MLook, Value::SoundQuality,
+     Value::ServerType, Value::NumOfPlayers});
 
+// Every value with a newDefault is in that order once, and no other.
 static_assert([] {
-    std::size_t withDefault = 0;
-    for (const ConfigValue& row : ConfigValues) withDefault += row.newDefault != nullptr;
-    if (withDefault != NewDefaultOrder.size()) return false;
-    for (Value value : NewDefaultOrder)
-        if (Row(value).newDefault == nullptr) return false;
+    for (const ConfigValue& row : ConfigValues) {
+        std::size_t times = 0;
+        for (Value value : NewDefaultOrder) times += value == row.id;
+        if (times != (row.newDefault != nullptr ? 1u : 0u)) return false;
+    }
     return true;
 }());
 

@@ -198,11 +198,6 @@ namespace {
 
 using Values = std::map<std::string, std::string>;
 
-const char* const kValueNames[] = {
-    "ServerType", "NumOfPlayers", "ServerName", "ServerIPAdress", "PlayerName", "PlayerColor1", "PlayerColor2",
-    "MLook", "QuakeEXEFile", "Resolution", "BitsPerPixel", "GameType", "PatchSubPath", "AdditionalParameters",
-    "MapsToInclude", "NOSound", "NOCDAudio", "NOJoystick", "SoundQuality"};
-
 std::string Key(const std::string& name) { return RootKeyPath + "\\" + name; }
 
 // A complete configuration whose every text carries its name.
@@ -226,9 +221,9 @@ void WriteConfig(const std::string& name, const Values& values) {
 
 Values ReadConfig(const std::string& name) {
     Values values;
-    for (const char* value : kValueNames)
-        if (RegValueExists(HKEY_LOCAL_MACHINE, Key(name), value))
-            values[value] = ReadRegString(HKEY_LOCAL_MACHINE, Key(name), value);
+    for (const kr::ConfigValue& row : kr::ConfigValues)
+        if (RegValueExists(HKEY_LOCAL_MACHINE, Key(name), row.name))
+            values[row.name] = ReadRegString(HKEY_LOCAL_MACHINE, Key(name), row.name);
     return values;
 }
 
