@@ -95,8 +95,11 @@ Configuration WithNewDefaults(Configuration values) {
 void ReadConfiguration(const std::string& keyPath, Holder holder, Configuration& config,
                        const std::function<void(Value)>& loaded) {
     for (Value value : LoadOrder) {
-        if (Row(value).holder != holder) continue;
-        config.SetStored(value, ReadRegString(HKEY_LOCAL_MACHINE, keyPath, NameOf(value)), keyPath);
+        const ConfigValue& row = Row(value);
+        if (row.holder != holder) continue;
+        if (row.presence == Presence::Optional && !RegValueExists(HKEY_LOCAL_MACHINE, keyPath, row.name))
+            config.Take(value, Configuration());
+        else config.SetStored(value, ReadRegString(HKEY_LOCAL_MACHINE, keyPath, row.name), keyPath);
         if (loaded) loaded(value);
     }
 }

@@ -52,6 +52,11 @@ inline constexpr std::size_t ValueCount = static_cast<std::size_t>(Value::Count)
 // ("-1" for none), "True"/"False" for a check box, or a text as typed.
 enum class ValueType { Index, Flag, Text };
 
+// Whether every configuration must hold a value (the repair tool adds a
+// missing one), or whether one written before the value existed goes without
+// it and reads it as empty: -1, false or "".
+enum class Presence { Required, Optional };
+
 // Which piece of the launcher holds a value while it runs: the main window,
 // or the client, server or player dialog.
 enum class Holder { Main, Client, Server, Player };
@@ -69,6 +74,7 @@ struct ConfigValue {
     std::span<const char* const> items;  // an index's list items
     const char* repairDefault;           // what the repair tool writes for a missing value ("" is a value too)
     const char* newDefault;              // what a new configuration starts with; nullptr: what the window holds
+    Presence presence = Presence::Required;
 };
 
 // The one table of a configuration's values, in Value's order.
@@ -108,6 +114,13 @@ static_assert([] {
         if (static_cast<std::size_t>(ConfigValues[i].id) != i || ConfigValues[i].name == nullptr) return false;
     return true;
 }());
+
+// How many values every configuration must hold.
+inline constexpr std::size_t RequiredValueCount = [] {
+    std::size_t n = 0;
+    for (const ConfigValue& row : ConfigValues) n += row.presence == Presence::Required;
+    return n;
+}();
 
 // The row of a value.
 constexpr const ConfigValue& Row(Value value) { return ConfigValues[static_cast<std::size_t>(value)]; }
@@ -180,8 +193,9 @@ Configuration WithNewDefaults(Configuration values);
 
 // Reads the values of holder from the configuration at keyPath into config,
 // in LoadOrder, and calls loaded with each value once it is in config. A
-// stored index that is no number (also a missing one) throws kr::Error there:
-// the values before it are read and handed on, the ones after it are not.
+// stored index that is no number (also a missing one that is required)
+// throws kr::Error there: the values before it are read and handed on, the
+// ones after it are not. A missing optional value reads as empty.
 void ReadConfiguration(const std::string& keyPath, Holder holder, Configuration& config,
                        const std::function<void(Value)>& loaded = {});
 

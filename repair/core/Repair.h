@@ -18,16 +18,20 @@ namespace kr::repair {
 inline const std::string OldConfigurationKeyPath = RootKeyPath + "\\old configuration";
 
 // The values every configuration must hold, and Tamblor's own default for
-// each, same order: read from the settings tree's table of values. Every scan
-// and repair walks them in this order.
-inline constexpr std::array<const char*, ConfigValues.size()> RepairValueNames = [] {
-    std::array<const char*, ConfigValues.size()> names{};
-    for (std::size_t i = 0; i < names.size(); ++i) names[i] = ConfigValues[i].name;
+// each, same order: the required values of the configuration's table, in its
+// order. Every scan and repair walks them in this order.
+inline constexpr std::array<const char*, RequiredValueCount> RepairValueNames = [] {
+    std::array<const char*, RequiredValueCount> names{};
+    std::size_t n = 0;
+    for (const ConfigValue& row : ConfigValues)
+        if (row.presence == Presence::Required) names[n++] = row.name;
     return names;
 }();
-inline constexpr std::array<const char*, ConfigValues.size()> RepairDefaults = [] {
-    std::array<const char*, ConfigValues.size()> defaults{};
-    for (std::size_t i = 0; i < defaults.size(); ++i) defaults[i] = ConfigValues[i].repairDefault;
+inline constexpr std::array<const char*, RequiredValueCount> RepairDefaults = [] {
+    std::array<const char*, RequiredValueCount> defaults{};
+    std::size_t n = 0;
+    for (const ConfigValue& row : ConfigValues)
+        if (row.presence == Presence::Required) defaults[n++] = row.repairDefault;
     return defaults;
 }();
 
