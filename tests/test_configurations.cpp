@@ -582,7 +582,7 @@ TEST_F(Configurations, NamesThatBreakTheTreeCreateNothing) {
     prompts.ExpectModal("EditConfig", NameDialog("Create new configuration", "new configuration", " ", Press::Ok));
     form.SpeedButton3->click();
     EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", " "}));
-    EXPECT_EQ(ReadConfig(" ").size(), 19u);
+    EXPECT_EQ(ReadConfig(" ").size(), kr::ConfigValues.size());
 }
 
 // The selection is stored as a place in the registry's order, so a restart
