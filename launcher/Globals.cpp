@@ -10,6 +10,12 @@ LauncherState& State() {
     return state;
 }
 
+const std::string& GameDir() {
+    std::string& gameDir = State().GameDir;
+    if (!gameDir.empty() && !platform::IsDirectory(gameDir)) gameDir = platform::DirectoryOnDisk(gameDir);
+    return gameDir;
+}
+
 void UseStoredGameDir(const std::string& stored) {
     LauncherState& state = State();
     state.GameDir = platform::DirectoryOnDisk(stored);

@@ -39,7 +39,7 @@ void TNormalGame::Button2Click() {
 void TNormalGame::Button3Click() { done(kr::mrCancel); }
 
 void TNormalGame::AppendExtraCfg() {
-    const std::string& gameDir = kr::State().GameDir;
+    const std::string& gameDir = kr::GameDir();
     const std::string extra = kr::FindExtraCfg(gameDir);
     if (extra.empty()) return;  // no EXTRA.CFG: nothing changes
     kr::LineWriter file = kr::LineWriter::Append(kr::Forms().Player->GameExecFileToWrite());

@@ -181,7 +181,7 @@ void TPlayer::Button2Click() {
 }
 
 // "Extra .CFG settings": the user's EXTRA.CFG in the editor; the dialog stays open.
-void TPlayer::Button3Click() { outside_.OpenInEditor(kr::CreateExtraCfgForEditing(kr::State().GameDir)); }
+void TPlayer::Button3Click() { outside_.OpenInEditor(kr::CreateExtraCfgForEditing(kr::GameDir())); }
 
 void TPlayer::PlayerColor1DrawItem(QPainter& canvas, QComboBox* control, int index, const QRect& rect,
                                    bool selected, bool focused) {
@@ -219,7 +219,7 @@ std::string TPlayer::GameExecFileToWrite() {
     using Place = kr::GameExecFileTarget::Place;
     const kr::LauncherState& state = kr::State();
     const kr::GameExecFileTarget target =
-        kr::GameExecFileFor(state.GameDir, state.GameExeName, kr::platform::EngineHomeFolder());
+        kr::GameExecFileFor(kr::GameDir(), state.GameExeName, kr::platform::EngineHomeFolder());
     if (target.place == Place::GameFolder) return target.path;
     const std::filesystem::path folder = kr::platform::FilePath(target.path).parent_path();
     std::error_code error;
