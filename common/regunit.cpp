@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "regunit.h"
 
+#include "platform/folders.h"
 #include "text.h"
 
 #ifdef _WIN32
@@ -218,17 +219,7 @@ void UseRegistryBranch(RegRoot root, const std::string& base) {
 
 #else
 
-std::string DefaultRegistryFile() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg && *xdg) {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home ? home : ".") + "/.config";
-    }
-    return base + "/Kestrune/registry.db";
-}
+std::string DefaultRegistryFile() { return platform::ConfigHome() + "/Kestrune/registry.db"; }
 
 void UseRegistryFile(const std::string& path) {
     CurrentStore().reset();  // the old connection closes before the new store begins

@@ -118,8 +118,8 @@ void UseRegistryBranch(RegRoot root, const std::string& base);
 
 #else
 
-// The store file: $XDG_CONFIG_HOME/Kestrune/registry.db, or
-// ~/.config/Kestrune/registry.db without XDG_CONFIG_HOME.
+// The store file: Kestrune/registry.db in the settings folder
+// (platform::ConfigHome(): $XDG_CONFIG_HOME, or ~/.config without it).
 std::string DefaultRegistryFile();
 
 // Points the operations at another store file (and forgets an earlier failure

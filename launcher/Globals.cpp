@@ -10,6 +10,12 @@ LauncherState& State() {
     return state;
 }
 
+const std::string& GameDir(LauncherState& state) {
+    std::string& gameDir = state.GameDir;
+    if (!gameDir.empty() && !platform::IsDirectory(gameDir)) gameDir = platform::DirectoryOnDisk(gameDir);
+    return gameDir;
+}
+
 void UseStoredGameDir(const std::string& stored) {
     LauncherState& state = State();
     state.GameDir = platform::DirectoryOnDisk(stored);

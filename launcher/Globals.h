@@ -11,7 +11,8 @@
 namespace kr {
 
 struct LauncherState {
-    std::string GameDir;        // the game directory on disk, no trailing '/' (except "/" itself)
+    std::string GameDir;        // the game directory on disk, no trailing '/' (except "/" itself);
+                                // read it through GameDir() below
     std::string GameExeName;    // the game executable: a file name inside GameDir, an engine of the
                                 // system by its bare name, or another engine by its full path
     std::string ConfigKeyPath;  // RootKeyPath + "\\" + the selected configuration's name
@@ -26,6 +27,13 @@ struct LauncherState {
 
 // The one instance. Windows read and write it; tests reset it between cases.
 LauncherState& State();
+
+// The game directory every use takes (lists, script, launch, patch tools):
+// State().GameDir, which is the directory on disk. When it no longer names a
+// directory (the folder was renamed in letter case while Kestrune runs) it is
+// looked up again, each component in any case, and State().GameDir becomes
+// what is found; a folder that is gone leaves it as it is.
+const std::string& GameDir(LauncherState& state = State());
 
 // GameDir from "QuakeDir" of the store: resolved once to the directory on disk
 // (each component matched as the file tests match it), which every use then

@@ -98,6 +98,9 @@ TEST(FilesOnWindows, ProgramsAreTheExeFiles) {
     UseEngineDirectories(std::vector<std::string>{bin.string()});
     EXPECT_EQ(InstalledEngines(), (std::vector<Engine>{{"vkquake", bin.string()}}));
     EXPECT_TRUE(IsGameDir(dataOnly.string()));
+    // These engines keep a user's files in the game folder here.
+    EXPECT_EQ(EngineUserFolder("quakespasm"), "");
+    EXPECT_EQ(EngineUserFolder("C:\\Games\\vkquake.exe"), "");
 }
 
 TEST(FilesOnWindows, ProgramDirectoriesAreThePathEntries) {

@@ -75,6 +75,19 @@ TEST(Engines, FoundByCommandNameInTheFirstFolderThatHoldsThem) {
 }
 
 // Debian puts its engines in /usr/games, which root's PATH lacks.
+// The folders of the home folder that engines read before the game folder,
+// found by the executable's file name.
+TEST(Engines, TheEnginesOwnFolders) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"quakespasm", ".quakespasm"},     {"/usr/games/quakespasm", ".quakespasm"},
+        {"vkquake", ".vkquake"},           {"/opt/vkquake-1.30/vkquake", ".vkquake"},
+        {"darkplaces", ""},                {"fteqw", ""},
+        {"quake", ""},                     {"QUAKESPASM", ""},  // another program on Linux
+        {"quakespasm.sh", ""},             {"", ""},
+    };
+    for (const auto& [exe, folder] : cases) EXPECT_EQ(EngineUserFolder(exe), folder) << exe;
+}
+
 TEST(Engines, UsrGamesIsSearchedWithoutBeingOnPath) {
     if (!IsExecutableFile("/usr/games/quakespasm")) GTEST_SKIP() << "quakespasm is not installed";
     ProcessState restore;

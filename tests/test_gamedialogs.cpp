@@ -612,17 +612,6 @@ private:
 
 }  // namespace
 
-TEST(ScriptPlace, TheEnginesOwnFolders) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"quakespasm", ".quakespasm"},     {"/usr/games/quakespasm", ".quakespasm"},
-        {"vkquake", ".vkquake"},           {"/opt/vkquake-1.30/vkquake", ".vkquake"},
-        {"darkplaces", ""},                {"fteqw", ""},
-        {"quake", ""},                     {"QUAKESPASM", ""},  // another program on Linux
-        {"quakespasm.sh", ""},             {"", ""},
-    };
-    for (const auto& [exe, folder] : cases) EXPECT_EQ(kr::EngineUserFolder(exe), folder) << exe;
-}
-
 TEST(ScriptPlace, TheGameFolderUnlessLockedOrShadowed) {
     using Place = kr::GameExecFileTarget::Place;
     kr::test::TempHome home;

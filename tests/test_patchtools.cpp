@@ -266,6 +266,30 @@ TEST_F(PatchToolsTest, ChooserRefusesDirectoriesOutsideAndReturnsToGameDir) {
     Main().SpeedButton6->click();
 }
 
+// The game folder renamed in letter case while Kestrune runs: the tools find
+// it again, and the game directory every other use reads is the new one.
+TEST_F(PatchToolsTest, AGameFolderRenamedInLetterCaseIsFoundAgain) {
+    const fs::path renamed = home.Root() / "games/Quake";
+    fs::rename(gameDir, renamed);
+    SetPatch("HIPNOTIC");
+    prompts.ExpectModal("ChooseDir", InChooser([&](TChooseDir& c) {
+        EXPECT_EQ(c.DirList->Directory(), renamed.string());
+        c.ChangeDirectory((renamed / "rogue").string());
+        c.Button1->click();
+    }));
+    Main().SpeedButton6->click();
+    EXPECT_EQ(kr::Text(Main().PatchPath), "rogue");
+    EXPECT_EQ(kr::State().GameDir, renamed.string());
+    EXPECT_EQ(kr::GameDirToSave(), renamed.string());
+
+    fs::rename(renamed, gameDir);  // and back, as the next use finds it
+    prompts.ExpectMessage(std::string("The file ") + (gameDir / "rogue/config.cfg").string() +
+                              " of the Patch rogue does not exist. Do you want to create a new one?",
+                          kr::mrYes);
+    Main().SpeedButton9->click();
+    EXPECT_TRUE(fs::is_regular_file(gameDir / "rogue/config.cfg"));
+}
+
 TEST_F(PatchToolsTest, ChooserTakesALinkInsideAsAPatchOfThisGame) {
     fs::create_directory_symlink(home.Root() / "games/quake2/hipnotic", gameDir / "linked");
     prompts.ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {

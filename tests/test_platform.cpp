@@ -4,6 +4,8 @@
 #include "FileHelpers.h"
 #include "ProcessState.h"
 #include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/instance.h"
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,12 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -131,6 +139,152 @@ TEST(Files, PathForFileKeepsWhatExistsAndLowersTheRest) {
 TEST(Files, LauncherDirectoryIsTheFolderOfTheStore) {
     kr::test::TempHome home;
     EXPECT_EQ(LauncherDirectory(), (home.Root() / "config" / "Kestrune").string());
+}
+
+namespace {
+
+// Sets (or, for nullopt, unsets) environment variables for one test and puts
+// back what was there.
+class Variables {
+public:
+    void Set(const char* name, std::optional<std::string> value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
+    }
+    ~Variables() {
+        for (const auto& [name, value] : saved_) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+}  // namespace
+
+TEST(Folders, ConfigAndDataHomeFollowTheXdgVariables) {
+    using Value = std::optional<std::string>;
+    struct Case {
+        Value xdg, home;
+        std::string config, data;
+    };
+    const Case cases[] = {
+        {"/x/conf", "/home/a", "/x/conf", "/x/conf"},
+        {std::nullopt, "/home/a", "/home/a/.config", "/home/a/.local/share"},
+        {"", "/home/a", "/home/a/.config", "/home/a/.local/share"},
+        // A relative value: the settings take it as it stands, the data folder
+        // only an absolute one.
+        {"rel/dir", "/home/a", "rel/dir", "/home/a/.local/share"},
+        {std::nullopt, std::nullopt, "./.config", "/.local/share"},
+    };
+    Variables variables;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg.value_or("(unset)") + ", HOME " + c.home.value_or("(unset)"));
+        variables.Set("XDG_CONFIG_HOME", c.xdg);
+        variables.Set("XDG_DATA_HOME", c.xdg);
+        variables.Set("HOME", c.home);
+        EXPECT_EQ(ConfigHome(), c.config);
+        EXPECT_EQ(DataHome(), c.data);
+    }
+}
+
+// The runtime folder is one only we can enter, or it is not taken.
+TEST(Folders, RuntimeFolderIsOursAlone) {
+    kr::test::TempHome home;
+    Variables variables;
+    const fs::path temporary = home.Dir("tmp");
+    variables.Set("TMPDIR", temporary.string());
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    const fs::path own = temporary / (std::string("runtime-") + me->pw_name);
+    const auto mode = [](const fs::path& dir) {
+        struct stat info {};
+        return ::lstat(dir.c_str(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+
+    const fs::path runtime = home.Dir("run");
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    variables.Set("XDG_RUNTIME_DIR", runtime.string());
+    EXPECT_EQ(RuntimeFolder(), runtime.string());
+    EXPECT_FALSE(fs::exists(own));
+
+    const fs::path missing = home.Root() / "run-later";
+    variables.Set("XDG_RUNTIME_DIR", missing.string());
+    EXPECT_EQ(RuntimeFolder(), missing.string());
+    EXPECT_EQ(mode(missing), 0700);  // made for us
+
+    // Not ours alone, not a folder, a link, or unset: runtime-<user> in the
+    // temporary folder instead, made with mode 0700.
+    const fs::path open = home.Dir("open");
+    fs::permissions(open, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec,
+                    fs::perm_options::replace);
+    const fs::path link = home.Root() / "link";
+    fs::create_directory_symlink(runtime, link);
+    MakeFile(home.Root() / "file");
+    for (const std::optional<std::string>& value : std::initializer_list<std::optional<std::string>>{
+             open.string(), (home.Root() / "file").string(), link.string(), std::nullopt, std::string()}) {
+        SCOPED_TRACE(value.value_or("(unset)"));
+        variables.Set("XDG_RUNTIME_DIR", value);
+        EXPECT_EQ(RuntimeFolder(), own.string());
+        EXPECT_EQ(mode(own), 0700);
+    }
+
+    // A runtime-<user> that others may enter is not ours to use: the
+    // temporary folder itself.
+    fs::permissions(own, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
+    EXPECT_EQ(RuntimeFolder(), temporary.string());
+    EXPECT_EQ(mode(own), 0701);  // left as it is
+}
+
+// The socket of the running Kestrune takes the one request "show", from this
+// user, and nothing else for it.
+TEST(Instance, OnlyTheShowRequestCounts) {
+    kr::test::TempHome home;
+    const std::string path = (home.Root() / "instance").string();
+    EXPECT_FALSE(AskToShow(path));  // nobody listens yet
+    const int listening = ListenAt(path);
+    ASSERT_GE(listening, 0);
+    EXPECT_LT(ListenAt(path), 0);  // taken while this one runs
+
+    const auto accepted = [&] {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (const int fd = AcceptFromSameUser(listening); fd >= 0) return fd;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    };
+    // The request asked by ListenAt above, then the one asked here.
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1) {
+            ASSERT_TRUE(AskToShow(path));
+        }
+        const int fd = accepted();
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(ReadRequest(fd), Request::Show);
+    }
+
+    // Another text, or a connection that has sent nothing yet.
+    const int other = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::connect(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int quiet = accepted();
+    ASSERT_GE(quiet, 0);
+    EXPECT_EQ(ReadRequest(quiet), Request::NotYet);
+    ASSERT_EQ(::send(other, "quit\n", 5, MSG_NOSIGNAL), 5);
+    EXPECT_EQ(ReadRequest(quiet), Request::Other);
+    ::close(other);
+
+    StopListening(listening, path);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(AskToShow(path));
 }
 
 TEST(Process, StartDetachedRunsTheProgramOfTheCurrentDirectoryFirst) {

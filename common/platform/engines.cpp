@@ -55,12 +55,33 @@ std::string PathVariable() {
 
 }  // namespace
 
-const std::vector<std::string>& KnownEngineNames() {
-    static const std::vector<std::string> names = {
-        "quakespasm",     "vkquake",        "ironwail",  "fteqw",       "fteqw-sdl", "darkplaces",
-        "darkplaces-sdl", "darkplaces-glx", "tyr-quake", "tyr-glquake", "ezquake",
+const std::vector<KnownEngine>& KnownEngines() {
+    // vkquake keeps quakespasm's way of a user folder.
+    static const std::vector<KnownEngine> engines = {
+        {"quakespasm", ".quakespasm"},
+        {"vkquake", ".vkquake"},
+        {"ironwail", ""},
+        {"fteqw", ""},
+        {"fteqw-sdl", ""},
+        {"darkplaces", ""},
+        {"darkplaces-sdl", ""},
+        {"darkplaces-glx", ""},
+        {"tyr-quake", ""},
+        {"tyr-glquake", ""},
+        {"ezquake", ""},
     };
-    return names;
+    return engines;
+}
+
+std::string EngineUserFolder([[maybe_unused]] const std::string& gameExe) {
+#ifdef _WIN32
+    return {};
+#else
+    const std::string name = gameExe.substr(gameExe.find_last_of('/') + 1);
+    for (const KnownEngine& engine : KnownEngines())
+        if (name == engine.name) return engine.userFolder;
+    return {};
+#endif
 }
 
 std::vector<std::string> ProgramDirectories() {
@@ -85,7 +106,8 @@ std::vector<std::string> ProgramDirectories() {
 
 std::vector<Engine> FindEngines(const std::vector<std::string>& dirs) {
     std::vector<Engine> engines;
-    for (const std::string& name : KnownEngineNames()) {
+    for (const KnownEngine& known : KnownEngines()) {
+        const std::string name = known.name;
         for (const std::string& dir : dirs) {
             if (dir.empty()) continue;
             if (IsExecutableFile(Inside(dir, name + ProgramFileEnding))) {

@@ -11,9 +11,23 @@
 
 namespace kr::platform {
 
-// The command names of the engines the launcher recognises, in the order the
-// list shows them.
-const std::vector<std::string>& KnownEngineNames();
+// An engine the launcher recognises.
+struct KnownEngine {
+    const char* name;        // its command name, as it is installed and the command line begins with it
+    const char* userFolder;  // the folder of the home folder in which it looks for a user's own game
+                             // files before the game folder's (each game's folder inside it, "id1"
+                             // for the game itself); "" when it keeps none
+};
+
+// The engines the launcher recognises, in the order the list shows them.
+// Adding an engine is adding its row.
+const std::vector<KnownEngine>& KnownEngines();
+
+// The user folder (KnownEngine::userFolder) of the engine that gameExe, the
+// game executable as stored (a bare name or a full path), names by its file
+// name. Empty for other programs, and on Windows, where these engines keep
+// their files in the game folder.
+std::string EngineUserFolder(const std::string& gameExe);
 
 // Where Debian installs games; searched after PATH, even when PATH lacks it
 // (not on Windows, which has no such folder).

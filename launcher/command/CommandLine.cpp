@@ -11,6 +11,7 @@
 #include "StoredValues.h"
 #include "TextConversion.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/process.h"
 #include "regunit.h"
 #include "text.h"
@@ -114,13 +115,7 @@ std::string StoredCommandLine(const std::string& configName) {
     return line;
 }
 
-std::string UserApplicationsFolder() {
-    // Only an absolute XDG_DATA_HOME counts; otherwise the default below HOME.
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/') return std::string(dataHome) + "/applications";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.local/share/applications";
-}
+std::string UserApplicationsFolder() { return platform::DataHome() + "/applications"; }
 
 std::string CreateShortcut(const std::string& program, const std::string& configName) {
     if (!IsUtf8(configName) || !IsUtf8(program))

@@ -28,7 +28,8 @@ std::string FindConfiguration(const std::string& name);
 // stored value that does not convert.
 std::string StoredCommandLine(const std::string& configName);
 
-// $XDG_DATA_HOME/applications, or ~/.local/share/applications.
+// The user's desktop entries: "applications" in the data folder
+// (platform::DataHome(): $XDG_DATA_HOME, or ~/.local/share).
 std::string UserApplicationsFolder();
 
 // Writes the desktop entry that runs program --launch configName into the

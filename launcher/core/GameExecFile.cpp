@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameExecFile.h"
 
+#include "platform/engines.h"
 #include "platform/files.h"
 #include "text.h"
 
@@ -69,21 +70,10 @@ std::string GameExecFilePath(const std::string& gameDir) {
     return platform::PathForFile(gameDir, GameExecFileName);
 }
 
-std::string EngineUserFolder([[maybe_unused]] const std::string& gameExe) {
-#ifdef _WIN32
-    return {};
-#else
-    const std::string name = gameExe.substr(gameExe.find_last_of('/') + 1);
-    if (name == "quakespasm") return ".quakespasm";
-    if (name == "vkquake") return ".vkquake";
-    return {};
-#endif
-}
-
 GameExecFileTarget GameExecFileFor(const std::string& gameDir, const std::string& gameExe, const std::string& home) {
     using Place = GameExecFileTarget::Place;
     const std::string inGameFolder = GameExecFilePath(gameDir);
-    const std::string folder = EngineUserFolder(gameExe);
+    const std::string folder = platform::EngineUserFolder(gameExe);
     if (folder.empty() || home.empty()) return {inGameFolder, Place::GameFolder};
     const std::string inUserFolder = platform::JoinPath(home, folder + "/id1/kr.cfg");
     if (platform::FileTest(inUserFolder)) return {inUserFolder, Place::UserScript};

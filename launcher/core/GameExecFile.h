@@ -33,14 +33,6 @@ std::vector<std::string> SplitLines(const std::string& bytes);
 // found in any letter case, the missing part created lowercase.
 std::string GameExecFilePath(const std::string& gameDir);
 
-// The folder of the home folder in which an engine looks for a user's own game
-// files before it looks in the game folder (each game's folder inside it,
-// "id1" for the game itself): ".quakespasm" for quakespasm, ".vkquake" for
-// vkquake (which keeps quakespasm's way). gameExe is the game executable as
-// stored, a bare name or a full path. Empty for other programs, and on
-// Windows, where these engines keep their files in the game folder.
-std::string EngineUserFolder(const std::string& gameExe);
-
 // Where the script is written, and why there.
 struct GameExecFileTarget {
     enum class Place {
@@ -54,7 +46,7 @@ struct GameExecFileTarget {
 };
 
 // The game folder's script (GameExecFilePath), unless the engine has a user
-// folder (EngineUserFolder, below home) and either that folder's id1 already
+// folder (platform::EngineUserFolder, below home) and either that folder's id1 already
 // holds a kr.cfg or the game folder's id1 exists but cannot be written: then
 // the user folder's id1/kr.cfg. A game folder without id1 keeps its path (and
 // its error when written).

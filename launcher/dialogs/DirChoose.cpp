@@ -2,7 +2,6 @@
 #include "DirChoose.h"
 
 #include "Factories.h"
-#include "Globals.h"
 #include "Guard.h"
 #include "ListRows.h"
 #include "PatchTools.h"
@@ -106,12 +105,6 @@ void DirectoryList::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
 
-std::string GameDirAsFound() {
-    const std::string& gameDir = State().GameDir;
-    if (gameDir.empty()) return gameDir;
-    return platform::DirectoryOnDisk(gameDir);
-}
-
 }  // namespace kr
 
 TChooseDir::TChooseDir(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent)
@@ -136,6 +129,11 @@ TChooseDir::TChooseDir(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidg
     });
 }
 
+void TChooseDir::OpenAt(const std::string& gameDir) {
+    gameDir_ = gameDir;
+    ChangeDirectory(gameDir);
+}
+
 void TChooseDir::ChangeDirectory(const std::string& dir) {
     DirList->SetDirectory(dir);
     DirListChange();
@@ -150,13 +148,12 @@ void TChooseDir::FormActivate() {
     Drives->setPalette(palette);
 }
 
-// Only GameDir and the directories below it may be chosen.
+// Only the game directory and the directories below it may be chosen.
 void TChooseDir::DirListChange() {
-    const std::string gameDir = kr::GameDirAsFound();
-    if (kr::InsideGameDir(DirList->Directory(), gameDir)) return;
+    if (kr::InsideGameDir(DirList->Directory(), gameDir_)) return;
     prompts_.MessageDlg("You can only select Quake Patches directories IN the Quake directory!",
                         kr::MsgKind::Information, kr::MsgButtons::Ok);
-    DirList->SetDirectory(gameDir);
+    DirList->SetDirectory(gameDir_);
 }
 
 void TChooseDir::showEvent(QShowEvent* event) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The patch-directory chooser (no caption): a directory list in the classic
-// style, kept inside GameDir, and the one drive it may show.
+// style, kept inside the game directory, and the one drive it may show.
 #pragma once
 
 #include "Dialog.h"
@@ -44,10 +44,6 @@ private:
     std::string directory_;
 };
 
-// GameDir as found on disk (each component in any case), or as written when
-// it is not found.
-std::string GameDirAsFound();
-
 }  // namespace kr
 
 class TChooseDir : public kr::KDialog {
@@ -63,6 +59,9 @@ public:
     // The window's title: the task of the speed button that opens it.
     static constexpr const char* WindowTitle = "Choose Path of Patch to include";
 
+    // Opens the list at the game directory, the one its choice is kept inside.
+    void OpenAt(const std::string& gameDir);
+
     // A change of the list's directory: it moves there, then DirListChange.
     void ChangeDirectory(const std::string& dir);
 
@@ -75,4 +74,5 @@ protected:
 private:
     kr::Prompts& prompts_;
     kr::OutsidePrograms& outside_;
+    std::string gameDir_;
 };

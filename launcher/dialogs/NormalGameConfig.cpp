@@ -10,7 +10,7 @@
 
 #include <QPushButton>
 
-TNormalGame::TNormalGame(kr::Prompts& prompts, TPlayer& player, const kr::LauncherState& state, QWidget* parent)
+TNormalGame::TNormalGame(kr::Prompts& prompts, TPlayer& player, kr::LauncherState& state, QWidget* parent)
     : kr::KDialog("Setup Normal game", 184, 104, parent), prompts_(prompts), player_(player), state_(state) {
     setObjectName("NormalGame");
     kr::UseDialogFont(this);
@@ -39,7 +39,7 @@ void TNormalGame::Button2Click() {
 void TNormalGame::Button3Click() { done(kr::mrCancel); }
 
 void TNormalGame::AppendExtraCfg() {
-    const std::string& gameDir = state_.GameDir;
+    const std::string& gameDir = kr::GameDir(state_);
     const std::string extra = kr::FindExtraCfg(gameDir);
     if (extra.empty()) return;  // no EXTRA.CFG: nothing changes
     kr::LineWriter file = kr::LineWriter::Append(player_.GameExecFileToWrite());

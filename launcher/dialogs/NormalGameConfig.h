@@ -17,7 +17,7 @@ class TNormalGame : public kr::KDialog {
 public:
     // player: the player dialog it opens, whose script it adds to; state: the
     // game folder of the run.
-    TNormalGame(kr::Prompts& prompts, TPlayer& player, const kr::LauncherState& state, QWidget* parent = nullptr);
+    TNormalGame(kr::Prompts& prompts, TPlayer& player, kr::LauncherState& state, QWidget* parent = nullptr);
 
     QPushButton* Button1;  // "Player Properities"
     QPushButton* Button2;  // "Ok"
@@ -32,5 +32,5 @@ public:
 private:
     kr::Prompts& prompts_;
     TPlayer& player_;
-    const kr::LauncherState& state_;
+    kr::LauncherState& state_;
 };

@@ -101,7 +101,7 @@ private:
 }  // namespace
 
 TPlayer::TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, kr::SettingsKeeper& settings,
-                 const kr::LauncherState& state, QWidget* parent)
+                 kr::LauncherState& state, QWidget* parent)
     : kr::KDialog("Player Properities", 298, 185, parent),
       prompts_(prompts),
       outside_(outside),
@@ -169,7 +169,7 @@ void TPlayer::Button2Click() {
 }
 
 // "Extra .CFG settings": the user's EXTRA.CFG in the editor; the dialog stays open.
-void TPlayer::Button3Click() { outside_.OpenInEditor(kr::CreateExtraCfgForEditing(state_.GameDir)); }
+void TPlayer::Button3Click() { outside_.OpenInEditor(kr::CreateExtraCfgForEditing(kr::GameDir(state_))); }
 
 void TPlayer::PlayerColor1DrawItem(QPainter& canvas, QComboBox* control, int index, const QRect& rect,
                                    bool selected, bool focused) {
@@ -205,9 +205,9 @@ void TPlayer::WriteGameExecFile() {
 
 std::string TPlayer::GameExecFileToWrite() {
     using Place = kr::GameExecFileTarget::Place;
-    const kr::LauncherState& state = state_;
-    const kr::GameExecFileTarget target =
-        kr::GameExecFileFor(state.GameDir, state.GameExeName, kr::platform::EngineHomeFolder());
+    const std::string& gameDir = kr::GameDir(state_);
+    const std::string& gameExe = state_.GameExeName;
+    const kr::GameExecFileTarget target = kr::GameExecFileFor(gameDir, gameExe, kr::platform::EngineHomeFolder());
     if (target.place == Place::GameFolder) return target.path;
     const std::filesystem::path folder = kr::platform::FilePath(target.path).parent_path();
     std::error_code error;
@@ -216,8 +216,8 @@ std::string TPlayer::GameExecFileToWrite() {
         throw kr::Error("Cannot create the folder \"" + kr::platform::PathText(folder) + "\": " + error.message());
     if (target.place == Place::GameFolderLocked && !toldScriptFolder_) {
         toldScriptFolder_ = true;
-        const std::string id1 = kr::platform::DirectoryOnDisk(kr::platform::JoinPath(state.GameDir, "id1"));
-        const std::string engine = state.GameExeName.substr(state.GameExeName.find_last_of('/') + 1);
+        const std::string id1 = kr::platform::DirectoryOnDisk(kr::platform::JoinPath(gameDir, "id1"));
+        const std::string engine = gameExe.substr(gameExe.find_last_of('/') + 1);
         prompts_.MessageDlg("The game folder " + id1 + " cannot be written. Kestrune writes the console script to " +
                                 target.path + " instead, where " + engine + " looks first.",
                             kr::MsgKind::Information, kr::MsgButtons::Ok);

@@ -47,7 +47,7 @@ public:
     // settings: where Ok stores the values and Cancel reads them back; state:
     // the game folder and engine of the run, which the script is written for.
     TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, kr::SettingsKeeper& settings,
-            const kr::LauncherState& state, QWidget* parent = nullptr);
+            kr::LauncherState& state, QWidget* parent = nullptr);
 
     QLabel* Label2;
     QLineEdit* Playername;
@@ -83,7 +83,7 @@ private:
     kr::Prompts& prompts_;
     kr::OutsidePrograms& outside_;
     kr::SettingsKeeper& settings_;
-    const kr::LauncherState& state_;
+    kr::LauncherState& state_;
     bool toldScriptFolder_ = false;
 };
 

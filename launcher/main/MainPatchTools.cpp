@@ -3,7 +3,8 @@
 // and the maps, the patch's documents, its AUTOEXEC.CFG and config.cfg in the
 // desktop's editor, and the patch folder in the file manager.
 //
-// The patch directory is GameDir joined with the text of PatchPath. A text
+// The patch directory is the game directory (kr::GameDir()) joined with the
+// text of PatchPath. A text
 // that leaves the game directory (absolute, or ".." above it) or names no
 // directory is reported as an error; nothing outside the game directory is
 // ever opened or created.
@@ -32,10 +33,10 @@ std::optional<std::string> ExistingFile(const std::string& path) {
     return kr::platform::FindPath(path);
 }
 
-// The patch directory that a sub-path names below GameDir, as found on disk;
-// an error when it leaves the game directory or names no directory.
-std::string PatchDirectoryOnDisk(const std::string& subPath) {
-    const std::string gameDir = kr::GameDirAsFound();
+// The patch directory that a sub-path names below the game directory, as
+// found on disk; an error when it leaves the game directory or names no
+// directory.
+std::string PatchDirectoryOnDisk(const std::string& gameDir, const std::string& subPath) {
     const auto named = kr::PatchDirectory(gameDir, subPath);
     if (!named)
         throw kr::Error("The patch directory \"" + subPath + "\" is not inside the game directory \"" + gameDir + "\"");
@@ -69,7 +70,7 @@ void TMainForm::ConnectPatchTools() {
 // Maps: the maps of the game that the launch starts, id1's and the patch's.
 void TMainForm::SpeedButton5Click() {
     TMapChoose& maps = *kr::Forms().MapChoose;
-    const std::string gameDir = kr::GameDirAsFound();
+    const std::string gameDir = kr::GameDir();
     std::optional<std::string> patchDir;
     if (const std::string subPath = kr::Text(PatchPath); !subPath.empty()) {
         const auto named = kr::PatchDirectory(gameDir, subPath);
@@ -86,18 +87,20 @@ void TMainForm::SpeedButton5Click() {
     kr::SetText(LevelEdit, maps.GetSelectedMaps(), [this] { PatchPathChange(); });
 }
 
-// The patch directory: the directory last opened in the chooser, relative to GameDir.
+// The patch directory: the directory last opened in the chooser, relative to
+// the game directory.
 void TMainForm::SpeedButton6Click() {
     TChooseDir& chooser = *kr::Forms().ChooseDir;
-    chooser.ChangeDirectory(kr::GameDirAsFound());
+    const std::string gameDir = kr::GameDir();
+    chooser.OpenAt(gameDir);
     if (prompts_.ShowModal(chooser) != kr::mrOk) return;
-    const std::string subPath = kr::PatchSubPath(chooser.DirList->Directory(), kr::GameDirAsFound());
+    const std::string subPath = kr::PatchSubPath(chooser.DirList->Directory(), gameDir);
     kr::SetText(PatchPath, subPath, [this] { PatchPathChange(); });
 }
 
 // The patch's documents, in the file list's document mode.
 void TMainForm::SpeedButton7Click() {
-    const std::string dir = PatchDirectoryOnDisk(kr::Text(PatchPath));
+    const std::string dir = PatchDirectoryOnDisk(kr::GameDir(), kr::Text(PatchPath));
     TTXTView& list = *kr::Forms().TXTView;
     list.ApplyFilePath(dir);
     list.ViewMode = true;
@@ -106,8 +109,9 @@ void TMainForm::SpeedButton7Click() {
 
 // The patch's AUTOEXEC.CFG, else the one of ID1, else a new empty one.
 void TMainForm::SpeedButton8Click() {
+    const std::string gameDir = kr::GameDir();
     const std::string patch = kr::Text(PatchPath);
-    const std::string dir = PatchDirectoryOnDisk(patch);
+    const std::string dir = PatchDirectoryOnDisk(gameDir, patch);
     const std::string file = dir + "/AUTOEXEC.CFG";
     if (const auto found = ExistingFile(file)) {
         OpenInNotepad(outside_, *found);
@@ -115,7 +119,7 @@ void TMainForm::SpeedButton8Click() {
     }
     if (Confirm(prompts_, "The file " + file + " of the Patch " + patch + " does not " +
                 "exist. Do you want to use AUTOEXEC.CFG from the ID1 dir instead?")) {
-        if (const auto id1 = ExistingFile(kr::platform::JoinPath(kr::GameDirAsFound(), "ID1/AUTOEXEC.CFG")))
+        if (const auto id1 = ExistingFile(kr::platform::JoinPath(gameDir, "ID1/AUTOEXEC.CFG")))
             OpenInNotepad(outside_, *id1);
         else
             prompts_.MessageDlg("This file doesn't exist, too !!", kr::MsgKind::Error, kr::MsgButtons::Ok);
@@ -124,13 +128,14 @@ void TMainForm::SpeedButton8Click() {
     // Quake ports on Linux look the file up in lowercase.
     const std::string created = kr::CheckedSystemPath(dir + "/autoexec.cfg");
     if (!Confirm(prompts_, "Do you want to create a new AUTOEXEC.CFG file for the Patch " + patch + "?")) return;
-    kr::platform::CreateEmptyFileInside(created, kr::GameDirAsFound());
+    kr::platform::CreateEmptyFileInside(created, gameDir);
     OpenInNotepad(outside_, created);
 }
 
 // The patch's config.cfg, else a new empty one.
 void TMainForm::SpeedButton9Click() {
-    const std::string dir = PatchDirectoryOnDisk(kr::Text(PatchPath));
+    const std::string gameDir = kr::GameDir();
+    const std::string dir = PatchDirectoryOnDisk(gameDir, kr::Text(PatchPath));
     const std::string file = dir + "/config.cfg";
     if (const auto found = ExistingFile(file)) {
         OpenInNotepad(outside_, *found);
@@ -140,11 +145,11 @@ void TMainForm::SpeedButton9Click() {
     if (!Confirm(prompts_, "The file " + file + " of the Patch " + kr::Text(PatchPath) + " does not " +
                  "exist. Do you want to create a new one?"))
         return;
-    kr::platform::CreateEmptyFileInside(file, kr::GameDirAsFound());
+    kr::platform::CreateEmptyFileInside(file, gameDir);
     OpenInNotepad(outside_, file);
 }
 
 // The patch folder in the desktop's file manager.
 void TMainForm::SpeedButton10Click() {
-    outside_.OpenFolder(kr::CheckedSystemPath(PatchDirectoryOnDisk(kr::Text(PatchPath))));
+    outside_.OpenFolder(kr::CheckedSystemPath(PatchDirectoryOnDisk(kr::GameDir(), kr::Text(PatchPath))));
 }

@@ -99,7 +99,7 @@ void TMainForm::FormActivate() {
 // Game directory and executable
 
 bool TMainForm::CheckGameDir() {
-    if (PassesLaterStartCheck(kr::State().GameDir)) return true;
+    if (PassesLaterStartCheck(kr::GameDir())) return true;
     return AskForGameDir("Your Quake directory does not exist or does not include .EXE files. Please choose a "
                          "different directory.",
                          PassesLaterStartCheck) != GameDirAnswer::Quit;
@@ -113,7 +113,7 @@ TMainForm::GameDirAnswer TMainForm::AskForGameDir(const std::string& message,
     kr::LauncherState& state = kr::State();
     for (;;) {
         Inform(message);
-        const std::string chosen = BrowseGameDir(prompts_, state.GameDir);
+        const std::string chosen = BrowseGameDir(prompts_, kr::GameDir());
         if (chosen.empty()) {
             if (prompts_.MessageDlg(QuitQuestion, kr::MsgKind::Confirmation, kr::MsgButtons::YesNo) == kr::mrYes) {
                 QCoreApplication::exit(0);  // nothing more is written
@@ -142,7 +142,7 @@ void TMainForm::CheckGameExe() {
     kr::LauncherState& state = kr::State();
     TTXTView& list = *kr::Forms().TXTView;
     list.ViewMode = false;
-    list.ApplyFilePath(state.GameDir);
+    list.ApplyFilePath(kr::GameDir());
     if (kr::PassesGameExeCheck(state.GameDir, state.GameExeName)) return;
     do {
         Inform("Your Quake executable file could not be found in your Quake directory. Please select a different "
@@ -155,13 +155,13 @@ void TMainForm::ConfigClick() {
     kr::LauncherState& state = kr::State();
     TTXTView& list = *kr::Forms().TXTView;
     list.ViewMode = false;
-    list.ApplyFilePath(state.GameDir);
+    list.ApplyFilePath(kr::GameDir());
     if (prompts_.ShowModal(list) == kr::mrOk) state.GameExeName = list.GetSelectedName();
     ComposeCommandLine();
 }
 
 void TMainForm::Button6Click() {
-    const std::string path = BrowseGameDir(prompts_, kr::State().GameDir);
+    const std::string path = BrowseGameDir(prompts_, kr::GameDir());
     if (path.empty()) return;
     kr::UseChosenGameDir(path);
     if (!CheckGameDir()) return;
@@ -179,7 +179,7 @@ void TMainForm::LaunchClick() {
     // A problem starts nothing and shows nothing: start-up has checked the
     // directory and the executable with its prompts already.
     const kr::LauncherState& state = kr::State();
-    kr::LaunchGame(state.GameDir, state.GameExeName, state.CommandLine,
+    kr::LaunchGame(kr::GameDir(), state.GameExeName, state.CommandLine,
                    {kr::platform::ChangeDirectory, [this](const std::string& commandLine) {
                         outside_.WinExec(commandLine);
                         return true;

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The local socket by which a later start reaches the running Kestrune: a
+// Unix stream socket in the user's runtime folder. Only connections of the
+// same user count, on both sides. The caller watches the descriptors (the
+// launcher with its event loop). On Windows there is none yet: nothing
+// listens, and every start opens its own window.
+#pragma once
+
+#include <string>
+
+namespace kr::platform {
+
+// A socket listening at path, handed to no program Kestrune starts. A socket
+// left there by a Kestrune that ended without removing it (nobody answers)
+// is replaced. -1 when the path is taken by a running one (which has then
+// been asked to show, as AskToShow asks) or the system refuses.
+int ListenAt(const std::string& path);
+
+// Closes the listening socket and removes its path.
+void StopListening(int listening, const std::string& path);
+
+// Asks the Kestrune listening at path to come to the front: true when one of
+// this user took the request.
+bool AskToShow(const std::string& path);
+
+// The next connection waiting at the listening socket, non-blocking, when it
+// comes from this user; -1 otherwise (a connection of another user is closed).
+int AcceptFromSameUser(int listening);
+
+// What a connection from AcceptFromSameUser has sent.
+enum class Request {
+    NotYet,  // nothing to read yet: ask again when it can be read
+    Show,    // come to the front
+    Other,   // anything else, or the other end hung up
+};
+
+// Reads the connection's one short request. Closes it unless NotYet.
+Request ReadRequest(int connection);
+
+}  // namespace kr::platform
