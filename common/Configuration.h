@@ -126,6 +126,11 @@ inline constexpr std::size_t RequiredValueCount = [] {
 constexpr const ConfigValue& Row(Value value) { return ConfigValues[static_cast<std::size_t>(value)]; }
 constexpr const char* NameOf(Value value) { return Row(value).name; }
 
+// An index as the value's list shows it: -1 (no selection) outside its items.
+constexpr int ShownIndex(Value value, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < Row(value).items.size() ? index : -1;
+}
+
 // The order in which the launcher loads a configuration: piece by piece in
 // HolderLoadOrder, each piece's values in the table's order. A stored index
 // that is no number stops the loading at its value, so whoever reads a

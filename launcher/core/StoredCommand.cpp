@@ -18,7 +18,7 @@ CommandInputs CommandInputsOf(const Configuration& values) {
     in.GameExeName = values.Text(V::QuakeEXEFile);
     in.ResSelect = ItemText(values, V::Resolution);
     in.BPPSelect = ItemText(values, V::BitsPerPixel);
-    in.GameType = ItemText(values, V::GameType).empty() ? -1 : values.Index(V::GameType);
+    in.GameType = ShownIndex(V::GameType, values.Index(V::GameType));
     in.PatchPath = values.Text(V::PatchSubPath);
     in.Parameters = values.Text(V::AdditionalParameters);
     in.LevelEdit = values.Text(V::MapsToInclude);

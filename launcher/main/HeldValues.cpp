@@ -27,10 +27,7 @@ Control* ControlAs(Value value, const HeldControl& held) {
 void ShowValue(Value value, const Configuration& values, const HeldControl& held) {
     if (held.kept) {
         // As the control would keep it: an index outside the list is no selection.
-        if (Row(value).type == ValueType::Index)
-            held.kept->SetIndex(value, choices::ItemText(Row(value).items, values.Index(value)).empty()
-                                           ? -1
-                                           : values.Index(value));
+        if (Row(value).type == ValueType::Index) held.kept->SetIndex(value, ShownIndex(value, values.Index(value)));
         else held.kept->Take(value, values);
         return;
     }
