@@ -116,6 +116,7 @@ TEST(ConfigNames, SelectedConfigIsTheStoresEnumerationPositionOfTheSelectedEntry
     kr::test::FreshTree tree;
     // In the list's order: start-up's, then two appended by New.
     const std::vector<std::string> list = {"Alpha", "beta", "Default settings", "\xc3\x89t\xc3\xa9", "_under",
+                                           // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one name
                                            "Zeta", "a", "[x]", "\xc3\xa9" "clair", "1st"};
     SeedNames(list);
     for (std::size_t i = 0; i < list.size(); ++i)
