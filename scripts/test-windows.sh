@@ -23,7 +23,7 @@ fi
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKESTRUNE_GUI=OFF \
-  -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build-windows -j"$(nproc)"
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)

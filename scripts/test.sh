@@ -1,22 +1,49 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds, and runs every test: the Linux tests, then
-# the Windows tests (cross-built, under Wine) as a step of their own.
-set -euo pipefail
+# Installs what is missing, then runs every check, each as a step of its own
+# that the next does not wait on: the layout of the sources, the build
+# (warnings as errors), clang-tidy, the Linux tests, the quick tests again
+# with the sanitizers, and the Windows tests (cross-built, under Wine). Says
+# at the end which steps failed, and fails then.
+set -uo pipefail
 cd "$(dirname "$0")/.."
+
+failed=()
+times=()
+# step NAME COMMAND...: runs the command, notes its time and whether it failed.
+step() {
+  local name=$1 began=$SECONDS
+  shift
+  echo "=== $name: $*"
+  if "$@"; then
+    times+=("$name $((SECONDS - began)) s")
+  else
+    failed+=("$name")
+    times+=("$name $((SECONDS - began)) s (failed)")
+  fi
+}
+
 # The real engine for the end-to-end launch tests; an X server, a window
 # manager, a tray host and xdotool for the tray test; dpkg-dev and lintian to
 # build and check the Debian package; weston and Qt's Wayland platform for the
 # Wayland test, xprop (x11-utils) for the windows' class; a D-Bus session
 # (dbus-run-session, gdbus) and Xfce's panel with its settings service for the
-# StatusNotifierItem tray test.
-scripts/deps.sh quakespasm xvfb openbox trayer xdotool dpkg-dev lintian weston qt6-wayland x11-utils \
-  dbus libglib2.0-bin xfce4-panel xfconf
-scripts/build.sh
-linux=0
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)") || linux=$?
-windows=0
-scripts/test-windows.sh || windows=$?
-[ "$linux" -eq 0 ] || echo "The Linux tests failed." >&2
-[ "$windows" -eq 0 ] || echo "The Windows tests failed." >&2
-[ "$linux" -eq 0 ] && [ "$windows" -eq 0 ]
+# StatusNotifierItem tray test; clang-format and clang-tidy for the checks of
+# the sources.
+step packages scripts/deps.sh quakespasm xvfb openbox trayer xdotool dpkg-dev lintian weston qt6-wayland \
+  x11-utils dbus libglib2.0-bin xfce4-panel xfconf clang-format clang-tidy
+step format scripts/check-format.sh
+step build env KESTRUNE_WERROR=ON scripts/build.sh
+linux_tests() { (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"); }
+step linux linux_tests
+step tidy scripts/tidy.sh
+step sanitizers scripts/test-sanitize.sh
+step windows scripts/test-windows.sh
+
+echo "=== Steps and their times:"
+printf '  %s\n' "${times[@]}"
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "Failed: ${failed[*]}." >&2
+  exit 1
+fi
+echo "Every step passed."

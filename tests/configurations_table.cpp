@@ -115,8 +115,10 @@ TEST(ConfigNames, LooksUpNamesInEnumerationOrderIgnoringCase) {
 TEST(ConfigNames, SelectedConfigIsTheStoresEnumerationPositionOfTheSelectedEntry) {
     kr::test::FreshTree tree;
     // In the list's order: start-up's, then two appended by New.
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma): "\xc3\xa9" "clair" is one name
     const std::vector<std::string> list = {"Alpha", "beta", "Default settings", "\xc3\x89t\xc3\xa9", "_under",
                                            "Zeta", "a", "[x]", "\xc3\xa9" "clair", "1st"};
+    // NOLINTEND(bugprone-suspicious-missing-comma)
     SeedNames(list);
     for (std::size_t i = 0; i < list.size(); ++i)
         EXPECT_EQ(SelectedConfigValue(list, static_cast<int>(i)), std::to_string(EnumerationPosition(list[i])))

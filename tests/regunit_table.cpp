@@ -203,10 +203,12 @@ TEST_F(RegunitTable, SubkeysEnumerateInCaseInsensitiveNameOrder) {
         "\xEF\xBC\xA1",            // full-width A, U+FF21
     };
     for (const char* name : names) WriteRegString(HKLM, Root + "\\" + name, "GameType", "0");
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma): each split only ends a hex escape
     const std::vector<std::string> expected = {
         "10", "9", "_under", "Alpha", "ALPHA2", "beta", "ecru", "gamma", "Zulu", "Z\xC3\xA8" "bre",
         "\xC3\x80" "B", "\xC3\x89" "clair", "\xC3\x96" "tzi", "\xD0\xB6\xD0\xB0\xD0\xB1\xD0\xB0",
         "\xD0\x96\xD1\x83\xD0\xBA", "\xF0\x9D\x84\x9E", "\xEF\xBC\xA1"};
+    // NOLINTEND(bugprone-suspicious-missing-comma)
     EXPECT_EQ(Subkeys(Root), expected);
     EXPECT_EQ(GetSubKeyName(HKLM, Root, 17), "");
     EXPECT_EQ(GetSubKeyName(HKLM, Root, 1000), "");

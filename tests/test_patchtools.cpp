@@ -163,7 +163,7 @@ QStringList FullNames(const QListWidget* list) {
 
 // Works the chooser as a person would; the steps run on the shown dialog.
 std::function<int(QDialog&)> InChooser(std::function<void(TChooseDir&)> steps) {
-    return [steps](QDialog& dialog) {
+    return [steps = std::move(steps)](QDialog& dialog) {
         auto& chooser = dynamic_cast<TChooseDir&>(dialog);
         chooser.show();
         steps(chooser);
@@ -331,7 +331,7 @@ void ClickMap(QTreeWidget* list, const QString& name) {
 
 // Works the shown map chooser; steps return its result.
 std::function<int(QDialog&)> InMaps(std::function<void(TMapChoose&)> steps) {
-    return [steps](QDialog& dialog) {
+    return [steps = std::move(steps)](QDialog& dialog) {
         auto& maps = dynamic_cast<TMapChoose&>(dialog);
         maps.show();
         steps(maps);

@@ -31,6 +31,7 @@ TEST(DialogPlacement, ADialogOpensWhereItOpenedTheFirstTime) {
         QProcess run;
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start("xvfb-run", {"-a", "-s", "-screen 0 1024x768x24", "sh", "-c",
+                               // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one shell script in three lines
                                "openbox & i=0; until xdotool get_num_desktops >/dev/null 2>&1 || [ $i -ge 100 ]; do "
                                "sleep 0.1; i=$((i+1)); done; sleep 0.3; "
                                "KR_PLACEMENT_DISPLAY=1 QT_QPA_PLATFORM=xcb \"$0\" --gtest_filter=DialogPlacement.*",

@@ -38,7 +38,7 @@ const std::string DefaultKey = Root + "\\Default settings";
 
 // Shows the executable list, checks what it lists, picks the entry with this text, Ok.
 std::function<int(QDialog&)> PickFromList(QStringList expected, QString pick) {
-    return [expected, pick](QDialog& dialog) {
+    return [expected = std::move(expected), pick = std::move(pick)](QDialog& dialog) {
         auto& view = dynamic_cast<TTXTView&>(dialog);
         view.show();
         EXPECT_EQ(Items(view.FileList), expected);

@@ -34,7 +34,7 @@ std::string FindProgram(const std::string& name, bool currentDirectoryFirst) {
         if (found && IsExecutableFile(*found)) return *found;
     }
     for (const std::string& dir : ProgramDirectories()) {
-        const std::string candidate = dir + "/" + name;
+        std::string candidate = dir + "/" + name;
         if (IsExecutableFile(candidate)) return candidate;
     }
     return {};

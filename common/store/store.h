@@ -46,6 +46,7 @@ public:
     virtual void OnlyRead() {}
     // How long an operation waits for another program's write to end, and
     // what it calls while it waits.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): the store that waits keeps it
     virtual void SetWait(int /*milliseconds*/, std::function<void()> /*whileWaiting*/) {}
 };
 

@@ -97,7 +97,7 @@ int Complain(const std::string& message, int status) {
 
 std::string FindConfiguration(const std::string& name) {
     // A shortcut names a configuration with control characters in their shown form.
-    const std::string stored = NameForLaunchArgument(ConfigurationNames(), name);
+    std::string stored = NameForLaunchArgument(ConfigurationNames(), name);
     if (!stored.empty()) return stored;
     throw Error("There is no configuration named " + Quoted(name) + " (kestrune --list shows them)");
 }
@@ -122,7 +122,7 @@ std::string CreateShortcut(const std::string& program, const std::string& config
         throw Error("The configuration name " + Quoted(configName) +
                     " is not valid UTF-8, which desktop entries require");
     const std::string folder = UserApplicationsFolder();
-    const std::string path = folder + "/" + ShortcutFileName(configName);
+    std::string path = folder + "/" + ShortcutFileName(configName);
     const std::string entry = ShortcutEntry(program, configName);
     QDir().mkpath(FromLocal(folder));
     QSaveFile file(FromLocal(path));

@@ -75,6 +75,7 @@ namespace {
     X(zip_error_init) X(zip_error_init_with_code) X(zip_error_strerror) X(zip_error_fini)
 
 struct ZipLibrary {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): name is the name declared
 #define KR_ZIP_POINTER(name) decltype(&::name) name = nullptr;
     KR_ZIP_FUNCTIONS(KR_ZIP_POINTER)
 #undef KR_ZIP_POINTER

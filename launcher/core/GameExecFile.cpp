@@ -95,7 +95,7 @@ std::string ExtraCfgEditPath(const std::string& gameDir) {
 }
 
 std::string CreateExtraCfgForEditing(const std::string& gameDir) {
-    const std::string path = ExtraCfgEditPath(gameDir);
+    std::string path = ExtraCfgEditPath(gameDir);
     if (platform::FindPath(path)) return path;
     errno = 0;
     std::FILE* file = platform::OpenFile(path, "ab");  // never truncates

@@ -236,7 +236,9 @@ void TEditButtons::FormActivate() {
 void TEditButtons::PrgmNrChange() { ShowButtonRecord(Selected()); }
 
 // The steps before the last would each read the icon again for the same
-// record; the icon is read once, by the last.
+// record; the icon is read once, by the last. The record is a copy: the
+// steps store the controls into the selected record it may come from.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void TEditButtons::ShowButtonRecord(kr::ProgramButton record) {
     {
         showingRecord_ = true;

@@ -208,7 +208,7 @@ namespace {
 // The headers of a 32-bit program with one section (raw at 0x200, at 0x1000
 // in memory) whose bytes are rsrc, the resource directory at its start, and
 // sectionCount section headers (all alike) in the table.
-std::string ProgramAround(std::string rsrc, std::uint32_t sectionCount) {
+std::string ProgramAround(const std::string& rsrc, std::uint32_t sectionCount) {
     constexpr std::uint32_t SectionRva = 0x1000;
     std::string pe(0x40, '\0');
     pe[0] = 'M';
