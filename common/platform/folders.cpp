@@ -51,20 +51,20 @@ std::string UserName() {
 }  // namespace
 
 std::string ConfigHome() {
-    const std::string xdg = Variable("XDG_CONFIG_HOME");
+    std::string xdg = Variable("XDG_CONFIG_HOME");
     if (!xdg.empty()) return xdg;
     const char* home = std::getenv("HOME");
     return std::string(home ? home : ".") + "/.config";
 }
 
 std::string DataHome() {
-    const std::string xdg = Variable("XDG_DATA_HOME");
+    std::string xdg = Variable("XDG_DATA_HOME");
     if (!xdg.empty() && xdg[0] == '/') return xdg;
     return Variable("HOME") + "/.local/share";
 }
 
 std::string RuntimeFolder() {
-    const std::string xdg = Variable("XDG_RUNTIME_DIR");
+    std::string xdg = Variable("XDG_RUNTIME_DIR");
     if (!xdg.empty() && IsOwnPrivateFolder(xdg)) return xdg;
     const std::string temporary = TemporaryFolder();
     const std::string own = temporary + "/runtime-" + UserName();

@@ -7,6 +7,7 @@
 #include "Configuration.h"
 
 #include <functional>
+#include <utility>
 #include <string>
 
 class QWidget;
@@ -18,6 +19,10 @@ namespace kr {
 // a dialog not made yet, and what setting it from code runs: an edit or check
 // box runs it when the value changes it, a list after every setting.
 struct HeldControl {
+    HeldControl(QWidget* held, std::function<void()> onChange = {}) : control(held), changed(std::move(onChange)) {}
+    explicit HeldControl(std::string* text) : global(text) {}
+    explicit HeldControl(Configuration* values) : kept(values) {}
+
     QWidget* control = nullptr;
     std::string* global = nullptr;
     std::function<void()> changed;

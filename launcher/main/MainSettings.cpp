@@ -26,7 +26,7 @@ namespace {
 // A dialog's control, or, until the dialog is made, the values kept for it.
 template <typename Dialog, typename Control>
 kr::HeldControl InDialog(const kr::FormSlot<Dialog>& dialog, Control* Dialog::*control, kr::Configuration& kept) {
-    if (!dialog.Made()) return {.kept = &kept};
+    if (!dialog.Made()) return kr::HeldControl(&kept);
     return {(*dialog).*control};
 }
 
@@ -47,16 +47,16 @@ kr::HeldControl TMainForm::ControlOf(kr::Value value) {
     case V::PlayerColor1: return InDialog(forms.Player, &TPlayer::PlayerColor1, dialogValues_);
     case V::PlayerColor2: return InDialog(forms.Player, &TPlayer::PlayerColor2, dialogValues_);
     case V::MLook: return InDialog(forms.Player, &TPlayer::MLook, dialogValues_);
-    case V::QuakeEXEFile: return {nullptr, &kr::State().GameExeName};
+    case V::QuakeEXEFile: return kr::HeldControl(&kr::State().GameExeName);
     case V::Resolution: return {ResSelect};
     case V::BitsPerPixel: return {BPPSelect};
-    case V::GameType: return {GameType, nullptr, [this] { GameTypeChange(); }};
-    case V::PatchSubPath: return {PatchPath, nullptr, onText};
-    case V::AdditionalParameters: return {Parameters, nullptr, onText};
-    case V::MapsToInclude: return {LevelEdit, nullptr, onText};
-    case V::NOSound: return {NOSound, nullptr, [this] { NOSoundClick(); }};
-    case V::NOCDAudio: return {NoCD, nullptr, [this] { ResSelectChange(); }};
-    case V::NOJoystick: return {NOJoy, nullptr, [this] { ResSelectChange(); }};
+    case V::GameType: return {GameType, [this] { GameTypeChange(); }};
+    case V::PatchSubPath: return {PatchPath, onText};
+    case V::AdditionalParameters: return {Parameters, onText};
+    case V::MapsToInclude: return {LevelEdit, onText};
+    case V::NOSound: return {NOSound, [this] { NOSoundClick(); }};
+    case V::NOCDAudio: return {NoCD, [this] { ResSelectChange(); }};
+    case V::NOJoystick: return {NOJoy, [this] { ResSelectChange(); }};
     case V::SoundQuality: return {SndQuality};
     case V::Count: break;
     }
