@@ -36,7 +36,8 @@ void Register() {
     })->Unit(benchmark::kMillisecond);
 
     // From files on disk, each opened anew at every reading.
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bench_icons." + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("bench_icons." + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto files = kr::test::HostileIconFiles();
     files.push_back({"sparse 256 MB.ico", good});
@@ -50,7 +51,9 @@ void Register() {
     }
     std::atexit([] {
         std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("bench_icons." + std::to_string(::getpid())), ec);
+        std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                        ("bench_icons." + std::to_string(::getpid())),
+                                    ec);
     });
 }
 

@@ -36,8 +36,8 @@ std::vector<ArchiveFile> Maps(const std::string& prefix, int count, std::size_t 
     std::vector<ArchiveFile> files = {{"progs.dat", std::string(400000, 'p')}, {"gfx.wad", std::string(200000, 'w')}};
     for (int i = 0; i < count; ++i) {
         const std::string name = prefix + std::to_string(i);
-        files.push_back({"maps/" + name + ".bsp", kr::test::MapBytes(Entities("The map " + name),
-                                                                     kr::test::BspVersion::Bsp29, geometry)});
+        files.push_back({"maps/" + name + ".bsp",
+                         kr::test::MapBytes(Entities("The map " + name), kr::test::BspVersion::Bsp29, geometry)});
         files.push_back({"sound/" + name + ".wav", std::string(20000, 's')});
     }
     return files;

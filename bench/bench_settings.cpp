@@ -20,11 +20,16 @@ int main(int argc, char* argv[]) {
     WriteRegString(hklm, kr::RootKeyPath, kr::names::QuakeDir, argv[1]);
     WriteRegString(hklm, kr::RootKeyPath, kr::names::SelectedConfig, "0");
     const std::pair<const char*, const char*> values[] = {
-        {"ServerType", "1"}, {"NumOfPlayers", "3"}, {"ServerName", ""}, {"ServerIPAdress", "192.168.0.1:26000"},
-        {"PlayerName", "Quaker"}, {"PlayerColor1", "0"}, {"PlayerColor2", "0"}, {"MLook", "False"},
-        {"QuakeEXEFile", "quake"}, {"Resolution", "0"}, {"BitsPerPixel", "0"}, {"GameType", "0"},
-        {"PatchSubPath", ""}, {"AdditionalParameters", ""}, {"MapsToInclude", "start"}, {"NOSound", "False"},
-        {"NOCDAudio", "False"}, {"NOJoystick", "False"}, {"SoundQuality", "1"}};
+        {"ServerType", "1"},        {"NumOfPlayers", "3"},
+        {"ServerName", ""},         {"ServerIPAdress", "192.168.0.1:26000"},
+        {"PlayerName", "Quaker"},   {"PlayerColor1", "0"},
+        {"PlayerColor2", "0"},      {"MLook", "False"},
+        {"QuakeEXEFile", "quake"},  {"Resolution", "0"},
+        {"BitsPerPixel", "0"},      {"GameType", "0"},
+        {"PatchSubPath", ""},       {"AdditionalParameters", ""},
+        {"MapsToInclude", "start"}, {"NOSound", "False"},
+        {"NOCDAudio", "False"},     {"NOJoystick", "False"},
+        {"SoundQuality", "1"}};
     std::vector<std::string> names;
     for (int i = 2; i < argc; ++i) names.push_back(argv[i]);
     if (names.empty()) names.push_back("Default settings");

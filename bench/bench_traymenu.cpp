@@ -38,20 +38,20 @@ struct Launcher {
     kr::test::ScriptedPrompts prompts;
     kr::test::RecordingOutside outside;
     explicit Launcher(int n) {
-    const auto game = home.Dir("games/Quake");
-    std::filesystem::create_directories(game / "id1");
-    kr::test::MakeFile(game / "quake", true);
-    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
-    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
-    kr::test::WriteConfig("Alpha", kr::test::FirstStartValues());
-    kr::State() = {};
-    kr::CreateForms(prompts, outside);
-    TMainForm& main = *kr::Forms().MainForm;
-    main.FirstActivation();
-    QStringList names;
-    for (int i = 1; i < n; ++i) names << QString("configuration %1").arg(i);
-    main.ConfigSelect->addItems(names);
-    main.TrayIcon1->BuildTrayMenu();
+        const auto game = home.Dir("games/Quake");
+        std::filesystem::create_directories(game / "id1");
+        kr::test::MakeFile(game / "quake", true);
+        WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
+        WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
+        kr::test::WriteConfig("Alpha", kr::test::FirstStartValues());
+        kr::State() = {};
+        kr::CreateForms(prompts, outside);
+        TMainForm& main = *kr::Forms().MainForm;
+        main.FirstActivation();
+        QStringList names;
+        for (int i = 1; i < n; ++i) names << QString("configuration %1").arg(i);
+        main.ConfigSelect->addItems(names);
+        main.TrayIcon1->BuildTrayMenu();
     }
     ~Launcher() { kr::DestroyForms(); }
     TMainForm& Main() { return *kr::Forms().MainForm; }
@@ -71,7 +71,13 @@ void TrayMenuBuild(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(TrayMenuBuild)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10)->Complexity(benchmark::oN);
+BENCHMARK(TrayMenuBuild)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Complexity(benchmark::oN);
 
 void TrayMenuOpen(benchmark::State& state) {
     Launcher launcher(static_cast<int>(state.range(0)));

@@ -13,9 +13,8 @@ int main(int argc, char* argv[]) {
     QPushButton button("Launch");
     button.setWindowTitle("Reference launch");
     button.resize(512, 338);
-    QObject::connect(&button, &QPushButton::clicked, [&] {
-        QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
-    });
+    QObject::connect(&button, &QPushButton::clicked,
+                     [&] { QProcess::startDetached(program, {}, QFileInfo(program).absolutePath()); });
     button.show();
     return app.exec();
 }

@@ -19,7 +19,9 @@ namespace {
 
 const std::string Key = kr::RootKeyPath + "\\Contention";
 
-std::string Slot(const std::string& name) { return Key + "\\Slot " + std::to_string(std::hash<std::string>{}(name) % 50); }
+std::string Slot(const std::string& name) {
+    return Key + "\\Slot " + std::to_string(std::hash<std::string>{}(name) % 50);
+}
 
 }  // namespace
 
@@ -37,10 +39,8 @@ int main(int argc, char** argv) {
             WriteRegString(HKEY_LOCAL_MACHINE, Slot(name), name, name);
             WriteRegString(HKEY_LOCAL_MACHINE, Key, "Last" + id, name);
             WriteRegString(HKEY_LOCAL_MACHINE, Key, "Count" + id, std::to_string(j));
-            if (scope.Commit())
-                std::cout << "ack " << name << std::endl;
-            else
-                std::cout << "lost " << name << ": " << scope.Problem() << std::endl;
+            if (scope.Commit()) std::cout << "ack " << name << std::endl;
+            else std::cout << "lost " << name << ": " << scope.Problem() << std::endl;
         }
         return 0;
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The items of the drop-down lists of a configuration: a configuration keeps
-// the position of the chosen item, the command line uses the item's text. The windows fill their lists from here, and a configuration
-// read straight from the settings tree turns its positions into the same texts.
+// the position of the chosen item, the command line uses the item's text. The windows fill their lists from here, and a
+// configuration read straight from the settings tree turns its positions into the same texts.
 #pragma once
 
 #include <array>
@@ -17,12 +17,12 @@ inline constexpr std::array<const char*, 3> BitsPerPixel = {"08 bpp", "16 bpp", 
 inline constexpr std::array<const char*, 4> SoundQuality = {"08000", "11025", "22050", "44100"};
 inline constexpr std::array<const char*, 3> GameType = {"Normal Game", "Client in a Network", "Server in a Network"};
 inline constexpr std::array<const char*, 2> ServerType = {"dedicated", "listen"};
-inline constexpr std::array<const char*, 15> NumOfPlayers = {"2", "3",  "4",  "5",  "6",  "7",  "8", "9",
+inline constexpr std::array<const char*, 15> NumOfPlayers = {"2",  "3",  "4",  "5",  "6",  "7",  "8", "9",
                                                              "10", "11", "12", "13", "14", "15", "16"};
 // The player's colours, the same list for shirt and trousers.
-inline constexpr std::array<const char*, 14> PlayerColor = {
-    "White", "Tan", "Light Blue", "Green", "Red", "Mustard", "Gold",
-    "Light Pink", "Light Purple", "Violet", "Cream", "Aqua", "Yellow", "Blue"};
+inline constexpr std::array<const char*, 14> PlayerColor = {"White",   "Tan",  "Light Blue", "Green",        "Red",
+                                                            "Mustard", "Gold", "Light Pink", "Light Purple", "Violet",
+                                                            "Cream",   "Aqua", "Yellow",     "Blue"};
 
 // The text a list shows with the item at index selected: empty for an index
 // outside the items, as a list without selection shows.

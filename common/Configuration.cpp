@@ -25,9 +25,15 @@ std::size_t At(Value value) { return static_cast<std::size_t>(value); }
 Configuration::Configuration() {
     for (const ConfigValue& row : ConfigValues) {
         switch (row.type) {
-        case ValueType::Index: values_[At(row.id)] = -1; break;
-        case ValueType::Flag: values_[At(row.id)] = false; break;
-        case ValueType::Text: values_[At(row.id)] = std::string(); break;
+        case ValueType::Index:
+            values_[At(row.id)] = -1;
+            break;
+        case ValueType::Flag:
+            values_[At(row.id)] = false;
+            break;
+        case ValueType::Text:
+            values_[At(row.id)] = std::string();
+            break;
         }
     }
 }
@@ -66,9 +72,12 @@ void Configuration::Take(Value value, const Configuration& other) { values_[At(v
 
 std::string Configuration::Stored(Value value) const {
     switch (Row(value).type) {
-    case ValueType::Index: return IntToStr(Index(value));
-    case ValueType::Flag: return Flag(value) ? "True" : "False";
-    case ValueType::Text: return Text(value);
+    case ValueType::Index:
+        return IntToStr(Index(value));
+    case ValueType::Flag:
+        return Flag(value) ? "True" : "False";
+    case ValueType::Text:
+        return Text(value);
     }
     throw std::logic_error("unknown value type");
 }
@@ -82,8 +91,12 @@ void Configuration::SetStored(Value value, const std::string& text, const std::s
             throw Error(StoredIntProblem(keyPath, NameOf(value), text));
         }
         break;
-    case ValueType::Flag: SetFlag(value, text == "True"); break;
-    case ValueType::Text: SetText(value, text); break;
+    case ValueType::Flag:
+        SetFlag(value, text == "True");
+        break;
+    case ValueType::Text:
+        SetText(value, text);
+        break;
     }
 }
 

@@ -62,8 +62,7 @@ enum class Presence { Required, Optional };
 enum class Holder { Main, Client, Server, Player };
 
 // The order in which the launcher loads the pieces of a configuration.
-inline constexpr std::array<Holder, 4> HolderLoadOrder = {Holder::Main, Holder::Client, Holder::Server,
-                                                          Holder::Player};
+inline constexpr std::array<Holder, 4> HolderLoadOrder = {Holder::Main, Holder::Client, Holder::Server, Holder::Player};
 
 struct ConfigValue {
     Value id;
@@ -77,7 +76,11 @@ struct ConfigValue {
     Presence presence = Presence::Required;
 };
 
-// The one table of a configuration's values, in Value's order.
+// The one table of a configuration's values, in Value's order: the value, its
+// name, type, holder, control, items, the repair tool's default, a new
+// configuration's default (and Presence::Optional for a value that may be
+// missing).
+// clang-format off
 inline constexpr std::array<ConfigValue, ValueCount> ConfigValues = {{
     {Value::ServerType, "ServerType", ValueType::Index, Holder::Server, "ServerType", choices::ServerType, "1", "1"},
     {Value::NumOfPlayers, "NumOfPlayers", ValueType::Index, Holder::Server, "NumOfPlayers", choices::NumOfPlayers,
@@ -106,6 +109,7 @@ inline constexpr std::array<ConfigValue, ValueCount> ConfigValues = {{
     {Value::SoundQuality, "SoundQuality", ValueType::Index, Holder::Main, "SndQuality", choices::SoundQuality, "2",
      "1"},
 }};
+// clang-format on
 
 // A row left out or out of place (the array's missing rows would read as
 // ServerType) does not compile.
@@ -147,10 +151,10 @@ inline constexpr std::array<Value, ValueCount> LoadOrder = [] {
 // The order in which a new configuration takes the values that have a
 // newDefault: the map first, then the display and the game type (whose change
 // runs), the client's address, the player, the sound and the server.
-inline constexpr auto NewDefaultOrder = std::to_array<Value>(
-    {Value::MapsToInclude, Value::Resolution, Value::BitsPerPixel, Value::GameType, Value::ServerIPAdress,
-     Value::PlayerName, Value::PlayerColor1, Value::PlayerColor2, Value::MLook, Value::SoundQuality,
-     Value::ServerType, Value::NumOfPlayers});
+inline constexpr auto NewDefaultOrder =
+    std::to_array<Value>({Value::MapsToInclude, Value::Resolution, Value::BitsPerPixel, Value::GameType,
+                          Value::ServerIPAdress, Value::PlayerName, Value::PlayerColor1, Value::PlayerColor2,
+                          Value::MLook, Value::SoundQuality, Value::ServerType, Value::NumOfPlayers});
 
 // Every value with a newDefault is in that order once, and no other.
 static_assert([] {

@@ -12,9 +12,10 @@ namespace {
 // The options QGuiApplication and QApplication take from the arguments, as
 // their documentation lists them (X11's -display and -geometry included).
 constexpr std::array<std::string_view, 15> kValued = {
-    "style",       "stylesheet",   "platform", "platformpluginpath", "platformtheme",
-    "plugin",      "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
-    "display",     "geometry",     "title",    "name",             "qmljsdebugger"};
+    "style",         "stylesheet", "platform",        "platformpluginpath",
+    "platformtheme", "plugin",     "qwindowgeometry", "qwindowicon",
+    "qwindowtitle",  "session",    "display",         "geometry",
+    "title",         "name",       "qmljsdebugger"};
 constexpr std::array<std::string_view, 5> kFlags = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 template <std::size_t N>

@@ -8,7 +8,8 @@
 namespace kr {
 
 std::string StoredIntProblem(const std::string& keyPath, const std::string& valueName, const std::string& text) {
-    const std::string found = text.empty() ? "is missing or cannot be read" : "holds '" + text + "', which is not a number";
+    const std::string found =
+        text.empty() ? "is missing or cannot be read" : "holds '" + text + "', which is not a number";
     // The tree's own values (the selected position) are no repair tool's
     // business: the launcher writes them again when it ends.
     if (keyPath == RootKeyPath)

@@ -140,8 +140,7 @@ bool RegValueExists(RegRoot, const std::string& keyPath, const std::string& valu
 
 void DeleteRegKey(RegRoot, const std::string& keyPath) { Store().DeleteKey(Components(keyPath)); }
 
-void WriteRegString(RegRoot, const std::string& keyPath, const std::string& valueName,
-                    const std::string& text) {
+void WriteRegString(RegRoot, const std::string& keyPath, const std::string& valueName, const std::string& text) {
     std::string block = Limit(text);
     block.resize(kValueSize, '\0');
     Store().WriteValue(Components(keyPath), Name(valueName), kr::store::REG_SZ_TYPE, block);

@@ -43,8 +43,7 @@ void DeleteRegKey(RegRoot root, const std::string& keyPath);
 
 // Stores the text as REG_SZ in the fixed 255-byte form (text, NUL, zero bytes),
 // creating every missing key on the path.
-void WriteRegString(RegRoot root, const std::string& keyPath, const std::string& valueName,
-                    const std::string& text);
+void WriteRegString(RegRoot root, const std::string& keyPath, const std::string& valueName, const std::string& text);
 
 // WriteRegString of "True" or "False".
 void WriteRegBool(RegRoot root, const std::string& keyPath, const std::string& valueName, bool flag);

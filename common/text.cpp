@@ -22,8 +22,7 @@ int StrToInt(const std::string& text) {
         if (value > static_cast<long long>(INT_MAX) + 1) break;
     }
     const bool fits = negative ? value <= static_cast<long long>(INT_MAX) + 1 : value <= INT_MAX;
-    if (i == firstDigit || i != text.size() || !fits)
-        throw Error("'" + text + "' is not a valid integer value");
+    if (i == firstDigit || i != text.size() || !fits) throw Error("'" + text + "' is not a valid integer value");
     return static_cast<int>(negative ? -value : value);
 }
 

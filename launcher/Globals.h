@@ -11,14 +11,14 @@
 namespace kr {
 
 struct LauncherState {
-    std::string GameDir;        // the game directory on disk, no trailing '/' (except "/" itself);
-                                // read it through GameDir() below
-    std::string GameExeName;    // the game executable: a file name inside GameDir, an engine of the
-                                // system by its bare name, or another engine by its full path
-    std::string ConfigKeyPath;  // RootKeyPath + "\\" + the selected configuration's name
-    std::string CommandLine;    // the composed game command line
-    bool SettingsReady = false; // start-up finished; the composer does nothing before
-    FrameState Frame;           // the logo's and the marquee's; the composer switches the marquee
+    std::string GameDir;         // the game directory on disk, no trailing '/' (except "/" itself);
+                                 // read it through GameDir() below
+    std::string GameExeName;     // the game executable: a file name inside GameDir, an engine of the
+                                 // system by its bare name, or another engine by its full path
+    std::string ConfigKeyPath;   // RootKeyPath + "\\" + the selected configuration's name
+    std::string CommandLine;     // the composed game command line
+    bool SettingsReady = false;  // start-up finished; the composer does nothing before
+    FrameState Frame;            // the logo's and the marquee's; the composer switches the marquee
     // "QuakeDir" as the store holds it, and the directory on disk it was
     // resolved to: saved back unchanged while GameDir is still that directory.
     std::string StoredGameDir;

@@ -252,12 +252,12 @@ void PaintNetworkPicture(QPainter& p, const QSize& size) {
     auto computer = [&p](double x, double y, const QColor& screen) {
         p.setPen(QPen(QColor(10, 10, 10), 1));
         p.setBrush(QColor(180, 176, 168));
-        p.drawRoundedRect(QRectF(x, y, 30, 22), 2, 2);           // monitor
+        p.drawRoundedRect(QRectF(x, y, 30, 22), 2, 2);  // monitor
         p.setBrush(screen);
-        p.drawRect(QRectF(x + 3, y + 3, 24, 16));                // screen
+        p.drawRect(QRectF(x + 3, y + 3, 24, 16));  // screen
         p.setBrush(QColor(150, 146, 138));
-        p.drawRect(QRectF(x + 11, y + 22, 8, 4));                // foot
-        p.drawRect(QRectF(x - 2, y + 26, 34, 7));                // case
+        p.drawRect(QRectF(x + 11, y + 22, 8, 4));  // foot
+        p.drawRect(QRectF(x - 2, y + 26, 34, 7));  // case
     };
     computer(7, 10, QColor(40, 110, 60));
     computer(43, 66, QColor(40, 70, 140));
@@ -297,22 +297,22 @@ void PaintPlayerPicture(QPainter& p, const QSize& size) {
 
     // the fighter
     p.setPen(QPen(QColor(20, 14, 10), 1.2));
-    p.setBrush(QColor(112, 0, 0));               // red uniform top
+    p.setBrush(QColor(112, 0, 0));  // red uniform top
     p.drawRoundedRect(QRectF(38, 46, 24, 30), 4, 4);
-    p.setBrush(QColor(0, 8, 239));               // blue pants
+    p.setBrush(QColor(0, 8, 239));  // blue pants
     p.drawRect(QRectF(40, 76, 9, 26));
     p.drawRect(QRectF(51, 76, 9, 26));
-    p.setBrush(QColor(60, 60, 64));              // boots
+    p.setBrush(QColor(60, 60, 64));  // boots
     p.drawRect(QRectF(38, 98, 12, 6));
     p.drawRect(QRectF(50, 98, 12, 6));
-    p.setBrush(QColor(208, 176, 140));           // head
+    p.setBrush(QColor(208, 176, 140));  // head
     p.drawEllipse(QRectF(42, 28, 16, 18));
-    p.setBrush(QColor(90, 90, 96));              // helmet
+    p.setBrush(QColor(90, 90, 96));  // helmet
     p.drawChord(QRectF(41, 26, 18, 16), 0, 180 * 16);
-    p.setBrush(QColor(112, 0, 0));               // arms
+    p.setBrush(QColor(112, 0, 0));  // arms
     p.drawRect(QRectF(31, 48, 7, 22));
     p.drawRect(QRectF(62, 48, 7, 22));
-    p.setBrush(QColor(120, 120, 128));           // the axe
+    p.setBrush(QColor(120, 120, 128));  // the axe
     p.drawRect(QRectF(68, 36, 3, 40));
     QPainterPath blade;
     blade.moveTo(71, 38);

@@ -142,8 +142,8 @@ THauptForm::THauptForm(kr::Prompts& prompts, QWidget* parent)
     // Mouse moves without a pressed button reach the three controls with
     // handlers; no control passes its moves on to the window, so the window's
     // own handler runs only over its free area.
-    for (QWidget* control : {static_cast<QWidget*>(ProgressBar), static_cast<QWidget*>(Button1),
-                             static_cast<QWidget*>(Button2)}) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(ProgressBar), static_cast<QWidget*>(Button1), static_cast<QWidget*>(Button2)}) {
         control->setMouseTracking(true);
         control->installEventFilter(this);
     }
@@ -188,7 +188,8 @@ void THauptForm::RunOffThread(const std::function<void()>& work, const std::func
 // The progress of work off the window's thread, shown by the window's thread.
 kr::repair::Progress THauptForm::ProgressOffThread() {
     return [bar = ProgressBar](int position) {
-        QMetaObject::invokeMethod(bar, [bar, position] { bar->setValue(position); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            bar, [bar, position] { bar->setValue(position); }, Qt::QueuedConnection);
     };
 }
 
@@ -210,14 +211,10 @@ bool THauptForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
         // A disabled control takes no mouse input: its moves belong to the
         // window, as they do on Windows.
-        if (!static_cast<QWidget*>(watched)->isEnabled())
-            kr::Guarded(prompts_, [this] { FormMouseMove(); });
-        else if (watched == Button1)
-            kr::Guarded(prompts_, [this] { Button1MouseMove(); });
-        else if (watched == Button2)
-            kr::Guarded(prompts_, [this] { Button2MouseMove(); });
-        else if (watched == ProgressBar)
-            kr::Guarded(prompts_, [this] { ProgressBarMouseMove(); });
+        if (!static_cast<QWidget*>(watched)->isEnabled()) kr::Guarded(prompts_, [this] { FormMouseMove(); });
+        else if (watched == Button1) kr::Guarded(prompts_, [this] { Button1MouseMove(); });
+        else if (watched == Button2) kr::Guarded(prompts_, [this] { Button2MouseMove(); });
+        else if (watched == ProgressBar) kr::Guarded(prompts_, [this] { ProgressBarMouseMove(); });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -285,10 +282,8 @@ void THauptForm::Button2Click() {
 void THauptForm::FormMouseMove() { SetStatusBarText(StatusText); }
 
 void THauptForm::Button1MouseMove() {
-    if (Button1->text() == QuitCaption)
-        SetStatusBarText("This will quit this program");
-    else
-        SetStatusBarText("This will simply delete all registry entries of Kestrune. Only use if update failed.");
+    if (Button1->text() == QuitCaption) SetStatusBarText("This will quit this program");
+    else SetStatusBarText("This will simply delete all registry entries of Kestrune. Only use if update failed.");
 }
 
 void THauptForm::Button2MouseMove() { SetStatusBarText("This will update your registry entries to a new order"); }

@@ -26,9 +26,9 @@ extern "C" __attribute__((visibility("default"))) int TamblorWindows(int argc, c
     // A store file that cannot be used is reported once, by the general error report.
     // Reported on the window's thread: the diagnosis and the repairs run off it.
     kr::SetStoreFailureHook([&prompts](const std::string& message) {
-        QMetaObject::invokeMethod(qApp, [&prompts, message] { kr::ReportError(prompts, message); },
-                                  QThread::currentThread() == qApp->thread() ? Qt::DirectConnection
-                                                                             : Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&prompts, message] { kr::ReportError(prompts, message); },
+            QThread::currentThread() == qApp->thread() ? Qt::DirectConnection : Qt::QueuedConnection);
     });
 
     THauptForm HauptForm(prompts);

@@ -17,9 +17,9 @@ TEST(AboutLink, HotZoneAndClickRule) {
         PointerShape shape;
     };
     const std::vector<Case> cases = {
-        {7, 273, PointerShape::HandPoint},  {238, 292, PointerShape::HandPoint}, {100, 280, PointerShape::HandPoint},
-        {6, 280, PointerShape::Default},    {239, 280, PointerShape::Default},   {100, 272, PointerShape::Default},
-        {100, 293, PointerShape::Default},  {0, 0, PointerShape::Default},       {377, 297, PointerShape::Default},
+        {7, 273, PointerShape::HandPoint}, {238, 292, PointerShape::HandPoint}, {100, 280, PointerShape::HandPoint},
+        {6, 280, PointerShape::Default},   {239, 280, PointerShape::Default},   {100, 272, PointerShape::Default},
+        {100, 293, PointerShape::Default}, {0, 0, PointerShape::Default},       {377, 297, PointerShape::Default},
     };
     for (const Case& c : cases) EXPECT_EQ(kr::ShapeAt(c.x, c.y), c.shape) << c.x << "," << c.y;
     EXPECT_EQ(int(PointerShape::HandPoint), -21);

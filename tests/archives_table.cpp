@@ -86,7 +86,8 @@ TEST(PakFiles, DamagedFilesAreRefusedWithAReason) {
          "maps/e1m1.bsp lies outside"},
         {"entry past the end", [&](std::string& b) { Put32(b, dirOffset + 60, b.size()); }, "progs.dat lies outside"},
         {"negative entry length", [&](std::string& b) { Put32(b, dirOffset + 60, 0xffffffffu); }, "lies outside"},
-        {"name without an end", [&](std::string& b) { std::memset(b.data() + dirOffset + 128, 'n', 56); }, "has no end"},
+        {"name without an end", [&](std::string& b) { std::memset(b.data() + dirOffset + 128, 'n', 56); },
+         "has no end"},
         {"empty name", [&](std::string& b) { b[dirOffset] = '\0'; }, "has no name"},
     };
     for (const Case& c : cases) {
@@ -143,7 +144,11 @@ TEST(MapTitles, DamagedMapsAreRefusedWithAReason) {
         {"entity lump behind the end", [](std::string& b) { Put32(b, 4, b.size() + 1); }, "outside the file"},
         {"entity lump inside the header", [](std::string& b) { Put32(b, 4, 8); }, "outside the file"},
         {"negative entity length", [](std::string& b) { Put32(b, 8, 0xffffffffu); }, "outside the file"},
-        {"offset and length wrap around", [](std::string& b) { Put32(b, 4, 0x7fffffffu); Put32(b, 8, 0x7fffffffu); },
+        {"offset and length wrap around",
+         [](std::string& b) {
+             Put32(b, 4, 0x7fffffffu);
+             Put32(b, 8, 0x7fffffffu);
+         },
          "outside the file"},
         {"no entity", [](std::string& b) { b = MapBytes("\"message\" \"x\"\n"); }, "not whole"},
         {"unclosed quote", [](std::string& b) { b = MapBytes("{\n\"message\" \"Endless\n"); }, "not whole"},
@@ -194,18 +199,21 @@ TEST(MapTitles, QuakeTextBecomesShortPlainText) {
     };
     const Case cases[] = {
         {"The Necropolis", "The Necropolis"},
-        {"\xd4\xe8\xe5 \xce\xe5\xe3\xf2\xef", "The Necro"},                      // gold letters
-        {"\x10\x31\x12\x1b\x11", "[109]"},                                       // brackets and gold digits
-        {"\x90\x92\x91", "[0]"},                                                 // the same in the gold half
-        {"a\x1d\x1e\x1f" "b\x1c" "c", "a---b.c"},                                // bar pieces and the dot
-        {"\x05\x0e\x0f", "..."},                                                 // bullets
-        {"\x01\x02x\x7f\x03\x04\x0b\x0c", "x"},                                  // frames and arrows dropped
-        {"  Two\n\nlines\t\r here  ", "Two lines here"},                          // blanks folded
-        {"\x8aGold\x8a", "Gold"},                                                // a gold line break
+        {"\xd4\xe8\xe5 \xce\xe5\xe3\xf2\xef", "The Necro"},  // gold letters
+        {"\x10\x31\x12\x1b\x11", "[109]"},                   // brackets and gold digits
+        {"\x90\x92\x91", "[0]"},                             // the same in the gold half
+        {"a\x1d\x1e\x1f"
+         "b\x1c"
+         "c",
+         "a---b.c"},                                      // bar pieces and the dot
+        {"\x05\x0e\x0f", "..."},                          // bullets
+        {"\x01\x02x\x7f\x03\x04\x0b\x0c", "x"},           // frames and arrows dropped
+        {"  Two\n\nlines\t\r here  ", "Two lines here"},  // blanks folded
+        {"\x8aGold\x8a", "Gold"},                         // a gold line break
         {"", ""},
-        {std::string(200, 'x'), std::string(kr::MaxTitleLength, 'x')},           // cut without a blank
-        {longWords, "The " + std::string(70, 'a') + " and"},                     // cut at a near blank
-        {"\xc3\xa9t\xc3\xa9", "C)tC)"},                                          // not UTF-8 to the game
+        {std::string(200, 'x'), std::string(kr::MaxTitleLength, 'x')},  // cut without a blank
+        {longWords, "The " + std::string(70, 'a') + " and"},            // cut at a near blank
+        {"\xc3\xa9t\xc3\xa9", "C)tC)"},                                 // not UTF-8 to the game
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -221,15 +229,11 @@ TEST(GameMaps, EntryNamesThatAreMaps) {
         std::optional<std::string> name;
     };
     const Case cases[] = {
-        {"maps/e1m1.bsp", "e1m1"},
-        {"MAPS/DM6.BSP", "DM6"},
-        {"maps/e1m1.lit", std::nullopt},
-        {"maps/.bsp", std::nullopt},
-        {"maps/sub/m.bsp", std::nullopt},       // a sub-folder: no map of the map command
-        {"progs/maps/x.bsp", std::nullopt},
-        {"maps/b_batt0.bsp", std::nullopt},     // the game's item models
-        {"maps/B_SHELL1.BSP", std::nullopt},
-        {"maps/bridge.bsp", "bridge"},
+        {"maps/e1m1.bsp", "e1m1"},           {"MAPS/DM6.BSP", "DM6"},
+        {"maps/e1m1.lit", std::nullopt},     {"maps/.bsp", std::nullopt},
+        {"maps/sub/m.bsp", std::nullopt},  // a sub-folder: no map of the map command
+        {"progs/maps/x.bsp", std::nullopt},  {"maps/b_batt0.bsp", std::nullopt},  // the game's item models
+        {"maps/B_SHELL1.BSP", std::nullopt}, {"maps/bridge.bsp", "bridge"},
         {"e1m1.bsp", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -256,12 +260,12 @@ TEST(GameMaps, PaksLooseMapsAndThePatchInTheEnginesOrder) {
     kr::test::WriteBytes(id1 / "PAK1.PAK", PakBytes({{"maps/e1m1.bsp", Map("Slipgate, pak1")},
                                                      {"maps/e2m1.bsp", Map("The Installation")},
                                                      {"maps/b_batt0.bsp", Map("")}}));
-    kr::test::WriteBytes(id1 / "pak2.pak", "PACK damaged");         // passed over
-    kr::test::WriteBytes(id1 / "pak4.pak", PakBytes({{"maps/gap.bsp", Map("")}}));  // after a gap: not read
+    kr::test::WriteBytes(id1 / "pak2.pak", "PACK damaged");                           // passed over
+    kr::test::WriteBytes(id1 / "pak4.pak", PakBytes({{"maps/gap.bsp", Map("")}}));    // after a gap: not read
     kr::test::WriteBytes(id1 / "pak01.pak", PakBytes({{"maps/zero.bsp", Map("")}}));  // not a number of the engine
-    kr::test::WriteBytes(id1 / "maps/start.bsp", Map("Loose start"));  // a pak hides the loose file
+    kr::test::WriteBytes(id1 / "maps/start.bsp", Map("Loose start"));                 // a pak hides the loose file
     kr::test::WriteBytes(id1 / "maps/DM1.BSP", Map("Place of Life"));
-    kr::test::WriteBytes(id1 / "maps/broken.bsp", "BSP");             // listed, without a title
+    kr::test::WriteBytes(id1 / "maps/broken.bsp", "BSP");  // listed, without a title
     kr::test::WriteBytes(id1 / "maps/notes.txt", "x");
 
     const kr::GameMapList only = kr::ListGameMaps(game.string(), std::nullopt);

@@ -27,7 +27,8 @@ TEST(ProgramArguments, QtsWindowOptionsOpenTheWindowAnythingElseIsACommand) {
         {{"-style=fusion"}, false},
         {{"--style", "fusion"}, false},
         {{"-platform", "xcb", "-reverse"}, false},
-        {{"-platform", "wayland", "-stylesheet", "my.qss", "-qwindowtitle", "--list"}, false},  // a title that looks like ours
+        {{"-platform", "wayland", "-stylesheet", "my.qss", "-qwindowtitle", "--list"},
+         false},  // a title that looks like ours
         {{"-display", ":1", "-geometry", "640x480+0+0", "-session", "abc", "-widgetcount"}, false},
         {{"--list"}, true},
         {{"--launch", "Default settings"}, true},
@@ -41,8 +42,8 @@ TEST(ProgramArguments, QtsWindowOptionsOpenTheWindowAnythingElseIsACommand) {
         {{"--frobnicate"}, true},
         {{"Default settings"}, true},
         {{"-"}, true},
-        {{"-style"}, true},       // its value missing: the parser says what is wrong
-        {{"-reverse=1"}, true},   // no value for a switch
+        {{"-style"}, true},      // its value missing: the parser says what is wrong
+        {{"-reverse=1"}, true},  // no value for a switch
         {{"-stylish=fusion"}, true},
     };
     for (const auto& c : cases) {

@@ -71,13 +71,23 @@ TEST(ConfigNames, SameNameIsTheStoresFoldOfEveryLetter) {
         bool same;
     } cases[] = {
         {"Alpha", "aLPHA", true},
-        {"\xc3\x89t\xc3\xa9", "\xc3\xa9t\xc3\xa9", true},                 // Été, été
-        {"\xc3\x89" "clair", "\xc3\xa9" "CLAIR", true},                      // Éclair, éCLAIR
+        {"\xc3\x89t\xc3\xa9", "\xc3\xa9t\xc3\xa9", true},  // Été, été
+        {"\xc3\x89"
+         "clair",
+         "\xc3\xa9"
+         "CLAIR",
+         true},                                                                          // Éclair, éCLAIR
         {"\xd0\x9a\xd0\xb2\xd0\xb0\xd0\xba", "\xd0\xba\xd0\x92\xd0\x90\xd0\x9a", true},  // Квак, кВАК
-        {"Stra\xc3\x9f" "e", "STRASSE", false},                               // no folding of one letter into two
-        {"e", "\xc3\xa9", false},                                               // accents count
+        {"Stra\xc3\x9f"
+         "e",
+         "STRASSE", false},        // no folding of one letter into two
+        {"e", "\xc3\xa9", false},  // accents count
         {"Alpha", "Alpha ", false},
-        {"\xff" "A", "\xff" "a", true},                                         // bytes that are no UTF-8
+        {"\xff"
+         "A",
+         "\xff"
+         "a",
+         true},  // bytes that are no UTF-8
         {"\xff", "\xfe", false},
         {"", "", true},
     };
@@ -87,10 +97,14 @@ TEST(ConfigNames, SameNameIsTheStoresFoldOfEveryLetter) {
     }
     // The store agrees: names it takes for one key are the same name.
     kr::test::FreshTree tree;
-    SeedNames({"\xc3\x89t\xc3\xa9", "Stra\xc3\x9f" "e"});
+    SeedNames({"\xc3\x89t\xc3\xa9", "Stra\xc3\x9f"
+                                    "e"});
     WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath + "\\\xc3\xa9T\xc3\x89", "PlayerName", "x");
     WriteRegString(HKEY_LOCAL_MACHINE, RootKeyPath + "\\STRASSE", "PlayerName", "x");
-    EXPECT_EQ(NamesInTheTree(), (std::vector<std::string>{"STRASSE", "Stra\xc3\x9f" "e", "\xc3\x89t\xc3\xa9"}));
+    EXPECT_EQ(NamesInTheTree(), (std::vector<std::string>{"STRASSE",
+                                                          "Stra\xc3\x9f"
+                                                          "e",
+                                                          "\xc3\x89t\xc3\xa9"}));
     EXPECT_EQ(EnumerationPosition("\xc3\xa9T\xc3\xa9"), 2);
 }
 
@@ -116,8 +130,17 @@ TEST(ConfigNames, SelectedConfigIsTheStoresEnumerationPositionOfTheSelectedEntry
     kr::test::FreshTree tree;
     // In the list's order: start-up's, then two appended by New.
     // NOLINTBEGIN(bugprone-suspicious-missing-comma): "\xc3\xa9" "clair" is one name
-    const std::vector<std::string> list = {"Alpha", "beta", "Default settings", "\xc3\x89t\xc3\xa9", "_under",
-                                           "Zeta", "a", "[x]", "\xc3\xa9" "clair", "1st"};
+    const std::vector<std::string> list = {"Alpha",
+                                           "beta",
+                                           "Default settings",
+                                           "\xc3\x89t\xc3\xa9",
+                                           "_under",
+                                           "Zeta",
+                                           "a",
+                                           "[x]",
+                                           "\xc3\xa9"
+                                           "clair",
+                                           "1st"};
     // NOLINTEND(bugprone-suspicious-missing-comma)
     SeedNames(list);
     for (std::size_t i = 0; i < list.size(); ++i)

@@ -27,8 +27,7 @@ TEST(GameExecLines, PlayerAndServerLines) {
         {"The \"Ranger\"", 0, 0, false, {"name \"The Ranger\"", "color 0 0"}},
         {"Tab\tName", 0, 0, false, {"name Tab\tName", "color 0 0"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(kr::PlayerLines(c.name, c.color1, c.color2, c.mlook), c.lines) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(kr::PlayerLines(c.name, c.color1, c.color2, c.mlook), c.lines) << c.name;
 
     // A variable takes one word: blanks, tabs, semicolons and double quotes need the quotes.
     const std::pair<std::string, std::string> servers[] = {
@@ -52,9 +51,9 @@ TEST(GameExecLines, SplitLinesDropsOnlyTheLineEnds) {
     const Case cases[] = {
         {"", {}},
         {"bind x jump\r\nfov 110\r\n", {"bind x jump", "fov 110"}},
-        {"bind x jump\nfov 110", {"bind x jump", "fov 110"}},   // last line without a line end
-        {"\r\n\r\n", {"", ""}},                                 // blank lines stay
-        {"a\rb\r\n  c\t\n", {"a\rb", "  c\t"}},                 // a lone CR and blanks are text
+        {"bind x jump\nfov 110", {"bind x jump", "fov 110"}},  // last line without a line end
+        {"\r\n\r\n", {"", ""}},                                // blank lines stay
+        {"a\rb\r\n  c\t\n", {"a\rb", "  c\t"}},                // a lone CR and blanks are text
         {"last", {"last"}},
     };
     for (const auto& c : cases) EXPECT_EQ(kr::SplitLines(c.bytes), c.lines);

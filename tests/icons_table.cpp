@@ -86,8 +86,7 @@ TEST(IconReaders, DamagedAndCutFilesGiveNoIcon) {
     const std::string ico = kr::test::IcoFile({{32, 32, 8, Red}});
     const std::string pe = kr::test::PeWithIconGroups({{{32, 32, 24, Green}}});
     // Every cut of the icon data short of its end leaves no icon.
-    for (std::size_t size = 0; size < ico.size(); ++size)
-        EXPECT_FALSE(kr::ReadIcoFile(ico.substr(0, size))) << size;
+    for (std::size_t size = 0; size < ico.size(); ++size) EXPECT_FALSE(kr::ReadIcoFile(ico.substr(0, size))) << size;
     for (std::size_t size = 0; size < pe.size(); size += 7) {
         const std::string cut = pe.substr(0, size);
         const auto icon = kr::ReadPeIcon(cut, 0);

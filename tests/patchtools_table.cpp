@@ -18,22 +18,22 @@ TEST(PatchPaths, ContainmentAndSubPathCut) {
         const char* subPath;
     };
     const Case cases[] = {
-        {"/games/quake", "/games/quake", true, ""},                     // GameDir itself
-        {"/games/quake/hipnotic", "/games/quake", true, "hipnotic"},    // below
+        {"/games/quake", "/games/quake", true, ""},                             // GameDir itself
+        {"/games/quake/hipnotic", "/games/quake", true, "hipnotic"},            // below
         {"/games/quake/hipnotic/maps", "/games/quake", true, "hipnotic/maps"},  // nested
-        {"/games/quake2", "/games/quake", false, ""},                   // sibling with a common prefix
+        {"/games/quake2", "/games/quake", false, ""},                           // sibling with a common prefix
         {"/games/quake2/hipnotic", "/games/quake", false, ""},
         {"/games/quakehip", "/games/quake", false, ""},
-        {"/games/Quake/..", "/games/Quake", false, ""},                 // ".." leads out
-        {"/games/Quake/id1/../rogue", "/games/Quake", true, "rogue"},   // ".." that stays inside
+        {"/games/Quake/..", "/games/Quake", false, ""},                // ".." leads out
+        {"/games/Quake/id1/../rogue", "/games/Quake", true, "rogue"},  // ".." that stays inside
         {"/games/quake/./hipnotic", "/games/quake", true, "hipnotic"},
-        {"/games/quake/", "/games/quake", true, ""},                    // trailing separators
+        {"/games/quake/", "/games/quake", true, ""},  // trailing separators
         {"/games/quake/hipnotic/", "/games/quake/", true, "hipnotic"},
         {"//games///quake//hipnotic", "/games/quake", true, "hipnotic"},
-        {"/games/QUAKE/hipnotic", "/games/quake", false, ""},           // another spelling, another directory
-        {"/games", "/games/quake", false, ""},                          // above
+        {"/games/QUAKE/hipnotic", "/games/quake", false, ""},  // another spelling, another directory
+        {"/games", "/games/quake", false, ""},                 // above
         {"/", "/games/quake", false, ""},
-        {"/", "/", true, ""},                                           // the root as GameDir
+        {"/", "/", true, ""},  // the root as GameDir
         {"/games/quake/hipnotic", "/", true, "games/quake/hipnotic"},
         {"relative/quake", "/games/quake", false, ""},
     };

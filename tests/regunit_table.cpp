@@ -126,14 +126,14 @@ TEST_F(RegunitTable, ReadsTakeTheBytesUpToTheFirstNul) {
     };
     const std::string nul(1, '\0');
     const Case cases[] = {
-        {"5" + nul, REG_SZ_, "5", true},                      // the usual form: text and one NUL
-        {Padded("5", 255), REG_SZ_, "5", true},   // our own form
-        {"ab" + nul + "cd" + nul, REG_SZ_, "ab", true},       // stops at the first NUL
-        {"abc", REG_BINARY_, "ab", true},                         // no NUL: all bytes but the last
+        {"5" + nul, REG_SZ_, "5", true},                 // the usual form: text and one NUL
+        {Padded("5", 255), REG_SZ_, "5", true},          // our own form
+        {"ab" + nul + "cd" + nul, REG_SZ_, "ab", true},  // stops at the first NUL
+        {"abc", REG_BINARY_, "ab", true},                // no NUL: all bytes but the last
         {"x", REG_BINARY_, "", true},
-        {"", REG_SZ_, "", true},                              // no data at all
+        {"", REG_SZ_, "", true},  // no data at all
         {std::string(255, 'a'), REG_BINARY_, std::string(254, 'a'), true},
-        {std::string(256, 'a'), REG_BINARY_, "", false},      // longer than 255 bytes: the read fails
+        {std::string(256, 'a'), REG_BINARY_, "", false},  // longer than 255 bytes: the read fails
         {std::string(256, 'a'), REG_SZ_, "", false},
         {Padded("7", 256), REG_SZ_, "", false},
         {std::string(10000, 'z'), REG_SZ_, "", false},
@@ -143,10 +143,10 @@ TEST_F(RegunitTable, ReadsTakeTheBytesUpToTheFirstNul) {
         {Padded("\xC3\xA9", 256), REG_SZ_, k255Characters ? "\xC3\xA9" : "", k255Characters},
         {std::string("\x05\0\0\0", 4), REG_DWORD_, "\x05", true},  // REG_DWORD: the type is not examined
         {std::string("\0\0\0\0", 4), REG_DWORD_, "", true},
-        {"True" + nul, REG_BINARY_, "True", true},                // REG_BINARY
+        {"True" + nul, REG_BINARY_, "True", true},  // REG_BINARY
         {"", REG_BINARY_, "", true},
         {std::string(256, 'b'), REG_BINARY_, "", false},
-        {"\xff\xfe" + nul, REG_SZ_, "\xff\xfe", true},            // bytes that are not UTF-8
+        {"\xff\xfe" + nul, REG_SZ_, "\xff\xfe", true},  // bytes that are not UTF-8
     };
     for (const Case& c : cases) {
         tree.Other().WriteValue(ConfigPath, "Other", c.type, c.data);
@@ -169,9 +169,9 @@ TEST_F(RegunitTable, ReadRegBoolIsTrueOnlyForExactlyTrue) {
         const char* text;
         bool flag;
     };
-    for (const Case& c : {Case{"True", true}, Case{"true", false}, Case{"TRUE", false}, Case{"True ", false},
-                          Case{" True", false}, Case{"Tru", false}, Case{"False", false}, Case{"1", false},
-                          Case{"", false}}) {
+    for (const Case& c :
+         {Case{"True", true}, Case{"true", false}, Case{"TRUE", false}, Case{"True ", false}, Case{" True", false},
+          Case{"Tru", false}, Case{"False", false}, Case{"1", false}, Case{"", false}}) {
         WriteRegString(HKLM, Config, "MLook", c.text);
         EXPECT_EQ(ReadRegBool(HKLM, Config, "MLook"), c.flag) << '"' << c.text << '"';
     }
@@ -191,23 +191,51 @@ TEST_F(RegunitTable, ReadRegBoolIsTrueOnlyForExactlyTrue) {
 // this is the order of Wine's registry and of the SQLite store.
 TEST_F(RegunitTable, SubkeysEnumerateInCaseInsensitiveNameOrder) {
     const char* names[] = {
-        "beta", "Alpha", "gamma", "ALPHA2", "Zulu", "_under", "10", "9",
-        "Z\xC3\xA8" "bre",         // Zèbre
-        "\xC3\x89" "clair",        // Éclair
+        "beta",
+        "Alpha",
+        "gamma",
+        "ALPHA2",
+        "Zulu",
+        "_under",
+        "10",
+        "9",
+        "Z\xC3\xA8"
+        "bre",  // Zèbre
+        "\xC3\x89"
+        "clair",  // Éclair
         "ecru",
-        "\xC3\x96" "tzi",          // Ötzi
-        "\xC3\x80" "B",            // ÀB
-        "\xD0\x96\xD1\x83\xD0\xBA",  // Жук
+        "\xC3\x96"
+        "tzi",  // Ötzi
+        "\xC3\x80"
+        "B",                                 // ÀB
+        "\xD0\x96\xD1\x83\xD0\xBA",          // Жук
         "\xD0\xB6\xD0\xB0\xD0\xB1\xD0\xB0",  // жаба
-        "\xF0\x9D\x84\x9E",        // a musical sign, U+1D11E
-        "\xEF\xBC\xA1",            // full-width A, U+FF21
+        "\xF0\x9D\x84\x9E",                  // a musical sign, U+1D11E
+        "\xEF\xBC\xA1",                      // full-width A, U+FF21
     };
     for (const char* name : names) WriteRegString(HKLM, Root + "\\" + name, "GameType", "0");
     // NOLINTBEGIN(bugprone-suspicious-missing-comma): each split only ends a hex escape
-    const std::vector<std::string> expected = {
-        "10", "9", "_under", "Alpha", "ALPHA2", "beta", "ecru", "gamma", "Zulu", "Z\xC3\xA8" "bre",
-        "\xC3\x80" "B", "\xC3\x89" "clair", "\xC3\x96" "tzi", "\xD0\xB6\xD0\xB0\xD0\xB1\xD0\xB0",
-        "\xD0\x96\xD1\x83\xD0\xBA", "\xF0\x9D\x84\x9E", "\xEF\xBC\xA1"};
+    const std::vector<std::string> expected = {"10",
+                                               "9",
+                                               "_under",
+                                               "Alpha",
+                                               "ALPHA2",
+                                               "beta",
+                                               "ecru",
+                                               "gamma",
+                                               "Zulu",
+                                               "Z\xC3\xA8"
+                                               "bre",
+                                               "\xC3\x80"
+                                               "B",
+                                               "\xC3\x89"
+                                               "clair",
+                                               "\xC3\x96"
+                                               "tzi",
+                                               "\xD0\xB6\xD0\xB0\xD0\xB1\xD0\xB0",
+                                               "\xD0\x96\xD1\x83\xD0\xBA",
+                                               "\xF0\x9D\x84\x9E",
+                                               "\xEF\xBC\xA1"};
     // NOLINTEND(bugprone-suspicious-missing-comma)
     EXPECT_EQ(Subkeys(Root), expected);
     EXPECT_EQ(GetSubKeyName(HKLM, Root, 17), "");
@@ -251,7 +279,7 @@ TEST_F(RegunitTable, SubkeyNameTooLongForTheBufferReadsEmpty) {
     for (int i = 0; i < 128; ++i) e128 += "\xC3\xA9";
     add(Letters('m', 254, 'x'));  // 255 bytes
     add(Letters('b', 253, 'x'));  // 254 bytes: fits
-    add('y' + e128);          // 129 letters, 257 bytes
+    add('y' + e128);              // 129 letters, 257 bytes
     EXPECT_EQ(GetSubKeyName(HKLM, Root, 0), "a");
     EXPECT_EQ(GetSubKeyName(HKLM, Root, 1), Letters('b', 253, 'x'));
     EXPECT_EQ(GetSubKeyName(HKLM, Root, 2), "");
@@ -319,7 +347,7 @@ TEST_F(RegunitTable, DeleteRegValueRemovesOneValue) {
     EXPECT_FALSE(RegValueExists(HKLM, Config, "ServerName"));
     EXPECT_EQ(ReadRegString(HKLM, Config, "PlayerName"), "Quaker");
     EXPECT_EQ(Subkeys(Root), std::vector<std::string>{"Default settings"});  // the key stays
-    DeleteRegValue(HKLM, Config, "ServerName");  // gone already: nothing happens
+    DeleteRegValue(HKLM, Config, "ServerName");                              // gone already: nothing happens
     DeleteRegValue(HKLM, Root + "\\Missing", "PlayerName");
     EXPECT_EQ(ReadRegString(HKLM, Config, "PlayerName"), "Quaker");
     EXPECT_EQ(Subkeys(Root), std::vector<std::string>{"Default settings"});  // no key was created

@@ -74,9 +74,9 @@ TEST(Configuration, ReadStopsAtTheFirstIndexThatIsNoNumber) {
     const struct {
         const char* value;
         const char* stored;
-    } stored[] = {{"QuakeEXEFile", "quake"}, {"Resolution", " 7"}, {"BitsPerPixel", "-1"}, {"GameType", "2"},
-                  {"PatchSubPath", "ctf"},   {"NOSound", "true"}, {"NOCDAudio", "True"}, {"SoundQuality", "x"},
-                  {"ServerIPAdress", "10.0.0.1"}};
+    } stored[] = {{"QuakeEXEFile", "quake"}, {"Resolution", " 7"},    {"BitsPerPixel", "-1"},
+                  {"GameType", "2"},         {"PatchSubPath", "ctf"}, {"NOSound", "true"},
+                  {"NOCDAudio", "True"},     {"SoundQuality", "x"},   {"ServerIPAdress", "10.0.0.1"}};
     for (const auto& s : stored) WriteRegString(HKEY_LOCAL_MACHINE, Alpha, s.value, s.stored);
 
     kr::Configuration read;
@@ -88,9 +88,9 @@ TEST(Configuration, ReadStopsAtTheFirstIndexThatIsNoNumber) {
         EXPECT_NE(std::string(e.what()).find("\"SoundQuality\" of configuration \"Alpha\""), std::string::npos);
     }
     using V = kr::Value;
-    const std::vector<V> before = {V::QuakeEXEFile, V::Resolution,           V::BitsPerPixel,
-                                   V::GameType,     V::PatchSubPath,         V::AdditionalParameters,
-                                   V::MapsToInclude, V::NOSound,             V::NOCDAudio,
+    const std::vector<V> before = {V::QuakeEXEFile,  V::Resolution,   V::BitsPerPixel,
+                                   V::GameType,      V::PatchSubPath, V::AdditionalParameters,
+                                   V::MapsToInclude, V::NOSound,      V::NOCDAudio,
                                    V::NOJoystick};
     EXPECT_EQ(handed, before);
     EXPECT_EQ(read.Text(V::QuakeEXEFile), "quake");

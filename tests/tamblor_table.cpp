@@ -24,11 +24,25 @@ std::string Key(const std::string& name) { return Root + "\\" + name; }
 // Tamblor's own defaults, written out: a changed default in the program's
 // table fails here.
 const std::pair<const char*, const char*> TamblorsDefaults[] = {
-    {"ServerType", "1"},   {"NumOfPlayers", "5"},    {"ServerName", ""},     {"ServerIPAdress", "192.168.0.1:26000"},
-    {"PlayerName", "Quaker"}, {"PlayerColor1", "3"}, {"PlayerColor2", "4"},   {"MLook", "False"},
-    {"QuakeEXEFile", "QUAKE.EXE"}, {"Resolution", "0"}, {"BitsPerPixel", "0"}, {"GameType", "0"},
-    {"PatchSubPath", ""},  {"AdditionalParameters", ""}, {"MapsToInclude", ""}, {"NOSound", "False"},
-    {"NOCDAudio", "True"}, {"NOJoystick", "True"},   {"SoundQuality", "2"},
+    {"ServerType", "1"},
+    {"NumOfPlayers", "5"},
+    {"ServerName", ""},
+    {"ServerIPAdress", "192.168.0.1:26000"},
+    {"PlayerName", "Quaker"},
+    {"PlayerColor1", "3"},
+    {"PlayerColor2", "4"},
+    {"MLook", "False"},
+    {"QuakeEXEFile", "QUAKE.EXE"},
+    {"Resolution", "0"},
+    {"BitsPerPixel", "0"},
+    {"GameType", "0"},
+    {"PatchSubPath", ""},
+    {"AdditionalParameters", ""},
+    {"MapsToInclude", ""},
+    {"NOSound", "False"},
+    {"NOCDAudio", "True"},
+    {"NOJoystick", "True"},
+    {"SoundQuality", "2"},
 };
 
 void WriteComplete(const std::string& name) {

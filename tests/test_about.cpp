@@ -44,8 +44,8 @@ protected:
         const QPointF at(x, y);
         QMouseEvent press(QEvent::MouseButtonPress, at, Box().Image1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, Box().Image1->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, Box().Image1->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(Box().Image1, &press);
         QApplication::sendEvent(Box().Image1, &release);
     }

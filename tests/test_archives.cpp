@@ -76,8 +76,8 @@ TEST(ZipArchives, APk3AmongAFoldersPaksAndLooseMaps) {
     kr::test::WriteBytes(game / "id1/maps/loose.bsp", Map("Loose"));
     kr::test::WriteBytes(game / "id1/maps/e1m2.bsp", Map("Loose e1m2"));
     kr::test::WriteBytes(game / "id1/extras.pk3", Pk3Bytes({{"maps/e1m1.bsp", Map("From the pk3")},
-                                                           {"maps/e1m2.bsp", Map("Pk3 e1m2")},
-                                                           {"maps/q1dm17.bsp", Map("The Longest Yard")}}));
+                                                            {"maps/e1m2.bsp", Map("Pk3 e1m2")},
+                                                            {"maps/q1dm17.bsp", Map("The Longest Yard")}}));
     kr::test::WriteBytes(game / "id1/broken.pk3", "PK broken");
     std::vector<std::string> rows;
     for (const kr::GameMap& map : kr::ListGameMaps(game.string(), std::nullopt).maps)

@@ -66,14 +66,14 @@ TEST(ButtonsCodec, ExactOffsetsOfARecord) {
     const std::string bytes = kr::EncodeButtons(Sample());
     const std::size_t r = 2 * kr::ProgramButtonSize;
     EXPECT_EQ(bytes.substr(r, 4), std::string("\x04\x03\x02\x01", 4));  // IconIndex little-endian
-    EXPECT_EQ(bytes[r + 4], 6);                                          // Description length
+    EXPECT_EQ(bytes[r + 4], 6);                                         // Description length
     EXPECT_EQ(bytes.substr(r + 5, 6), "Editor");
-    EXPECT_EQ(bytes[r + 11], 0);                                         // unused bytes are zero
+    EXPECT_EQ(bytes[r + 11], 0);  // unused bytes are zero
     EXPECT_EQ(bytes[r + 55], 23);
     EXPECT_EQ(bytes.substr(r + 56, 23), "/usr/share/icons/ed.png");
     EXPECT_EQ(bytes[r + 311], 14);
     EXPECT_EQ(bytes.substr(r + 312, 14), "/usr/bin/gedit");
-    EXPECT_EQ(bytes[r + 567], 1);                                        // Active, the last byte
+    EXPECT_EQ(bytes[r + 567], 1);  // Active, the last byte
     EXPECT_EQ(bytes.substr(4 * kr::ProgramButtonSize, 4), std::string("\xFF\xFF\xFF\xFF", 4));
     EXPECT_EQ(bytes[4 * kr::ProgramButtonSize + 567], 0);
     EXPECT_EQ(bytes.substr(kr::ProgramButtonSize, kr::ProgramButtonSize), std::string(568, '\0'));
@@ -81,7 +81,7 @@ TEST(ButtonsCodec, ExactOffsetsOfARecord) {
 
 TEST(ButtonsCodec, LengthBytesBeyondTheFieldAreClamped) {
     std::string bytes(kr::ButtonsFileSize, 'z');
-    bytes[4] = static_cast<char>(200);        // Description claims 200 bytes
+    bytes[4] = static_cast<char>(200);  // Description claims 200 bytes
     bytes[55] = static_cast<char>(255);
     bytes[311] = static_cast<char>(0);
     const ProgramButton button = kr::DecodeButtons(bytes)[0];

@@ -77,9 +77,29 @@ const std::string kOddName = "Server \xc3\x9cn\xc3\xaf $HOME 'x' (a;b)";
 const std::string kDeathmatchLine =
     "quake -nocdaudio -nosound -game ctf -width 1024 -height 768 -bpp 16 +connect quake.example.org -udpport 26001 "
     "+exec kr.cfg +map dm4 -heapsize 32000 +skill \"3\"";
-const std::vector<std::string> kDeathmatchWords = {
-    "quake", "-nocdaudio", "-nosound", "-game", "ctf", "-width", "1024", "-height", "768", "-bpp", "16", "+connect",
-    "quake.example.org", "-udpport", "26001", "+exec", "kr.cfg", "+map", "dm4", "-heapsize", "32000", "+skill", "3"};
+const std::vector<std::string> kDeathmatchWords = {"quake",
+                                                   "-nocdaudio",
+                                                   "-nosound",
+                                                   "-game",
+                                                   "ctf",
+                                                   "-width",
+                                                   "1024",
+                                                   "-height",
+                                                   "768",
+                                                   "-bpp",
+                                                   "16",
+                                                   "+connect",
+                                                   "quake.example.org",
+                                                   "-udpport",
+                                                   "26001",
+                                                   "+exec",
+                                                   "kr.cfg",
+                                                   "+map",
+                                                   "dm4",
+                                                   "-heapsize",
+                                                   "32000",
+                                                   "+skill",
+                                                   "3"};
 
 class Commands : public ::testing::Test {
 public:
@@ -110,29 +130,30 @@ public:
         WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "1");
         WriteConfig("Default settings", FirstStartValues());
         WriteConfig(kDeathmatch, With(FirstStartValues(), {{"GameType", "1"},
-                                                   {"ServerIPAdress", "quake.example.org:26001"},
-                                                   {"NOSound", "True"},
-                                                   {"NOCDAudio", "True"},
-                                                   {"PatchSubPath", "ctf"},
-                                                   {"AdditionalParameters", "-heapsize 32000 +skill \"3\""},
-                                                   {"MapsToInclude", "dm4"},
-                                                   {"Resolution", "7"},
-                                                   {"BitsPerPixel", "1"}}));
+                                                           {"ServerIPAdress", "quake.example.org:26001"},
+                                                           {"NOSound", "True"},
+                                                           {"NOCDAudio", "True"},
+                                                           {"PatchSubPath", "ctf"},
+                                                           {"AdditionalParameters", "-heapsize 32000 +skill \"3\""},
+                                                           {"MapsToInclude", "dm4"},
+                                                           {"Resolution", "7"},
+                                                           {"BitsPerPixel", "1"}}));
         WriteConfig(kOddName, With(FirstStartValues(), {{"GameType", "2"},
-                                                {"ServerType", "0"},
-                                                {"NumOfPlayers", "14"},
-                                                {"NOJoystick", "True"},
-                                                {"SoundQuality", "3"},
-                                                {"Resolution", "5"},
-                                                {"BitsPerPixel", "2"},
-                                                {"MapsToInclude", ""}}));
+                                                        {"ServerType", "0"},
+                                                        {"NumOfPlayers", "14"},
+                                                        {"NOJoystick", "True"},
+                                                        {"SoundQuality", "3"},
+                                                        {"Resolution", "5"},
+                                                        {"BitsPerPixel", "2"},
+                                                        {"MapsToInclude", ""}}));
         WriteConfig("client without dot", With(FirstStartValues(), {{"GameType", "1"},
-                                                            {"ServerIPAdress", "server:2600123"},
-                                                            {"SoundQuality", "0"},
-                                                            {"PatchSubPath", "my mod"}}));
+                                                                    {"ServerIPAdress", "server:2600123"},
+                                                                    {"SoundQuality", "0"},
+                                                                    {"PatchSubPath", "my mod"}}));
         // Indexes outside their lists: no game type; a server without its type and count.
         WriteConfig("odd indexes", With(FirstStartValues(), {{"GameType", "7"}, {"ServerType", "9"}}));
-        WriteConfig("server odd", With(FirstStartValues(), {{"GameType", "2"}, {"ServerType", "9"}, {"NumOfPlayers", "-1"}}));
+        WriteConfig("server odd",
+                    With(FirstStartValues(), {{"GameType", "2"}, {"ServerType", "9"}, {"NumOfPlayers", "-1"}}));
     }
 
     std::vector<std::string> StoredNames() {
@@ -168,7 +189,8 @@ TEST_F(Commands, ListShowsTheNamesInTheStoresOrderAndMarksTheSelected) {
                      "  Default settings\n"
                      "  odd indexes\n"
                      "  server odd\n"
-                     "  " + kOddName + "\n");
+                     "  " +
+                         kOddName + "\n");
 }
 
 // Every configuration composed both ways: by --print-command, and by the main
@@ -238,17 +260,23 @@ TEST_F(Commands, BadUseSaysWhyInOneLineAndChangesNothing) {
         {"a missing name", {"--launch"}, {}, 2, {"launch"}},
         {"no number",
          {"--print-command", "Default settings"},
-         [](Commands&) { WriteConfig("Default settings", {{"Resolution", "abc"}}); },
+         [](Commands&) {
+             WriteConfig("Default settings", {{"Resolution", "abc"}});
+         },
          1,
          {"\"Resolution\"", "'abc'", "Default settings"}},
         {"no number, launched",
          {"--launch", "Default settings"},
-         [](Commands&) { WriteConfig("Default settings", {{"PlayerColor2", ""}}); },
+         [](Commands&) {
+             WriteConfig("Default settings", {{"PlayerColor2", ""}});
+         },
          1,
          {"\"PlayerColor2\"", "missing"}},
         {"an index outside the list",
          {"--launch", "Default settings"},
-         [](Commands&) { WriteConfig("Default settings", {{"SoundQuality", "12"}}); },
+         [](Commands&) {
+             WriteConfig("Default settings", {{"SoundQuality", "12"}});
+         },
          1,
          {"\"SoundQuality\"", "'12'", "none of its choices"}},
         {"a selection that is no number",
@@ -265,7 +293,9 @@ TEST_F(Commands, BadUseSaysWhyInOneLineAndChangesNothing) {
          {"game directory", "no longer exists"}},
         {"the executable gone",
          {"--launch", "Default settings"},
-         [](Commands&) { WriteConfig("Default settings", {{"QuakeEXEFile", "winquake"}}); },
+         [](Commands&) {
+             WriteConfig("Default settings", {{"QuakeEXEFile", "winquake"}});
+         },
          1,
          {"\"winquake\"", "no longer exists"}},
     };
@@ -299,10 +329,11 @@ TEST_F(Commands, WithoutSettingsOrWithADamagedStoreNothingIsDone) {
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.out, "No entries found in registry. Run Kestrune to create new.\n");
 
-    const std::string damaged = "This is no settings file, only words that fill the room of a file header." +
-                                std::string(200, 'x');
+    const std::string damaged =
+        "This is no settings file, only words that fill the room of a file header." + std::string(200, 'x');
     kr::test::WriteBytes(home.StoreFile(), damaged);
-    for (const auto& args : std::vector<std::vector<std::string>>{{"--list"}, {"--print-command", "Default settings"}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--list"}, {"--print-command", "Default settings"}}) {
         const Result r = Kestrune(args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -332,8 +363,8 @@ TEST_F(Commands, LaunchAndShortcutStartAnEngineOfTheSystemOrAProgramByItsFullPat
     WriteConfig("System engine", With(FirstStartValues(), {{"QuakeEXEFile", "quakespasm"}}));
     WriteConfig("Full path", With(FirstStartValues(), {{"QuakeEXEFile", fullPath.string()}}));
     CloseStore();
-    const std::vector<std::string> options = {"-sspeed", "11025", "-width", "320", "-height", "200",
-                                              "-bpp",    "8",     "+exec",  "kr.cfg", "+map", "start"};
+    const std::vector<std::string> options = {"-sspeed", "11025", "-width", "320",    "-height", "200",
+                                              "-bpp",    "8",     "+exec",  "kr.cfg", "+map",    "start"};
     const auto expectStarted = [&](const std::string& program) {
         std::vector<std::string> lines = WaitForLines(record, 2 + options.size());
         ASSERT_EQ(lines.size(), 2 + options.size());
@@ -342,8 +373,8 @@ TEST_F(Commands, LaunchAndShortcutStartAnEngineOfTheSystemOrAProgramByItsFullPat
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), options);
         fs::remove(record);
     };
-    for (const auto& [name, program] : {std::pair{"System engine", std::string("quakespasm")},
-                                        std::pair{"Full path", fullPath.string()}}) {
+    for (const auto& [name, program] :
+         {std::pair{"System engine", std::string("quakespasm")}, std::pair{"Full path", fullPath.string()}}) {
         SCOPED_TRACE(name);
         const Result r = Kestrune({"--launch", name});
         EXPECT_EQ(r.status, 0) << r.err;
@@ -353,8 +384,8 @@ TEST_F(Commands, LaunchAndShortcutStartAnEngineOfTheSystemOrAProgramByItsFullPat
 
     const QString gio = QStandardPaths::findExecutable("gio");
     if (gio.isEmpty()) GTEST_SKIP() << "gio missing (scripts/deps.sh installs libglib2.0-bin)";
-    for (const auto& [name, program] : {std::pair{"System engine", std::string("quakespasm")},
-                                        std::pair{"Full path", fullPath.string()}}) {
+    for (const auto& [name, program] :
+         {std::pair{"System engine", std::string("quakespasm")}, std::pair{"Full path", fullPath.string()}}) {
         SCOPED_TRACE(name);
         ASSERT_EQ(Kestrune({"--create-shortcut", name}).status, 0);
         const Result launched = RunProgram(gio, {"launch", (applications / kr::ShortcutFileName(name)).string()});
@@ -421,8 +452,8 @@ TEST_F(Commands, ShortcutsOfUnusualNamesAreValidAndLaunch) {
     WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
     std::string japanese;
     for (int i = 0; i < 29; ++i) japanese += "\xe6\x97\xa5";
-    const std::vector<std::string> names = {std::string("ctl \x01 del \x7f esc \x1b bel \x07"),
-                                            std::string(200, 'q'), japanese};
+    const std::vector<std::string> names = {std::string("ctl \x01 del \x7f esc \x1b bel \x07"), std::string(200, 'q'),
+                                            japanese};
     for (std::size_t i = 0; i < names.size(); ++i)
         WriteConfig(names[i], With(FirstStartValues(), {{"MapsToInclude", "e1m" + std::to_string(i + 1)}}));
     CloseStore();
@@ -596,8 +627,8 @@ TEST(CommandHelp, CommandsLoadNoLibraryOfTheWindows) {
         const std::string loaded = process.readAllStandardError().toStdString();
         EXPECT_NE(loaded.find("libQt6Core.so"), std::string::npos) << loaded;
         EXPECT_NE(loaded.find("libsqlite3.so"), std::string::npos) << loaded;
-        for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6Svg", "libGL", "libEGL", "libX11", "libxcb",
-                                    "-windows.so"})
+        for (const char* library :
+             {"libQt6Gui", "libQt6Widgets", "libQt6Svg", "libGL", "libEGL", "libX11", "libxcb", "-windows.so"})
             EXPECT_EQ(loaded.find(library), std::string::npos) << program.toStdString() << " loads " << library;
     }
 }

@@ -57,7 +57,8 @@ TEST(Composer, TableOfConfigurations) {
     };
     const Case cases[] = {
         {"client", [](CommandInputs& in) { in.GameType = 1; },
-         "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +connect 192.168.0.1 -udpport 26000 +exec kr.cfg +map start"},
+         "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +connect 192.168.0.1 -udpport 26000 +exec kr.cfg +map "
+         "start"},
         {"server listen 8", [](CommandInputs& in) { in.GameType = 2; },
          "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 -listen 8 +exec kr.cfg +map start"},
         {"server dedicated 16",
@@ -108,15 +109,15 @@ TEST(Composer, ClientBranchEdgeCases) {
         {"192.168.0.1:26000", " +connect 192.168.0.1 -udpport 26000"},
         {"192.168.0.1", " +connect 192.168.0.1"},
         {"192.168.0.1:", " +connect 192.168.0.1"},
-        {"server:26001", " +connect  -udpport 26001"},        // dotless host dropped, port kept
+        {"server:26001", " +connect  -udpport 26001"},  // dotless host dropped, port kept
         {"", " +connect "},
         {":26000", " +connect  -udpport 26000"},
         {"1.2.3.4", " +connect 1.2.3.4"},
-        {"host:1.2.3", " +connect  -udpport 1.2.3"},           // a dot after the colon saves nothing
+        {"host:1.2.3", " +connect  -udpport 1.2.3"},  // a dot after the colon saves nothing
         {"quake.example.org:2600012", " +connect quake.example.org -udpport 26000"},  // port cut to 5
-        {"abcdefghij.klmnopqrstuvwxyz", " +connect abcdefghij.klmnopqr"},  // host cut to 19
-        {"abcdefghijklmnopqrs.t:1", " +connect  -udpport 1"},  // the dot lies beyond the cut
-        {"a.b:c:d", " +connect a.b -udpport c:d"},             // the first colon splits
+        {"abcdefghij.klmnopqrstuvwxyz", " +connect abcdefghij.klmnopqr"},             // host cut to 19
+        {"abcdefghijklmnopqrs.t:1", " +connect  -udpport 1"},                         // the dot lies beyond the cut
+        {"a.b:c:d", " +connect a.b -udpport c:d"},                                    // the first colon splits
     };
     for (const Case& c : cases) EXPECT_EQ(ClientOptions(c.ip), c.options) << c.ip;
 }
@@ -128,7 +129,12 @@ TEST(Composer, ComboWithoutSelectionThrowsAndKeepsWhatWasAppended) {
         const char* partial;
     };
     const Case cases[] = {
-        {"sound quality", [](CommandInputs& in) { in.NoCD = true; in.SndQuality = ""; }, "QUAKE.EXE -nocdaudio"},
+        {"sound quality",
+         [](CommandInputs& in) {
+             in.NoCD = true;
+             in.SndQuality = "";
+         },
+         "QUAKE.EXE -nocdaudio"},
         {"resolution", [](CommandInputs& in) { in.ResSelect = ""; }, "QUAKE.EXE -sspeed 11025"},
         {"bits per pixel", [](CommandInputs& in) { in.BPPSelect = ""; },
          "QUAKE.EXE -sspeed 11025 -width 320 -height 200"},

@@ -203,15 +203,24 @@ std::string Key(const std::string& name) { return RootKeyPath + "\\" + name; }
 // A complete configuration whose every text carries its name.
 Values Config(const std::string& name, int n) {
     const std::string i = std::to_string(n);
-    return {{"ServerType", "0"},          {"NumOfPlayers", i},
-            {"ServerName", name + " host"}, {"ServerIPAdress", "10.0.0." + i + ":2600" + i},
-            {"PlayerName", name + " player"}, {"PlayerColor1", i},
-            {"PlayerColor2", "1"},        {"MLook", n % 2 ? "True" : "False"},
-            {"QuakeEXEFile", "quake"},    {"Resolution", i},
-            {"BitsPerPixel", "1"},        {"GameType", "0"},
-            {"PatchSubPath", name + "-patch"}, {"AdditionalParameters", "-" + name},
-            {"MapsToInclude", "e1m" + i}, {"NOSound", "False"},
-            {"NOCDAudio", n % 2 ? "True" : "False"}, {"NOJoystick", "False"},
+    return {{"ServerType", "0"},
+            {"NumOfPlayers", i},
+            {"ServerName", name + " host"},
+            {"ServerIPAdress", "10.0.0." + i + ":2600" + i},
+            {"PlayerName", name + " player"},
+            {"PlayerColor1", i},
+            {"PlayerColor2", "1"},
+            {"MLook", n % 2 ? "True" : "False"},
+            {"QuakeEXEFile", "quake"},
+            {"Resolution", i},
+            {"BitsPerPixel", "1"},
+            {"GameType", "0"},
+            {"PatchSubPath", name + "-patch"},
+            {"AdditionalParameters", "-" + name},
+            {"MapsToInclude", "e1m" + i},
+            {"NOSound", "False"},
+            {"NOCDAudio", n % 2 ? "True" : "False"},
+            {"NOJoystick", "False"},
             {"SoundQuality", "2"}};
 }
 
@@ -255,10 +264,18 @@ std::function<int(QDialog&)> NameDialog(const std::string& caption, const std::s
         dialog.show();
         dialog.ConfigName->setText(QString::fromStdString(typed));
         switch (press) {
-        case Press::Ok: dialog.Button1->click(); break;
-        case Press::Enter: PressKey(dialog.ConfigName, Qt::Key_Return); break;
-        case Press::Cancel: dialog.Button2->click(); break;
-        case Press::CloseBox: dialog.close(); break;
+        case Press::Ok:
+            dialog.Button1->click();
+            break;
+        case Press::Enter:
+            PressKey(dialog.ConfigName, Qt::Key_Return);
+            break;
+        case Press::Cancel:
+            dialog.Button2->click();
+            break;
+        case Press::CloseBox:
+            dialog.close();
+            break;
         }
         dialog.hide();  // a refused name keeps it open; the next test step closes it
         return dialog.result();
@@ -401,15 +418,24 @@ TEST_F(Configurations, NewTakesOverWhatTheDefaultsLeaveAndAppendsTheEntrySelecte
     EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Beta", "Gamma", "Alpha"}));
     EXPECT_EQ(form.ConfigSelect->currentIndex(), 2);
     EXPECT_EQ(State().ConfigKeyPath, Key("Alpha"));
-    const Values expected = {{"ServerType", "1"},           {"NumOfPlayers", "3"},
-                             {"ServerName", "edited host"}, {"ServerIPAdress", "192.168.0.1:26000"},
-                             {"PlayerName", "Quaker"},      {"PlayerColor1", "0"},
-                             {"PlayerColor2", "0"},         {"MLook", "False"},
-                             {"QuakeEXEFile", "quake"},     {"Resolution", "0"},
-                             {"BitsPerPixel", "0"},         {"GameType", "0"},
-                             {"PatchSubPath", "edited-patch"}, {"AdditionalParameters", "-edited"},
-                             {"MapsToInclude", "start"},    {"NOSound", "False"},
-                             {"NOCDAudio", "True"},         {"NOJoystick", "True"},
+    const Values expected = {{"ServerType", "1"},
+                             {"NumOfPlayers", "3"},
+                             {"ServerName", "edited host"},
+                             {"ServerIPAdress", "192.168.0.1:26000"},
+                             {"PlayerName", "Quaker"},
+                             {"PlayerColor1", "0"},
+                             {"PlayerColor2", "0"},
+                             {"MLook", "False"},
+                             {"QuakeEXEFile", "quake"},
+                             {"Resolution", "0"},
+                             {"BitsPerPixel", "0"},
+                             {"GameType", "0"},
+                             {"PatchSubPath", "edited-patch"},
+                             {"AdditionalParameters", "-edited"},
+                             {"MapsToInclude", "start"},
+                             {"NOSound", "False"},
+                             {"NOCDAudio", "True"},
+                             {"NOJoystick", "True"},
                              {"SoundQuality", "1"}};
     EXPECT_EQ(ReadConfig("Alpha"), expected);
     EXPECT_EQ(Shown(), expected);  // the controls were not reloaded from anywhere
@@ -515,14 +541,21 @@ TEST_F(Configurations, DeletingAnotherEntryStoresWhereTheFirstEntryStandsInTheRe
 // New "éclair" would write into "Éclair", and a Rename of "Été" to "été"
 // would save into its own key and then delete it.
 TEST_F(Configurations, ExistingNamesAreRefusedForNewAndRenameInAnyLetterCase) {
-    Seed({"Alpha", "new configuration", "\xc3\x89" "clair", "\xc3\x89t\xc3\xa9"}, 3);  // Éclair, Été
+    Seed({"Alpha", "new configuration",
+          "\xc3\x89"
+          "clair",
+          "\xc3\x89t\xc3\xa9"},
+         3);  // Éclair, Été
     TMainForm& form = Start();
     ASSERT_EQ(Selected(), "\xc3\x89t\xc3\xa9");
     const auto before = Tree();
     const std::string exists = kExists;
     // New with the proposed name, which exists, and names in another letter
     // case; Rename with the name unchanged and in another case.
-    for (const char* typed : {"new configuration", "aLPHA", "\xc3\xa9" "clair", "\xc3\xa9T\xc3\x89"}) {
+    for (const char* typed : {"new configuration", "aLPHA",
+                              "\xc3\xa9"
+                              "clair",
+                              "\xc3\xa9T\xc3\x89"}) {
         prompts.ExpectModal("EditConfig", RefusedName(typed)).ExpectMessage(exists);
         form.SpeedButton3->click();
     }
@@ -532,7 +565,9 @@ TEST_F(Configurations, ExistingNamesAreRefusedForNewAndRenameInAnyLetterCase) {
     }
     EXPECT_TRUE(prompts.Done());
     EXPECT_EQ(Tree(), before);
-    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "new configuration", "\xc3\x89" "clair",
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "new configuration",
+                                                                  "\xc3\x89"
+                                                                  "clair",
                                                                   "\xc3\x89t\xc3\xa9"}));
 }
 
@@ -540,7 +575,8 @@ TEST_F(Configurations, EnterActsAsOkAndCancelOrTheCloseBoxCreateNothing) {
     Seed({"Alpha"}, 0);
     TMainForm& form = Start();
 
-    prompts.ExpectModal("EditConfig", NameDialog("Create new configuration", "new configuration", "Beta", Press::Enter));
+    prompts.ExpectModal("EditConfig",
+                        NameDialog("Create new configuration", "new configuration", "Beta", Press::Enter));
     form.SpeedButton3->click();
     ASSERT_TRUE(prompts.Done());
     EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "Beta"}));
@@ -676,7 +712,8 @@ TEST_F(Configurations, NewThatFailsPartwayIsUndone) {
         const auto before = Tree();
         c.breakIt(home);
 
-        prompts.ExpectModal("EditConfig", NameDialog("Create new configuration", "new configuration", "Alpha", Press::Ok))
+        prompts
+            .ExpectModal("EditConfig", NameDialog("Create new configuration", "new configuration", "Alpha", Press::Ok))
             .ExpectError();
         form.SpeedButton3->click();
         ASSERT_TRUE(prompts.Done());

@@ -27,7 +27,10 @@ TEST(DesktopEntry, QuotesExecArgumentsAsTheDesktopEntryFormatRequires) {
         {"a;b|c&d", "\"a;b|c&d\""},
         {"<x>~#*?()", "\"<x>~#*?()\""},
         {"tab\there", "\"tab\there\""},
-        {"\xc3\x9c" "bung", "\xc3\x9c" "bung"},  // non-ASCII letters need nothing
+        {"\xc3\x9c"
+         "bung",
+         "\xc3\x9c"
+         "bung"},  // non-ASCII letters need nothing
         {"=,:.-_+@", "=,:.-_+@"},
     };
     for (const auto& c : cases) EXPECT_EQ(kr::QuoteExecArgument(c.argument), c.quoted) << c.argument;
@@ -106,7 +109,11 @@ TEST(DesktopEntry, LongNamesGiveShortFileNames) {
 // Control characters may not stand in a desktop entry's texts: the name shows
 // them escaped, and --launch finds the configuration by that form.
 TEST(DesktopEntry, ControlCharactersAreShownEscapedAndStillLaunch) {
-    const std::string name = std::string("a\x01" "b\x7f" "c\x1b" "d\x07") + "e\tf";
+    const std::string name = std::string("a\x01"
+                                         "b\x7f"
+                                         "c\x1b"
+                                         "d\x07") +
+                             "e\tf";
     EXPECT_EQ(kr::ShownControlCharacters(name), "a\\x01b\\x7fc\\x1bd\\x07e\\x09f");
     const std::string entry = kr::ShortcutEntry("/usr/bin/kestrune", name);
     for (const char c : entry) {
@@ -121,9 +128,7 @@ TEST(DesktopEntry, ControlCharactersAreShownEscapedAndStillLaunch) {
         std::string argument;
         std::string found;
     } cases[] = {
-        {"PLAIN", "plain"},
-        {name, name},
-        {kr::ShownControlCharacters(name), name},
+        {"PLAIN", "plain"},     {name, name}, {kr::ShownControlCharacters(name), name},
         {"a\\x01b", "a\\x01b"},  // a name that is itself written so is found first
         {"a\\x02b", ""},
     };
@@ -135,9 +140,16 @@ TEST(DesktopEntry, TellsValidUtf8) {
         std::string text;
         bool valid;
     } cases[] = {
-        {"plain", true},           {"\xc3\xa9t\xc3\xa9", true}, {"\xe2\x82\xac", true}, {"\xf0\x9f\x8e\xae", true},
-        {"\xc3", false},           {"\xff", false},             {"\xc0\xaf", false},    {"\xed\xa0\x80", false},
-        {"\xf4\x90\x80\x80", false}, {"\xe2\x28\xa1", false},
+        {"plain", true},
+        {"\xc3\xa9t\xc3\xa9", true},
+        {"\xe2\x82\xac", true},
+        {"\xf0\x9f\x8e\xae", true},
+        {"\xc3", false},
+        {"\xff", false},
+        {"\xc0\xaf", false},
+        {"\xed\xa0\x80", false},
+        {"\xf4\x90\x80\x80", false},
+        {"\xe2\x28\xa1", false},
     };
     for (const auto& c : cases) EXPECT_EQ(kr::IsUtf8(c.text), c.valid) << c.text;
 }

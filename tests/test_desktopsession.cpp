@@ -70,7 +70,9 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
     return done();
 }
 
-void Pause(int ms) { WaitFor([] { return false; }, ms); }
+void Pause(int ms) {
+    WaitFor([] { return false; }, ms);
+}
 
 bool Exposed(QWidget* window, int ms) {
     return WaitFor([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, ms);
@@ -80,7 +82,8 @@ std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
 
 // A value of a desktop entry's source in data/.
 std::string EntryValue(const std::string& app, const std::string& key) {
-    const std::string text = kr::test::ReadBytes(fs::path(KR_SOURCE_DIR) / "data" / ("net.ondrevik." + app + ".desktop.in"));
+    const std::string text =
+        kr::test::ReadBytes(fs::path(KR_SOURCE_DIR) / "data" / ("net.ondrevik." + app + ".desktop.in"));
     const std::size_t at = text.find("\n" + key + "=");
     if (at == std::string::npos) return {};
     const std::size_t start = at + key.size() + 2;
@@ -151,12 +154,11 @@ TEST_F(WaylandSession, FirstStartDialogsMinimiseAndTheProgramItself) {
         << prompts.Pending() << " prompts of the first start did not come";
     EXPECT_TRUE(kr::State().SettingsReady);
     EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir), game.string());
-    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath("Default settings"), "QuakeEXEFile"),
-              "quake");
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath("Default settings"), "QuakeEXEFile"), "quake");
 
     // Every dialog opens, where the compositor puts it.
     const kr::LauncherForms& forms = kr::Forms();
-    const std::vector<QWidget*> dialogs = {forms.ChooseDir, forms.AboutForm, forms.ServerConfig, forms.ClientForm,
+    const std::vector<QWidget*> dialogs = {forms.ChooseDir,  forms.AboutForm, forms.ServerConfig, forms.ClientForm,
                                            forms.MapChoose,  forms.TXTView,   forms.EditButtons,  forms.Player,
                                            forms.EditConfig, forms.NormalGame};
     for (QWidget* dialog : dialogs) {
@@ -199,8 +201,7 @@ TEST_F(WaylandSession, FirstStartDialogsMinimiseAndTheProgramItself) {
     first.setProcessEnvironment(environment);
     first.start(KR_KESTRUNE, {});
     ASSERT_TRUE(first.waitForStarted());
-    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(socket) || first.state() == QProcess::NotRunning; },
-                                20000))
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(socket) || first.state() == QProcess::NotRunning; }, 20000))
         << "Kestrune did not take its socket";
     Pause(1000);
     const auto logText = [&log] {

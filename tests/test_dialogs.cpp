@@ -192,7 +192,8 @@ std::vector<std::string> Clipped(QWidget* window) {
         if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
             const QRect room = label->contentsRect();
             if (label->wordWrap()) {
-                if (label->heightForWidth(label->width()) > label->height()) found.push_back(Describe(label, "lines cut"));
+                if (label->heightForWidth(label->width()) > label->height())
+                    found.push_back(Describe(label, "lines cut"));
                 for (const QString& word : label->text().split(' '))
                     if (metrics.horizontalAdvance(word) > room.width()) found.push_back(Describe(label, "word cut"));
             } else if (metrics.horizontalAdvance(label->text()) > room.width() || metrics.height() > room.height()) {

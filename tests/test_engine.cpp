@@ -473,8 +473,8 @@ namespace {
 // the pak that holds it ("path" in the script prints the search path). The
 // test data has no game code, so the map itself then stops on progs.dat.
 TEST_F(SystemEngine, AMapPickedFromAPakIsTheOneTheEngineIsAskedFor) {
-    const std::string map = kr::test::MapBytes(kr::test::Entities("The Pumping Station"),
-                                               kr::test::BspVersion::Bsp29, 40 * 1024);
+    const std::string map =
+        kr::test::MapBytes(kr::test::Entities("The Pumping Station"), kr::test::BspVersion::Bsp29, 40 * 1024);
     kr::test::WriteBytes(game_ / "mypatch/pak0.pak",
                          kr::test::PakBytes({{"maps/pump1.bsp", map}, {"maps/pump2.bsp", map}}));
     kr::test::Type(kr::Forms().MainForm->PatchPath, "mypatch");

@@ -42,11 +42,11 @@ TEST(Engines, FoundByCommandNameInTheFirstFolderThatHoldsThem) {
     kr::test::TempHome home;
     const fs::path a = home.Dir("a"), b = home.Dir("b"), locked = home.Dir("locked");
     MakeFile(a / "vkquake", true);
-    MakeFile(a / "quakespasm");                 // no execute bit: not this one
-    MakeFile(b / "quakespasm", true);           // ... but this one
-    MakeFile(b / "vkquake", true);              // shadowed by a/vkquake
-    MakeFile(b / "QuakeSpasm-old", true);       // not a known name
-    fs::create_directories(a / "ironwail");     // a folder is no program
+    MakeFile(a / "quakespasm");                         // no execute bit: not this one
+    MakeFile(b / "quakespasm", true);                   // ... but this one
+    MakeFile(b / "vkquake", true);                      // shadowed by a/vkquake
+    MakeFile(b / "QuakeSpasm-old", true);               // not a known name
+    fs::create_directories(a / "ironwail");             // a folder is no program
     fs::create_symlink("/nowhere/fteqw", a / "fteqw");  // a dangling link
     fs::create_symlink(b / "quakespasm", b / "darkplaces");
     MakeFile(locked / "ezquake", true);
@@ -54,7 +54,8 @@ TEST(Engines, FoundByCommandNameInTheFirstFolderThatHoldsThem) {
 
     const std::vector<std::string> dirs = {(home.Root() / "missing").string(), "", a.string(), locked.string(),
                                            b.string()};
-    const std::vector<Engine> expected = {{"quakespasm", b.string()}, {"vkquake", a.string()},
+    const std::vector<Engine> expected = {{"quakespasm", b.string()},
+                                          {"vkquake", a.string()},
                                           {"darkplaces", b.string()}};
     if (::geteuid() == 0) {  // root searches the locked folder all the same
         auto withLocked = expected;
@@ -79,11 +80,16 @@ TEST(Engines, FoundByCommandNameInTheFirstFolderThatHoldsThem) {
 // found by the executable's file name.
 TEST(Engines, TheEnginesOwnFolders) {
     const std::pair<const char*, const char*> cases[] = {
-        {"quakespasm", ".quakespasm"},     {"/usr/games/quakespasm", ".quakespasm"},
-        {"vkquake", ".vkquake"},           {"/opt/vkquake-1.30/vkquake", ".vkquake"},
-        {"darkplaces", ""},                {"fteqw", ""},
-        {"quake", ""},                     {"QUAKESPASM", ""},  // another program on Linux
-        {"quakespasm.sh", ""},             {"", ""},
+        {"quakespasm", ".quakespasm"},
+        {"/usr/games/quakespasm", ".quakespasm"},
+        {"vkquake", ".vkquake"},
+        {"/opt/vkquake-1.30/vkquake", ".vkquake"},
+        {"darkplaces", ""},
+        {"fteqw", ""},
+        {"quake", ""},
+        {"QUAKESPASM", ""},  // another program on Linux
+        {"quakespasm.sh", ""},
+        {"", ""},
     };
     for (const auto& [exe, folder] : cases) EXPECT_EQ(EngineUserFolder(exe), folder) << exe;
 }
@@ -103,8 +109,8 @@ TEST(Engines, DataFolderPassesWhenAnEngineIsInstalled) {
     const fs::path data = home.Dir("Quake Data");
     MakeFile(data / "Id1" / "PAK0.PAK");
     const fs::path fileAndDir = home.Dir("file-and-dir");
-    MakeFile(fileAndDir / "id1");                      // a file of that name first ...
-    fs::create_directories(fileAndDir / "ID1");        // ... then the folder
+    MakeFile(fileAndDir / "id1");                // a file of that name first ...
+    fs::create_directories(fileAndDir / "ID1");  // ... then the folder
     const fs::path danglingId1 = home.Dir("dangling");
     fs::create_symlink("/nowhere/id1", danglingId1 / "id1");
     const fs::path linkedId1 = home.Dir("linked");
@@ -117,8 +123,8 @@ TEST(Engines, DataFolderPassesWhenAnEngineIsInstalled) {
         bool withoutEngine, withEngine;
     };
     const Case cases[] = {
-        {data, false, true},        {fileAndDir, false, true}, {linkedId1, false, true},
-        {danglingId1, false, false}, {fileId1, false, false},  {home.Root() / "missing", false, false},
+        {data, false, true},         {fileAndDir, false, true}, {linkedId1, false, true},
+        {danglingId1, false, false}, {fileId1, false, false},   {home.Root() / "missing", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HoldsGameData(c.dir.string()), c.withEngine) << c.dir;

@@ -132,8 +132,8 @@ TEST(ColourItems, BackgroundDecisionAndSwatch) {
     struct Case {
         bool selected, focused, background;
     };
-    for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false},
-                         Case{true, true, true}}) {
+    for (const Case c :
+         {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}, Case{true, true, true}}) {
         QImage image(120, 13, QImage::Format_RGB32);
         image.fill(untouched);
         {
@@ -162,9 +162,15 @@ TEST_F(GameDialogs, WindowsCaptionsSizesAndTabOrder) {
         std::vector<const char*> tabs;
     };
     const Case cases[] = {
-        {&player, "Player", "Player Properities", {298, 185},
+        {&player,
+         "Player",
+         "Player Properities",
+         {298, 185},
          {"Playername", "PlayerColor1", "PlayerColor2", "MLook", "Button1", "Button2", "Button3"}},
-        {&server, "ServerConfig", "Server Setup", {153, 179},
+        {&server,
+         "ServerConfig",
+         "Server Setup",
+         {153, 179},
          {"ServerType", "NumOfPlayers", "Button1", "Button2", "Servername", "Button3"}},
         {&client, "ClientForm", "Setup Client Game", {264, 126}, {"Button1", "Button2", "IpEdit", "Button3"}},
         {&normal, "NormalGame", "Setup Normal game", {184, 104}, {"Button1", "Button2", "Button3"}},
@@ -464,9 +470,9 @@ TEST_F(GameDialogs, ClientOkStoresTheAddressOtherResultsRestoreIt) {
         RunGameTypeDialog(1);
         EXPECT_EQ(kr::Text(client.IpEdit), c.address);
         EXPECT_EQ(Stored("ServerIPAdress"), c.address);
-        EXPECT_EQ(kr::ClientOptions(kr::Text(client.IpEdit)),
-                  " +connect " + c.address.substr(0, c.address.find(':')) + " -udpport " +
-                      c.address.substr(c.address.find(':') + 1));
+        EXPECT_EQ(kr::ClientOptions(kr::Text(client.IpEdit)), " +connect " + c.address.substr(0, c.address.find(':')) +
+                                                                  " -udpport " +
+                                                                  c.address.substr(c.address.find(':') + 1));
     }
     EXPECT_FALSE(fs::exists(ScriptPath()));
 }

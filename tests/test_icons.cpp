@@ -60,7 +60,8 @@ TEST(IconReaders, GlyphIsTheMeanOfEach2x2BlockOfThePreview) {
     kr::RgbaImage preview;
     preview.width = preview.height = 32;
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) preview.pixels.push_back(0xFF000000u | std::uint32_t(x * 8) << 16 | std::uint32_t(y * 8) << 8);
+        for (int x = 0; x < 32; ++x)
+            preview.pixels.push_back(0xFF000000u | std::uint32_t(x * 8) << 16 | std::uint32_t(y * 8) << 8);
     // A black outline one pixel thin at an odd column and an odd row, where
     // taking every other pixel would lose it.
     for (int i = 0; i < 32; ++i) preview.pixels[i * 32 + 5] = preview.pixels[21 * 32 + i] = 0xFF000000u;
@@ -73,7 +74,8 @@ TEST(IconReaders, GlyphIsTheMeanOfEach2x2BlockOfThePreview) {
             for (int dx = 0; dx < 2; ++dx) sum += preview.At(2 * x + dx, 2 * y + dy) >> shift & 0xFF;
         return (sum + 2) / 4;
     };
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {7, 9}, {15, 15}, {2, 4}, {9, 10}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {7, 9}, {15, 15}, {2, 4}, {9, 10}}) {
         const QColor c = QColor::fromRgba(glyph.At(x, y));
         EXPECT_EQ(c.red(), mean(x, y, 16)) << x << "," << y;
         EXPECT_EQ(c.green(), mean(x, y, 8)) << x << "," << y;
@@ -81,7 +83,7 @@ TEST(IconReaders, GlyphIsTheMeanOfEach2x2BlockOfThePreview) {
     }
     // The outline shows in the glyph: darker than the same block without it.
     EXPECT_LT(QColor::fromRgba(glyph.At(2, 4)).red(), 2 * 8 * 2);  // column 5 in block 2
-    EXPECT_LT(QColor::fromRgba(glyph.At(6, 10)).green(), 20 * 8);   // row 21 in block 10
+    EXPECT_LT(QColor::fromRgba(glyph.At(6, 10)).green(), 20 * 8);  // row 21 in block 10
 
     // The glyph file is a 24-bit BMP that loads back as the same 16 x 16 picture.
     const std::string bmp = kr::EncodeBmp24(glyph);
@@ -114,10 +116,10 @@ TEST_F(ExtractIconTest, FilesOfEveryKind) {
     ASSERT_TRUE(square.save(QString::fromStdString((dir / "map.png").string()), "PNG"));
     ASSERT_TRUE(square.save(QString::fromStdString((dir / "map.xpm").string()), "XPM"));
     ASSERT_TRUE(square.save(QString::fromStdString((dir / "map.bmp").string()), "BMP"));
-    WriteBytes(dir / "chat.svg",
-          "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>"
-          "<rect width='48' height='48' fill='#00c000'/></svg>");
-    WriteBytes(dir / "editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nIcon=" + (dir / "chat.svg").string() + "\n");
+    WriteBytes(dir / "chat.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>"
+                                 "<rect width='48' height='48' fill='#00c000'/></svg>");
+    WriteBytes(dir / "editor.desktop",
+               "[Desktop Entry]\nType=Application\nName=Editor\nIcon=" + (dir / "chat.svg").string() + "\n");
 
     struct Case {
         std::string file;
@@ -125,9 +127,9 @@ TEST_F(ExtractIconTest, FilesOfEveryKind) {
         std::uint32_t middle;
     };
     const std::vector<Case> cases = {
-        {"tool.ico", 0, Opaque(Blue)},   {"tool.exe", 0, Opaque(Green)}, {"tool.exe", 1, Opaque(Yellow)},
-        {"tool.dll", 0, Opaque(Red)},    {"map.png", 0, Opaque(Blue)},   {"map.xpm", 0, Opaque(Blue)},
-        {"map.bmp", 0, Opaque(Blue)},    {"chat.svg", 0, Opaque(Green)}, {"editor.desktop", 0, Opaque(Green)},
+        {"tool.ico", 0, Opaque(Blue)}, {"tool.exe", 0, Opaque(Green)}, {"tool.exe", 1, Opaque(Yellow)},
+        {"tool.dll", 0, Opaque(Red)},  {"map.png", 0, Opaque(Blue)},   {"map.xpm", 0, Opaque(Blue)},
+        {"map.bmp", 0, Opaque(Blue)},  {"chat.svg", 0, Opaque(Green)}, {"editor.desktop", 0, Opaque(Green)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " " + std::to_string(c.n));
@@ -156,9 +158,8 @@ TEST_F(ExtractIconTest, NoIconForMissingDamagedOrBeyondTheLast) {
     square.fill(Qt::red);
     square.save(QString::fromStdString((dir / "pic.png").string()), "PNG");
     const std::vector<std::pair<std::string, int>> cases = {
-        {"tool.ico", 1},      {"tool.exe", 1},          {"pic.png", 1},           {"missing.ico", 0},
-        {"broken.png", 0},    {"broken.svg", 0},        {"program", 0},           {"nothing.desktop", 0},
-        {"unknown.desktop", 0}, {"", 0},
+        {"tool.ico", 1},   {"tool.exe", 1}, {"pic.png", 1},         {"missing.ico", 0},     {"broken.png", 0},
+        {"broken.svg", 0}, {"program", 0},  {"nothing.desktop", 0}, {"unknown.desktop", 0}, {"", 0},
     };
     for (const auto& [file, n] : cases)
         EXPECT_FALSE(kr::ExtractIcon(file.empty() ? std::string() : (dir / file).string(), n)) << file << " " << n;
@@ -238,8 +239,7 @@ TEST_F(ExtractIconTest, ProgramsTakeTheIconOfTheirDesktopEntry) {
     const fs::path bin = home.Dir("bin");
     WriteBytes(bin / "kr-chat", "#!/bin/sh\n");
     WriteBytes(bin / "kr-plain", "#!/bin/sh\n");
-    for (const char* name : {"kr-chat", "kr-plain"})
-        fs::permissions(bin / name, fs::perms::owner_all);
+    for (const char* name : {"kr-chat", "kr-plain"}) fs::permissions(bin / name, fs::perms::owner_all);
     fs::create_directories(data / "applications/sub");
     WriteBytes(data / "applications/other.desktop", "[Desktop Entry]\nName=Other\nExec=kr-other\nIcon=kr-other\n");
     WriteBytes(data / "applications/sub/chat.desktop",
@@ -259,7 +259,7 @@ TEST_F(ExtractIconTest, ProgramsTakeTheIconOfTheirDesktopEntry) {
     EXPECT_EQ(generic->pixels, kr::GenericProgramIcon().pixels);
     EXPECT_TRUE(std::any_of(generic->pixels.begin(), generic->pixels.end(),
                             [](std::uint32_t p) { return p != 0xFFFFFFFFu; }));  // not a white square
-    EXPECT_FALSE(kr::ExtractIcon((bin / "kr-chat").string(), 1));  // a program holds one icon
+    EXPECT_FALSE(kr::ExtractIcon((bin / "kr-chat").string(), 1));                // a program holds one icon
     EXPECT_FALSE(kr::ExtractIcon("kr-no-such-program --fast", 0));
 
     setenv("PATH", savedPath.c_str(), 1);

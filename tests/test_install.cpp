@@ -76,7 +76,8 @@ TEST(Install, PutsEverythingUnderThePrefixAndTheValidatorsAcceptIt) {
     kr::test::TempHome home;
     KeepManifest manifest;
     const fs::path prefix = home.Root() / "my prefix";
-    const Result install = RunProcess(KR_CMAKE, {"--install", KR_BUILD_DIR, "--prefix", QString::fromStdString(prefix)});
+    const Result install =
+        RunProcess(KR_CMAKE, {"--install", KR_BUILD_DIR, "--prefix", QString::fromStdString(prefix)});
     ASSERT_EQ(install.status, 0) << install.output;
 
     const fs::path bin = prefix / "bin", share = prefix / "share";
@@ -93,9 +94,8 @@ TEST(Install, PutsEverythingUnderThePrefixAndTheValidatorsAcceptIt) {
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         for (const char* app : {"Kestrune", "Tamblor"}) {
-            const fs::path icon = share / "icons/hicolor" /
-                                  (std::to_string(size) + "x" + std::to_string(size)) / "apps" /
-                                  (std::string("net.ondrevik.") + app + ".png");
+            const fs::path icon = share / "icons/hicolor" / (std::to_string(size) + "x" + std::to_string(size)) /
+                                  "apps" / (std::string("net.ondrevik.") + app + ".png");
             const QImage image(QString::fromStdString(icon));
             EXPECT_EQ(image.size(), QSize(size, size)) << icon;
             EXPECT_GT(image.pixelColor(size / 2, size / 2).alpha(), 0) << icon;  // a picture, not an empty square
@@ -143,7 +143,8 @@ TEST(Install, PutsEverythingUnderThePrefixAndTheValidatorsAcceptIt) {
     // Only the pedantic note on the capital letter of the component ID, which
     // is the desktop entry's name (the application ID the desktop knows).
     for (const fs::path& file : {metainfo, tamblorMetainfo}) {
-        const Result valid = RunProcess(appstream, {"validate", "--pedantic", "--no-net", QString::fromStdString(file)});
+        const Result valid =
+            RunProcess(appstream, {"validate", "--pedantic", "--no-net", QString::fromStdString(file)});
         EXPECT_EQ(valid.status, 0) << valid.output;
         std::istringstream lines(valid.output);
         for (std::string line; std::getline(lines, line);) {

@@ -55,9 +55,23 @@ TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
     EXPECT_TRUE(main.isMinimized());
 
     const auto lines = WaitForLines(record, 17);
-    const std::vector<std::string> expected = {
-        fs::canonical(game).string(), "quake", "-sspeed", "11025", "-width", "320", "-height", "200", "-bpp", "8",
-        "+exec", "kr.cfg", "+map", "start", "+name", "Ranger One", ";$HOME"};
+    const std::vector<std::string> expected = {fs::canonical(game).string(),
+                                               "quake",
+                                               "-sspeed",
+                                               "11025",
+                                               "-width",
+                                               "320",
+                                               "-height",
+                                               "200",
+                                               "-bpp",
+                                               "8",
+                                               "+exec",
+                                               "kr.cfg",
+                                               "+map",
+                                               "start",
+                                               "+name",
+                                               "Ranger One",
+                                               ";$HOME"};
     EXPECT_EQ(lines, expected);
 
     // Never waited for, and no zombie left behind.

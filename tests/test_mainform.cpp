@@ -198,8 +198,12 @@ TEST_F(MainFormTest, EachValueIsBoundToTheControlItsTableNames) {
             EXPECT_EQ(shown, items);
             break;
         }
-        case kr::ValueType::Flag: EXPECT_NE(qobject_cast<const QCheckBox*>(held.control), nullptr); break;
-        case kr::ValueType::Text: EXPECT_NE(qobject_cast<const QLineEdit*>(held.control), nullptr); break;
+        case kr::ValueType::Flag:
+            EXPECT_NE(qobject_cast<const QCheckBox*>(held.control), nullptr);
+            break;
+        case kr::ValueType::Text:
+            EXPECT_NE(qobject_cast<const QLineEdit*>(held.control), nullptr);
+            break;
         }
     }
 }
@@ -240,11 +244,16 @@ TEST_F(MainFormTest, FirstStartOnAnEmptyStoreWritesTheDefaults) {
     EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), gameDir.string());
     EXPECT_EQ(ReadRegString(HKLM, Root, "SelectedConfig"), "0");
     const std::map<std::string, std::string> expected = {
-        {"ServerType", "1"}, {"NumOfPlayers", "3"}, {"ServerName", ""}, {"ServerIPAdress", "192.168.0.1:26000"},
-        {"PlayerName", "Quaker"}, {"PlayerColor1", "0"}, {"PlayerColor2", "0"}, {"MLook", "False"},
-        {"QuakeEXEFile", "quake"}, {"Resolution", "0"}, {"BitsPerPixel", "0"}, {"GameType", "0"},
-        {"PatchSubPath", ""}, {"AdditionalParameters", ""}, {"MapsToInclude", "start"}, {"NOSound", "False"},
-        {"NOCDAudio", "False"}, {"NOJoystick", "False"}, {"SoundQuality", "1"}};
+        {"ServerType", "1"},        {"NumOfPlayers", "3"},
+        {"ServerName", ""},         {"ServerIPAdress", "192.168.0.1:26000"},
+        {"PlayerName", "Quaker"},   {"PlayerColor1", "0"},
+        {"PlayerColor2", "0"},      {"MLook", "False"},
+        {"QuakeEXEFile", "quake"},  {"Resolution", "0"},
+        {"BitsPerPixel", "0"},      {"GameType", "0"},
+        {"PatchSubPath", ""},       {"AdditionalParameters", ""},
+        {"MapsToInclude", "start"}, {"NOSound", "False"},
+        {"NOCDAudio", "False"},     {"NOJoystick", "False"},
+        {"SoundQuality", "1"}};
     EXPECT_EQ(StoredValues(home.StoreFile(), "Default settings"), expected);
     const std::map<std::string, std::string> root = {{"QuakeDir", gameDir.string()}, {"SelectedConfig", "0"}};
     EXPECT_EQ(StoredValues(home.StoreFile(), "Kestrune"), root);
@@ -315,8 +324,9 @@ TEST_F(MainFormTest, AStoreThatCannotBeReadIsNoFirstStart) {
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(home.StoreFile().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
-                                  "UPDATE value SET type = type WHERE rowid = 1",
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                           "UPDATE value SET type = type WHERE rowid = 1",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     kr::SetStoreWait(200);
@@ -431,14 +441,15 @@ TEST_F(MainFormTest, GameDataWithoutAnEngineOffersTheEngineByItsPath) {
 }
 
 TEST_F(MainFormTest, CancelInTheExecutableListAsksAgain) {
-    kr::test::ExpectFirstStart(prompts, gameDir.string(), [](QDialog& dialog) {
-            auto& view = dynamic_cast<TTXTView&>(dialog);
-            view.show();
-            // Only executables are listed.
-            EXPECT_EQ(Items(view.FileList), QStringList({"glquake", "quake"}));
-            view.reject();  // the close box
-            return view.result();
-        })
+    kr::test::ExpectFirstStart(prompts, gameDir.string(),
+                               [](QDialog& dialog) {
+                                   auto& view = dynamic_cast<TTXTView&>(dialog);
+                                   view.show();
+                                   // Only executables are listed.
+                                   EXPECT_EQ(Items(view.FileList), QStringList({"glquake", "quake"}));
+                                   view.reject();  // the close box
+                                   return view.result();
+                               })
         .ExpectMessage(AskExe)
         .ExpectModal("TXTView", CancelList())
         .ExpectMessage(AskExe)
@@ -475,7 +486,8 @@ TEST_F(MainFormTest, RestartLoadsWhatWasSaved) {
     EXPECT_EQ(kr::Text(kr::Forms().ClientForm->IpEdit), "192.168.0.1:26000");
     EXPECT_TRUE(Main().SpeedButton7->isEnabled());
     for (QToolButton* button : Main().ProgramButtonsOnForm()) EXPECT_TRUE(button->isHidden());  // inactive records
-    EXPECT_EQ(S().CommandLine, "quake -nosound -game ctf -width 640 -height 480 -bpp 16 -listen 5 +exec kr.cfg +map e1m1");
+    EXPECT_EQ(S().CommandLine,
+              "quake -nosound -game ctf -width 640 -height 480 -bpp 16 -listen 5 +exec kr.cfg +map e1m1");
     // The executable list was pointed at the game directory, which became current.
     EXPECT_EQ(fs::current_path(), gameDir);
 }
@@ -544,7 +556,8 @@ TEST_F(MainFormTest, StatusBarShowsLinesBelow64AndTheMarqueeTakesLongerOnes) {
     FirstStart();
     // Start-up gave the bar a fixed-pitch font in which the marquee's 63 characters fill it.
     const QFontMetrics metrics(Main().Exec->font());
-    EXPECT_EQ(metrics.horizontalAdvance("i"), metrics.horizontalAdvance("W")) << QFontInfo(Main().Exec->font()).family().toStdString();
+    EXPECT_EQ(metrics.horizontalAdvance("i"), metrics.horizontalAdvance("W"))
+        << QFontInfo(Main().Exec->font()).family().toStdString();
     const int room = Main().Exec->contentsRect().width() - 2 * Main().Exec->indent();
     EXPECT_GE(metrics.horizontalAdvance(QString(kr::MarqueeWidth, 'M')), room * 9 / 10);
     ASSERT_TRUE(S().Frame.MarqueeActive);  // 73 characters
@@ -627,8 +640,8 @@ TEST_F(MainFormTest, ComboWithoutSelectionReportsTheErrorAndStopsTheCaller) {
     Restart();
     EXPECT_TRUE(S().SettingsReady);
     EXPECT_EQ(Main().SndQuality->currentIndex(), -1);
-    EXPECT_EQ(S().CommandLine, "quake");        // what was appended before the failing step
-    EXPECT_EQ(Main().Exec->text(), "");         // status bar untouched
+    EXPECT_EQ(S().CommandLine, "quake");  // what was appended before the failing step
+    EXPECT_EQ(Main().Exec->text(), "");   // status bar untouched
 
     // A launch saves, then fails in the composer: nothing starts.
     prompts.ExpectError();
@@ -669,8 +682,10 @@ TEST_F(MainFormTest, TextsThatAreNoUtf8ReachTheGameAndTheStoreAsTheyWereRead) {
     Restart();
     fs::current_path(savedCwd);
     EXPECT_EQ(kr::Text(Main().PatchPath), cafe);
-    EXPECT_EQ(S().CommandLine, "quake -sspeed 11025 -game " + cafe + " -width 320 -height 200 -bpp 8 +exec kr.cfg "
-                               "+map e1m1 +set a " + cafe);
+    EXPECT_EQ(S().CommandLine, "quake -sspeed 11025 -game " + cafe +
+                                   " -width 320 -height 200 -bpp 8 +exec kr.cfg "
+                                   "+map e1m1 +set a " +
+                                   cafe);
     Main().Launch->click();
     ASSERT_EQ(outside.starts.size(), 1u);
     EXPECT_EQ(outside.starts[0].text, S().CommandLine);
@@ -874,8 +889,8 @@ TEST_F(MainFormTest, WindowsHaveTheirNamesCaptionsAndSizesAndEachDialogIsMadeOnc
     }
     // Asked for again, each is the same window: ten dialogs, made once.
     EXPECT_EQ(dialogs().size(), 10);
-    const std::vector<QWidget*> again = {f.ChooseDir, f.AboutForm, f.ServerConfig, f.ClientForm, f.MapChoose,
-                                         f.TXTView,   f.EditButtons, f.Player,     f.EditConfig, f.NormalGame};
+    const std::vector<QWidget*> again = {f.ChooseDir, f.AboutForm,   f.ServerConfig, f.ClientForm, f.MapChoose,
+                                         f.TXTView,   f.EditButtons, f.Player,       f.EditConfig, f.NormalGame};
     for (std::size_t k = 0; k < again.size(); ++k) EXPECT_EQ(again[k], windows[k + 1].widget) << windows[k + 1].name;
     EXPECT_EQ(dialogs().size(), 10);
     EXPECT_EQ(f.MainForm->minimumSize(), f.MainForm->maximumSize());
@@ -895,7 +910,9 @@ TEST_F(MainFormTest, EveryControlOfTheTableIsInItsPlace) {
         {"Bevel1", "", {431, 3, 74, 82}, nullptr},
         {"GroupBox1", "", {2, 4, 257, 81}, "Maps to include"},
         {"LevelEdit", "GroupBox1", {4, 20, 245, 21}, nullptr},
-        {"Label1", "GroupBox1", {4, 44, 196, 26},
+        {"Label1",
+         "GroupBox1",
+         {4, 44, 196, 26},
          "Type in the Map(s) you want to use (e.g.: DM1 for Deathmatch Arena 1)"},
         {"SpeedButton5", "GroupBox1", {224, 48, 25, 25}, "Select maps to include"},
         {"GroupBox2", "", {2, 88, 257, 69}, "Directory of Patch to include"},

@@ -111,10 +111,10 @@ TEST(Marquee, SixtyFourCharacterCycle) {
     const std::map<int, std::string> rows = {
         {1, line.substr(0, 63)},
         {2, line.substr(1, 63)},
-        {3, line.substr(2)},                                  // the last 62 alone
-        {4, line.substr(3) + " *"},                           // the last 61
-        {5, line.substr(4) + " * "},                          // the last 60
-        {6, line.substr(5) + " * " + line.substr(0, 1)},      // the last 59 and the first
+        {3, line.substr(2)},                              // the last 62 alone
+        {4, line.substr(3) + " *"},                       // the last 61
+        {5, line.substr(4) + " * "},                      // the last 60
+        {6, line.substr(5) + " * " + line.substr(0, 1)},  // the last 59 and the first
         {30, line.substr(29) + " * " + line.substr(0, 25)},
         {64, line.substr(63) + " * " + line.substr(0, 59)},
         {65, " * " + head},
@@ -285,14 +285,22 @@ TEST(TrayMenu, ChoiceByTag) {
         int config;
     };
     const Case cases[] = {
-        {1, 6, TrayCommand::Show, -1},       {2, 6, TrayCommand::None, -1},
-        {3, 6, TrayCommand::None, -1},       {4, 6, TrayCommand::Launch, -1},
-        {5, 6, TrayCommand::None, -1},       {6, 6, TrayCommand::Quit, -1},
-        {3, 8, TrayCommand::SelectConfiguration, 0}, {4, 8, TrayCommand::SelectConfiguration, 1},
-        {5, 8, TrayCommand::None, -1},       {6, 8, TrayCommand::Launch, -1},
-        {8, 8, TrayCommand::Quit, -1},       {9, 8, TrayCommand::None, -1},
-        {26, 30, TrayCommand::SelectConfiguration, 23}, {28, 30, TrayCommand::Launch, -1},
-        {30, 30, TrayCommand::Quit, -1},     {302, 306, TrayCommand::SelectConfiguration, 299},
+        {1, 6, TrayCommand::Show, -1},
+        {2, 6, TrayCommand::None, -1},
+        {3, 6, TrayCommand::None, -1},
+        {4, 6, TrayCommand::Launch, -1},
+        {5, 6, TrayCommand::None, -1},
+        {6, 6, TrayCommand::Quit, -1},
+        {3, 8, TrayCommand::SelectConfiguration, 0},
+        {4, 8, TrayCommand::SelectConfiguration, 1},
+        {5, 8, TrayCommand::None, -1},
+        {6, 8, TrayCommand::Launch, -1},
+        {8, 8, TrayCommand::Quit, -1},
+        {9, 8, TrayCommand::None, -1},
+        {26, 30, TrayCommand::SelectConfiguration, 23},
+        {28, 30, TrayCommand::Launch, -1},
+        {30, 30, TrayCommand::Quit, -1},
+        {302, 306, TrayCommand::SelectConfiguration, 299},
         {306, 306, TrayCommand::Quit, -1},
     };
     for (const Case& c : cases) {
@@ -314,9 +322,20 @@ TEST(TrayMenu, GroupsKeepEveryMenuOnTheScreen) {
         int depth;      // menus from the tray menu down to the deepest configuration
     };
     const Case cases[] = {
-        {0, 30, 0, 0},      {24, 30, 0, 0},    {25, 30, 1, 1},    {100, 30, 4, 1},    {720, 30, 24, 1},
-        {721, 30, 13, 2},   {10000, 30, 24, 2}, {1000, 40, 25, 1}, {1000, 32, 16, 2}, {24 * 30 * 30, 30, 24, 2},
-        {24 * 30 * 30 + 1, 30, 24, 3}, {3, 0, 1, 1}, {2, 0, 0, 0}, {9, 8, 2, 1},
+        {0, 30, 0, 0},
+        {24, 30, 0, 0},
+        {25, 30, 1, 1},
+        {100, 30, 4, 1},
+        {720, 30, 24, 1},
+        {721, 30, 13, 2},
+        {10000, 30, 24, 2},
+        {1000, 40, 25, 1},
+        {1000, 32, 16, 2},
+        {24 * 30 * 30, 30, 24, 2},
+        {24 * 30 * 30 + 1, 30, 24, 3},
+        {3, 0, 1, 1},
+        {2, 0, 0, 0},
+        {9, 8, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " configurations, " << c.rows << " rows");
@@ -359,10 +378,8 @@ TEST(TrayMenu, GroupsKeepEveryMenuOnTheScreen) {
               (std::vector<kr::TrayGroup>{{0, 30, -1}, {30, 60, -1}, {60, 90, -1}, {90, 100, -1}}));
     // And a nested one: 8 rows take 2 groups beside the fixed entries; a
     // group of 8 or fewer holds its configurations.
-    EXPECT_EQ(kr::TrayMenuGroups(20, 8), (std::vector<kr::TrayGroup>{{0, 16, -1},
-                                                                     {0, 8, 0},
-                                                                     {8, 16, 0},
-                                                                     {16, 20, -1}}));
+    EXPECT_EQ(kr::TrayMenuGroups(20, 8),
+              (std::vector<kr::TrayGroup>{{0, 16, -1}, {0, 8, 0}, {8, 16, 0}, {16, 20, -1}}));
     EXPECT_EQ(kr::TrayGroupCaption("Alpha", "Delta"), "Alpha ... Delta");
     EXPECT_EQ(kr::TrayGroupCaption("Alpha", "Alpha"), "Alpha");
 }

@@ -40,12 +40,12 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using kr::test::BspVersion;
 using kr::test::Items;
 using kr::test::MakeFile;
-using kr::test::ScriptedPrompts;
-using kr::test::BspVersion;
 using kr::test::Map;
 using kr::test::PakBytes;
+using kr::test::ScriptedPrompts;
 
 // ---------------------------------------------------------------------------
 // The windows
@@ -146,7 +146,9 @@ protected:
     }
 
     TMainForm& Main() { return *kr::Forms().MainForm; }
-    void SetPatch(const std::string& text) { kr::SetText(Main().PatchPath, text, [this] { Main().PatchPathChange(); }); }
+    void SetPatch(const std::string& text) {
+        kr::SetText(Main().PatchPath, text, [this] { Main().PatchPathChange(); });
+    }
     std::string Maps() { return kr::Text(Main().LevelEdit); }
 };
 
@@ -176,33 +178,38 @@ std::function<int(QDialog&)> InChooser(std::function<void(TChooseDir&)> steps) {
 TEST_F(PatchToolsTest, ChooserShowsTheTreeAndOpensByDoubleClickOrEnter) {
     fs::create_directories(gameDir / ".cache");  // hidden: not listed
     prompts.ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
-        EXPECT_EQ(c.windowTitle(), TChooseDir::WindowTitle);  // its caption is empty: a title of its own
-        EXPECT_EQ(c.size(), QSize(199, 255));
-        EXPECT_FALSE(c.Drives->isEnabled());
-        EXPECT_EQ(c.Drives->currentText(), "/");
-        EXPECT_EQ(c.Drives->palette().color(QPalette::Button), QApplication::palette().color(QPalette::Button));
-        EXPECT_EQ(c.Button1->text(), "Ok");
-        EXPECT_EQ(c.Button2->text(), "Cancel");
-        EXPECT_EQ(c.DirList->Directory(), gameDir.string());
-        EXPECT_EQ(c.DirList->sizeHintForRow(0), 16);
-        EXPECT_EQ(fs::current_path(), gameDir);  // the listed directory is the current one
-        // The path from the root down, then the sub-directories.
-        QStringList expected = {"/"};
-        for (const auto& part : gameDir.relative_path()) expected << QString::fromStdString(part.string());
-        expected << "hipnotic" << "id1" << "rogue";
-        EXPECT_EQ(FullNames(c.DirList), expected);
+                            EXPECT_EQ(c.windowTitle(),
+                                      TChooseDir::WindowTitle);  // its caption is empty: a title of its own
+                            EXPECT_EQ(c.size(), QSize(199, 255));
+                            EXPECT_FALSE(c.Drives->isEnabled());
+                            EXPECT_EQ(c.Drives->currentText(), "/");
+                            EXPECT_EQ(c.Drives->palette().color(QPalette::Button),
+                                      QApplication::palette().color(QPalette::Button));
+                            EXPECT_EQ(c.Button1->text(), "Ok");
+                            EXPECT_EQ(c.Button2->text(), "Cancel");
+                            EXPECT_EQ(c.DirList->Directory(), gameDir.string());
+                            EXPECT_EQ(c.DirList->sizeHintForRow(0), 16);
+                            EXPECT_EQ(fs::current_path(), gameDir);  // the listed directory is the current one
+                            // The path from the root down, then the sub-directories.
+                            QStringList expected = {"/"};
+                            for (const auto& part : gameDir.relative_path())
+                                expected << QString::fromStdString(part.string());
+                            expected << "hipnotic"
+                                     << "id1"
+                                     << "rogue";
+                            EXPECT_EQ(FullNames(c.DirList), expected);
 
-        // A single click only highlights.
-        ClickRow(c.DirList, RowOf(c.DirList, "rogue"));
-        EXPECT_EQ(c.DirList->Directory(), gameDir.string());
-        DoubleClickRow(c.DirList, RowOf(c.DirList, "hipnotic"));
-        EXPECT_EQ(c.DirList->Directory(), (gameDir / "hipnotic").string());
-        c.DirList->setCurrentRow(RowOf(c.DirList, "maps"));
-        PressEnter(c.DirList);
-        EXPECT_EQ(c.DirList->Directory(), (gameDir / "hipnotic/maps").string());
-        c.DirList->setCurrentRow(RowOf(c.DirList, "hipnotic"));  // highlighted, not opened
-        c.Button1->click();
-    }));
+                            // A single click only highlights.
+                            ClickRow(c.DirList, RowOf(c.DirList, "rogue"));
+                            EXPECT_EQ(c.DirList->Directory(), gameDir.string());
+                            DoubleClickRow(c.DirList, RowOf(c.DirList, "hipnotic"));
+                            EXPECT_EQ(c.DirList->Directory(), (gameDir / "hipnotic").string());
+                            c.DirList->setCurrentRow(RowOf(c.DirList, "maps"));
+                            PressEnter(c.DirList);
+                            EXPECT_EQ(c.DirList->Directory(), (gameDir / "hipnotic/maps").string());
+                            c.DirList->setCurrentRow(RowOf(c.DirList, "hipnotic"));  // highlighted, not opened
+                            c.Button1->click();
+                        }));
     Main().SpeedButton6->click();
     EXPECT_EQ(kr::Text(Main().PatchPath), "hipnotic/maps");  // nested directories joined by '/'
     EXPECT_TRUE(Main().SpeedButton7->isEnabled());
@@ -210,10 +217,10 @@ TEST_F(PatchToolsTest, ChooserShowsTheTreeAndOpensByDoubleClickOrEnter) {
 
     // Cancel leaves the text; the list starts at GameDir again.
     prompts.ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
-        EXPECT_EQ(c.DirList->Directory(), gameDir.string());
-        DoubleClickRow(c.DirList, RowOf(c.DirList, "rogue"));
-        c.reject();  // the close box
-    }));
+                            EXPECT_EQ(c.DirList->Directory(), gameDir.string());
+                            DoubleClickRow(c.DirList, RowOf(c.DirList, "rogue"));
+                            c.reject();  // the close box
+                        }));
     Main().SpeedButton6->click();
     EXPECT_EQ(kr::Text(Main().PatchPath), "hipnotic/maps");
 }
@@ -224,34 +231,36 @@ TEST_F(PatchToolsTest, ChooserCutsLongNamesWithAnEllipsis) {
     const std::string longName = "a patch whose folder name is far longer than the list is wide";
     fs::create_directories(gameDir / longName);
     prompts.ExpectModal("ChooseDir", InChooser([&](TChooseDir& c) {
-        const int row = FullNames(c.DirList).indexOf(QString::fromStdString(longName));
-        ASSERT_GE(row, 0);
-        QListWidgetItem* entry = c.DirList->item(row);
-        EXPECT_TRUE(entry->text().endsWith(QChar(0x2026))) << entry->text().toStdString();
-        EXPECT_TRUE(QString::fromStdString(longName).startsWith(entry->text().chopped(1)));
-        EXPECT_EQ(entry->toolTip().toStdString(), longName);
-        EXPECT_LE(c.DirList->visualItemRect(entry).right(), c.DirList->viewport()->width());
-        EXPECT_EQ(c.DirList->horizontalScrollBar()->maximum(), 0);
-        EXPECT_EQ(c.DirList->item(RowOf(c.DirList, "rogue"))->toolTip(), "");  // short names stay whole
-        DoubleClickRow(c.DirList, row);
-        EXPECT_EQ(c.DirList->Directory(), (gameDir / longName).string());
-        c.Button1->click();
-    }));
+                            const int row = FullNames(c.DirList).indexOf(QString::fromStdString(longName));
+                            ASSERT_GE(row, 0);
+                            QListWidgetItem* entry = c.DirList->item(row);
+                            EXPECT_TRUE(entry->text().endsWith(QChar(0x2026))) << entry->text().toStdString();
+                            EXPECT_TRUE(QString::fromStdString(longName).startsWith(entry->text().chopped(1)));
+                            EXPECT_EQ(entry->toolTip().toStdString(), longName);
+                            EXPECT_LE(c.DirList->visualItemRect(entry).right(), c.DirList->viewport()->width());
+                            EXPECT_EQ(c.DirList->horizontalScrollBar()->maximum(), 0);
+                            EXPECT_EQ(c.DirList->item(RowOf(c.DirList, "rogue"))->toolTip(),
+                                      "");  // short names stay whole
+                            DoubleClickRow(c.DirList, row);
+                            EXPECT_EQ(c.DirList->Directory(), (gameDir / longName).string());
+                            c.Button1->click();
+                        }));
     Main().SpeedButton6->click();
     EXPECT_EQ(kr::Text(Main().PatchPath), longName);
 }
 
 TEST_F(PatchToolsTest, ChooserRefusesDirectoriesOutsideAndReturnsToGameDir) {
     SetPatch("rogue");
-    prompts.ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
-               DoubleClickRow(c.DirList, RowOf(c.DirList, "games"));  // above GameDir
-               EXPECT_EQ(c.DirList->Directory(), gameDir.string());
-               EXPECT_EQ(c.DirList->currentItem()->text(), "quake");
-               // The sibling whose name begins with GameDir's name.
-               c.ChangeDirectory((home.Root() / "games/quake2/hipnotic").string());
-               EXPECT_EQ(c.DirList->Directory(), gameDir.string());
-               c.Button1->click();
-           }))
+    prompts
+        .ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
+                         DoubleClickRow(c.DirList, RowOf(c.DirList, "games"));  // above GameDir
+                         EXPECT_EQ(c.DirList->Directory(), gameDir.string());
+                         EXPECT_EQ(c.DirList->currentItem()->text(), "quake");
+                         // The sibling whose name begins with GameDir's name.
+                         c.ChangeDirectory((home.Root() / "games/quake2/hipnotic").string());
+                         EXPECT_EQ(c.DirList->Directory(), gameDir.string());
+                         c.Button1->click();
+                     }))
         .ExpectMessage(Refused)
         .ExpectMessage(Refused);
     Main().SpeedButton6->click();
@@ -273,10 +282,10 @@ TEST_F(PatchToolsTest, AGameFolderRenamedInLetterCaseIsFoundAgain) {
     fs::rename(gameDir, renamed);
     SetPatch("HIPNOTIC");
     prompts.ExpectModal("ChooseDir", InChooser([&](TChooseDir& c) {
-        EXPECT_EQ(c.DirList->Directory(), renamed.string());
-        c.ChangeDirectory((renamed / "rogue").string());
-        c.Button1->click();
-    }));
+                            EXPECT_EQ(c.DirList->Directory(), renamed.string());
+                            c.ChangeDirectory((renamed / "rogue").string());
+                            c.Button1->click();
+                        }));
     Main().SpeedButton6->click();
     EXPECT_EQ(kr::Text(Main().PatchPath), "rogue");
     EXPECT_EQ(kr::State().GameDir, renamed.string());
@@ -293,10 +302,10 @@ TEST_F(PatchToolsTest, AGameFolderRenamedInLetterCaseIsFoundAgain) {
 TEST_F(PatchToolsTest, ChooserTakesALinkInsideAsAPatchOfThisGame) {
     fs::create_directory_symlink(home.Root() / "games/quake2/hipnotic", gameDir / "linked");
     prompts.ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
-        DoubleClickRow(c.DirList, RowOf(c.DirList, "linked"));
-        EXPECT_EQ(c.DirList->Directory(), (gameDir / "linked").string());
-        c.Button1->click();
-    }));
+                            DoubleClickRow(c.DirList, RowOf(c.DirList, "linked"));
+                            EXPECT_EQ(c.DirList->Directory(), (gameDir / "linked").string());
+                            c.Button1->click();
+                        }));
     Main().SpeedButton6->click();
     EXPECT_EQ(kr::Text(Main().PatchPath), "linked");
 }
@@ -349,39 +358,42 @@ TEST_F(PatchToolsTest, MapChooserListsThePaksMapsWithTitlesAndJoinsTheSelection)
                                                              {"maps/e1m1.bsp", Map("the Slipgate Complex")},
                                                              {"maps/b_batt0.bsp", Map("")},
                                                              {"maps/e1m2.bsp", Map("Castle of the Damned")}}));
-    kr::test::WriteBytes(gameDir / "id1/pak1.pak", PakBytes({{"maps/dm1.bsp", Map("Place of Life", BspVersion::Bsp2)}}));
+    kr::test::WriteBytes(gameDir / "id1/pak1.pak",
+                         PakBytes({{"maps/dm1.bsp", Map("Place of Life", BspVersion::Bsp2)}}));
     prompts.ExpectModal("MapChoose", InMaps([](TMapChoose& maps) {
-        EXPECT_EQ(maps.windowTitle(), "Select Maps:");
-        EXPECT_EQ(Rows(maps.FilesBox), QStringList({"dm1 | Place of Life", "e1m1 | the Slipgate Complex",
-                                                    "e1m2 | Castle of the Damned", "start | Introduction"}));
-        EXPECT_EQ(maps.FilesBox->topLevelItem(0)->toolTip(0), "pak1.pak");  // where the map comes from
-        EXPECT_EQ(maps.Button1->text(), "Ok");
-        EXPECT_EQ(maps.Button2->text(), "Cancel");
-        ClickMap(maps.FilesBox, "e1m2");
-        ClickMap(maps.FilesBox, "e1m1");
-        ClickMap(maps.FilesBox, "start");
-        ClickMap(maps.FilesBox, "start");  // a second click takes it back
-        maps.Button1->click();
-    }));
+                            EXPECT_EQ(maps.windowTitle(), "Select Maps:");
+                            EXPECT_EQ(Rows(maps.FilesBox),
+                                      QStringList({"dm1 | Place of Life", "e1m1 | the Slipgate Complex",
+                                                   "e1m2 | Castle of the Damned", "start | Introduction"}));
+                            EXPECT_EQ(maps.FilesBox->topLevelItem(0)->toolTip(0),
+                                      "pak1.pak");  // where the map comes from
+                            EXPECT_EQ(maps.Button1->text(), "Ok");
+                            EXPECT_EQ(maps.Button2->text(), "Cancel");
+                            ClickMap(maps.FilesBox, "e1m2");
+                            ClickMap(maps.FilesBox, "e1m1");
+                            ClickMap(maps.FilesBox, "start");
+                            ClickMap(maps.FilesBox, "start");  // a second click takes it back
+                            maps.Button1->click();
+                        }));
     Main().SpeedButton5->click();
     EXPECT_EQ(Maps(), "e1m1 e1m2");  // in list order, not in click order
     EXPECT_NE(kr::State().CommandLine.find(" +map e1m1 e1m2"), std::string::npos) << kr::State().CommandLine;
 
     // The same game again: the list keeps its selection. Cancel leaves the text.
     prompts.ExpectModal("MapChoose", InMaps([](TMapChoose& maps) {
-        EXPECT_EQ(SelectedRows(maps.FilesBox), std::vector<int>({1, 2}));
-        ClickMap(maps.FilesBox, "e1m1");
-        maps.Button2->click();
-    }));
+                            EXPECT_EQ(SelectedRows(maps.FilesBox), std::vector<int>({1, 2}));
+                            ClickMap(maps.FilesBox, "e1m1");
+                            maps.Button2->click();
+                        }));
     Main().SpeedButton5->click();
     EXPECT_EQ(Maps(), "e1m1 e1m2");
 
     // OK with nothing selected empties the maps.
     prompts.ExpectModal("MapChoose", InMaps([](TMapChoose& maps) {
-        EXPECT_EQ(SelectedRows(maps.FilesBox), std::vector<int>({2}));
-        ClickMap(maps.FilesBox, "e1m2");
-        maps.Button1->click();
-    }));
+                            EXPECT_EQ(SelectedRows(maps.FilesBox), std::vector<int>({2}));
+                            ClickMap(maps.FilesBox, "e1m2");
+                            maps.Button1->click();
+                        }));
     Main().SpeedButton5->click();
     EXPECT_EQ(Maps(), "");
 }
@@ -391,16 +403,17 @@ TEST_F(PatchToolsTest, MapChooserListsThePaksMapsWithTitlesAndJoinsTheSelection)
 TEST_F(PatchToolsTest, MapChooserAddsThePatchsMapsAndReadsAnewForAnotherPatch) {
     kr::test::WriteBytes(gameDir / "id1/PAK0.PAK", PakBytes({{"maps/e1m1.bsp", Map("the Slipgate Complex")}}));
     kr::test::WriteBytes(gameDir / "hipnotic/pak0.pak", PakBytes({{"maps/hip1m1.bsp", Map("The Pumping Station")},
-                                                                 {"maps/e1m1.bsp", Map("\xd3lipgate Revisited")}}));
+                                                                  {"maps/e1m1.bsp", Map("\xd3lipgate Revisited")}}));
     kr::test::WriteBytes(gameDir / "hipnotic/maps/hipend.bsp", Map("Armagon's Lair", BspVersion::Bsp2Reversed));
     kr::test::WriteBytes(gameDir / "hipnotic/maps/DM1.BSP", Map("Patch DM1"));
     SetPatch("HIPNOTIC");  // the folder is found in any case
     prompts.ExpectModal("MapChoose", InMaps([](TMapChoose& maps) {
-        EXPECT_EQ(Rows(maps.FilesBox), QStringList({"DM1 | Patch DM1", "DM2 | ", "e1m1 | Slipgate Revisited",
-                                                    "hip1m1 | The Pumping Station", "hipend | Armagon's Lair"}));
-        ClickMap(maps.FilesBox, "hip1m1");
-        maps.Button1->click();
-    }));
+                            EXPECT_EQ(Rows(maps.FilesBox),
+                                      QStringList({"DM1 | Patch DM1", "DM2 | ", "e1m1 | Slipgate Revisited",
+                                                   "hip1m1 | The Pumping Station", "hipend | Armagon's Lair"}));
+                            ClickMap(maps.FilesBox, "hip1m1");
+                            maps.Button1->click();
+                        }));
     Main().SpeedButton5->click();
     EXPECT_EQ(Maps(), "hip1m1");
     EXPECT_NE(kr::State().CommandLine.find(" -game HIPNOTIC "), std::string::npos) << kr::State().CommandLine;
@@ -408,11 +421,12 @@ TEST_F(PatchToolsTest, MapChooserAddsThePatchsMapsAndReadsAnewForAnotherPatch) {
 
     // Another patch: id1's maps alone, nothing selected.
     SetPatch("rogue");
-    prompts.ExpectModal("MapChoose", InMaps([](TMapChoose& maps) {
-        EXPECT_EQ(Rows(maps.FilesBox), QStringList({"DM1 | ", "DM2 | ", "e1m1 | the Slipgate Complex"}));
-        EXPECT_TRUE(SelectedRows(maps.FilesBox).empty());
-        maps.Button2->click();
-    }));
+    prompts.ExpectModal(
+        "MapChoose", InMaps([](TMapChoose& maps) {
+            EXPECT_EQ(Rows(maps.FilesBox), QStringList({"DM1 | ", "DM2 | ", "e1m1 | the Slipgate Complex"}));
+            EXPECT_TRUE(SelectedRows(maps.FilesBox).empty());
+            maps.Button2->click();
+        }));
     Main().SpeedButton5->click();
     EXPECT_EQ(Maps(), "hip1m1");
 
@@ -435,9 +449,9 @@ TEST_F(PatchToolsTest, MapChooserSaysWhereItLookedWhenTheGameHasNoMaps) {
     // Maps that came meanwhile are found at the next click.
     kr::test::WriteBytes(gameDir / "rogue/maps/r1m1.bsp", Map("Deviant's Domain"));
     prompts.ExpectModal("MapChoose", InMaps([](TMapChoose& maps) {
-        EXPECT_EQ(Rows(maps.FilesBox), QStringList({"r1m1 | Deviant's Domain"}));
-        maps.Button2->click();
-    }));
+                            EXPECT_EQ(Rows(maps.FilesBox), QStringList({"r1m1 | Deviant's Domain"}));
+                            maps.Button2->click();
+                        }));
     Main().SpeedButton5->click();
 }
 
@@ -578,19 +592,21 @@ TEST_F(PatchToolsTest, AFileThatCannotBeCreatedIsReportedAndNoEditorOpens) {
     const fs::path patch = gameDir / "rogue";
     fs::create_directories(patch / "config.cfg");
     SetPatch("rogue");
-    prompts.ExpectMessage("The file " + (patch / "config.cfg").string() +
-                              " of the Patch rogue does not exist. Do you want to create a new one?",
-                          kr::mrYes)
+    prompts
+        .ExpectMessage("The file " + (patch / "config.cfg").string() +
+                           " of the Patch rogue does not exist. Do you want to create a new one?",
+                       kr::mrYes)
         .ExpectError("config.cfg");
     Main().SpeedButton9->click();
     EXPECT_TRUE(outside.starts.empty());
 
     if (::geteuid() != 0) {
         fs::permissions(patch, fs::perms::owner_read | fs::perms::owner_exec);
-        prompts.ExpectMessage("The file " + (patch / "AUTOEXEC.CFG").string() +
-                                  " of the Patch rogue does not exist. Do you want to use AUTOEXEC.CFG from the ID1 "
-                                  "dir instead?",
-                              kr::mrNo)
+        prompts
+            .ExpectMessage("The file " + (patch / "AUTOEXEC.CFG").string() +
+                               " of the Patch rogue does not exist. Do you want to use AUTOEXEC.CFG from the ID1 "
+                               "dir instead?",
+                           kr::mrNo)
             .ExpectMessage("Do you want to create a new AUTOEXEC.CFG file for the Patch rogue?", kr::mrYes)
             .ExpectError("Permission denied");
         Main().SpeedButton8->click();
@@ -618,9 +634,10 @@ TEST_F(PatchToolsTest, FolderOpensInTheFileManagerAndLongPathsAreRefused) {
         button->click();
     }
     // A file too long to open is refused before it is offered for creation.
-    prompts.ExpectMessage("The file " + (gameDir / longName / "AUTOEXEC.CFG").string() + " of the Patch " + longName +
-                              " does not exist. Do you want to use AUTOEXEC.CFG from the ID1 dir instead?",
-                          kr::mrNo)
+    prompts
+        .ExpectMessage("The file " + (gameDir / longName / "AUTOEXEC.CFG").string() + " of the Patch " + longName +
+                           " does not exist. Do you want to use AUTOEXEC.CFG from the ID1 dir instead?",
+                       kr::mrNo)
         .ExpectError("longer than 254 bytes");
     Main().SpeedButton8->click();
     EXPECT_FALSE(fs::exists(gameDir / longName / "autoexec.cfg"));
@@ -663,15 +680,17 @@ TEST_F(PatchToolsTest, NewFilesAreNeverCreatedOutsideThroughLinks) {
         SetPatch(c.patch);
         const std::string patch = (gameDir / c.patch).string();
         if (std::string(c.file) == "config.cfg") {
-            prompts.ExpectMessage("The file " + patch + "/config.cfg of the Patch " + c.patch +
-                                      " does not exist. Do you want to create a new one?",
-                                  kr::mrYes)
+            prompts
+                .ExpectMessage("The file " + patch + "/config.cfg of the Patch " + c.patch +
+                                   " does not exist. Do you want to create a new one?",
+                               kr::mrYes)
                 .ExpectError(c.file);
             Main().SpeedButton9->click();
         } else {
-            prompts.ExpectMessage("The file " + patch + "/AUTOEXEC.CFG of the Patch " + c.patch +
-                                      " does not exist. Do you want to use AUTOEXEC.CFG from the ID1 dir instead?",
-                                  kr::mrNo)
+            prompts
+                .ExpectMessage("The file " + patch + "/AUTOEXEC.CFG of the Patch " + c.patch +
+                                   " does not exist. Do you want to use AUTOEXEC.CFG from the ID1 dir instead?",
+                               kr::mrNo)
                 .ExpectMessage(std::string("Do you want to create a new AUTOEXEC.CFG file for the Patch ") + c.patch +
                                    "?",
                                kr::mrYes)
@@ -747,9 +766,10 @@ TEST_F(PatchToolsDesktop, WithoutAnOpenerEachButtonSaysSo) {
 
     prompts.ExpectError("xdg-open");
     main.SpeedButton8->click();
-    prompts.ExpectMessage("The file " + (gameDir / "mod/config.cfg").string() +
-                              " of the Patch mod does not exist. Do you want to create a new one?",
-                          kr::mrYes)
+    prompts
+        .ExpectMessage("The file " + (gameDir / "mod/config.cfg").string() +
+                           " of the Patch mod does not exist. Do you want to create a new one?",
+                       kr::mrYes)
         .ExpectError("xdg-open");
     main.SpeedButton9->click();
     EXPECT_TRUE(fs::is_regular_file(gameDir / "mod/config.cfg"));

@@ -87,8 +87,8 @@ TEST(Files, FileTestAndMasks) {
     GameTree t;
     EXPECT_TRUE(FileTest(t.G("id1/pak0.pak")));
     EXPECT_TRUE(FileTest(t.G("quake.exe")));
-    EXPECT_FALSE(FileTest(t.G("ID1")));        // a directory is not a file
-    EXPECT_FALSE(FileTest(t.G("dead.txt")));   // nor a broken link
+    EXPECT_FALSE(FileTest(t.G("ID1")));       // a directory is not a file
+    EXPECT_FALSE(FileTest(t.G("dead.txt")));  // nor a broken link
     EXPECT_FALSE(FileTest(t.G("nothing")));
 
     EXPECT_TRUE(FileTest(t.G("*.exe")));
@@ -102,7 +102,8 @@ TEST(Files, FileTestAndMasks) {
 TEST(Files, ListFilesMatchesRegularFilesSortedWithoutCase) {
     GameTree t;
     EXPECT_EQ(ListFiles(t.G(), "*.exe"), (std::vector<std::string>{"glquake", "quake.x86"}));
-    EXPECT_EQ(ListFiles(t.G(), "*.txt;*.diz;*.doc"), (std::vector<std::string>{"alpha.txt", "notes.Diz", "README.TXT"}));
+    EXPECT_EQ(ListFiles(t.G(), "*.txt;*.diz;*.doc"),
+              (std::vector<std::string>{"alpha.txt", "notes.Diz", "README.TXT"}));
     EXPECT_EQ(ListFiles(t.G("id1/Maps"), "*.bsp"), (std::vector<std::string>{"E1M1.bsp"}));
     EXPECT_EQ(ListFiles(t.G("ID1/maps"), "e?m1.*"), (std::vector<std::string>{"E1M1.bsp"}));
     EXPECT_TRUE(ListFiles(t.G("nowhere"), "*.exe").empty());
@@ -227,8 +228,9 @@ TEST(Folders, RuntimeFolderIsOursAlone) {
     const fs::path link = home.Root() / "link";
     fs::create_directory_symlink(runtime, link);
     MakeFile(home.Root() / "file");
-    for (const std::optional<std::string>& value : std::initializer_list<std::optional<std::string>>{
-             open.string(), (home.Root() / "file").string(), link.string(), std::nullopt, std::string()}) {
+    for (const std::optional<std::string>& value :
+         std::initializer_list<std::optional<std::string>>{open.string(), (home.Root() / "file").string(),
+                                                           link.string(), std::nullopt, std::string()}) {
         SCOPED_TRACE(value.value_or("(unset)"));
         variables.Set("XDG_RUNTIME_DIR", value);
         EXPECT_EQ(RuntimeFolder(), own.string());
@@ -361,7 +363,8 @@ TEST(Process, StartWatchedTakesPathsAsGivenAndNamesFromPathOnly) {
     setenv("KR_RECORD", record.c_str(), 1);
     const Watched started = StartWatched(std::string(KR_RECORDER) + " \"two words\" x");
     ASSERT_GT(started.pid, 0);
-    EXPECT_EQ(WaitForLines(record, 4), (std::vector<std::string>{fs::current_path().string(), KR_RECORDER, "two words", "x"}));
+    EXPECT_EQ(WaitForLines(record, 4),
+              (std::vector<std::string>{fs::current_path().string(), KR_RECORDER, "two words", "x"}));
     CloseWatch(started.fd);
 
     const fs::path dir = home.Dir("here");

@@ -142,7 +142,9 @@ TEST_F(ProgramButtonsTest, DialogControlsAreInTheirPlaces) {
         {"Label5", "GroupBox8", {0, 0, 0, 0}, "Executable file of application:"},
         {"PrgmExec", "GroupBox8", {8, 84, 345, 0}, nullptr},
         {"Button9", "GroupBox8", {212, 108, 0, 0}, "Browse for file"},
-        {"Label6", "GroupBox8", {0, 0, 0, 0},
+        {"Label6",
+         "GroupBox8",
+         {0, 0, 0, 0},
          "Description of program (will be displayed when you move over the button):"},
         {"PrgmName", "GroupBox8", {8, 152, 345, 0}, nullptr},
         {"Label19", "GroupBox8", {0, 0, 0, 0}, "Source for Icon to display:"},
@@ -472,7 +474,8 @@ TEST_F(ProgramButtonsTest, ShowingARecordReadsItsIconOnce) {
         alignas(inotify_event) char buffer[4096];
         int count = 0;
         for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
-            for (ssize_t at = 0; at < n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(buffer + at)->len)
+            for (ssize_t at = 0; at < n;
+                 at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(buffer + at)->len)
                 ++count;
         return count;
     };

@@ -258,34 +258,36 @@ TEST(Store, AReadOnlyFolderIsReported) {
 
     // No store yet.
     EXPECT_EQ(InChild([&] {
-        std::string failures;
-        if (!ActAsOrdinaryUser(failures)) return failures;
-        std::vector<std::string> messages;
-        kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
-        WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
-        WriteRegString(HKLM, Root, "SelectedConfig", "0");
-        Check(failures, ReadRegString(HKLM, Root, "QuakeDir").empty(), "a value was read back");
-        Check(failures, !fs::exists(file), "the file was made");
-        Check(failures, messages.size() == 1, std::to_string(messages.size()) + " reports");
-        Check(failures, !messages.empty() && messages[0].find(file.string()) != std::string::npos,
-              "the report does not name the file");
-        return failures;
-    }), "");
+                  std::string failures;
+                  if (!ActAsOrdinaryUser(failures)) return failures;
+                  std::vector<std::string> messages;
+                  kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
+                  WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+                  WriteRegString(HKLM, Root, "SelectedConfig", "0");
+                  Check(failures, ReadRegString(HKLM, Root, "QuakeDir").empty(), "a value was read back");
+                  Check(failures, !fs::exists(file), "the file was made");
+                  Check(failures, messages.size() == 1, std::to_string(messages.size()) + " reports");
+                  Check(failures, !messages.empty() && messages[0].find(file.string()) != std::string::npos,
+                        "the report does not name the file");
+                  return failures;
+              }),
+              "");
 
     // The folder of the settings cannot even be made.
     fs::permissions(folder, readOnly | fs::perms::owner_write);
     fs::remove(folder);
     fs::permissions(home.Root() / "config", readOnly);
     EXPECT_EQ(InChild([&] {
-        std::string failures;
-        if (!ActAsOrdinaryUser(failures)) return failures;
-        std::vector<std::string> messages;
-        kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
-        WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
-        Check(failures, ReadRegString(HKLM, Root, "QuakeDir").empty(), "a value was read back");
-        Check(failures, messages.size() == 1, std::to_string(messages.size()) + " reports");
-        return failures;
-    }), "");
+                  std::string failures;
+                  if (!ActAsOrdinaryUser(failures)) return failures;
+                  std::vector<std::string> messages;
+                  kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
+                  WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+                  Check(failures, ReadRegString(HKLM, Root, "QuakeDir").empty(), "a value was read back");
+                  Check(failures, messages.size() == 1, std::to_string(messages.size()) + " reports");
+                  return failures;
+              }),
+              "");
 
     // A store that exists in a folder that became read-only is still read
     // (a launcher must not take it for a first start); that nothing can be
@@ -344,29 +346,31 @@ TEST(Store, AFullDiskIsReportedAndKeepsWhatWasStored) {
     TempHome home;
     WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
     EXPECT_EQ(InChild([] {
-        std::string failures;
-        std::vector<std::string> messages;
-        kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{64 * 1024, 64 * 1024};  // no file may grow beyond 64 KiB
-        setrlimit(RLIMIT_FSIZE, &limit);
-        auto config = [](int i) { return Root + "\\Configuration " + std::to_string(i); };
-        int failed = -1;
-        for (int i = 0; i < 2000 && failed < 0; ++i) {
-            WriteRegString(HKLM, config(i), "PlayerName", std::string(200, 'p'));
-            if (!messages.empty()) failed = i;
-        }
-        Check(failures, failed > 0, "no report");
-        if (failed <= 0) return failures;
-        Check(failures, !RegValueExists(HKLM, config(failed), "PlayerName"), "the failed write was kept");
-        Check(failures, GetSubKeyName(HKLM, config(failed), 0).empty(), "the failed write left a key");
-        for (int i : {0, failed - 1})
-            Check(failures, ReadRegString(HKLM, config(i), "PlayerName") == std::string(200, 'p'),
-                  "an earlier write was lost");
-        for (int i = failed; i < failed + 20; ++i) WriteRegString(HKLM, config(i), "PlayerName", std::string(200, 'p'));
-        Check(failures, messages.size() == 1, std::to_string(messages.size()) + " reports");
-        return failures;
-    }), "");
+                  std::string failures;
+                  std::vector<std::string> messages;
+                  kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
+                  signal(SIGXFSZ, SIG_IGN);
+                  const rlimit limit{64 * 1024, 64 * 1024};  // no file may grow beyond 64 KiB
+                  setrlimit(RLIMIT_FSIZE, &limit);
+                  auto config = [](int i) { return Root + "\\Configuration " + std::to_string(i); };
+                  int failed = -1;
+                  for (int i = 0; i < 2000 && failed < 0; ++i) {
+                      WriteRegString(HKLM, config(i), "PlayerName", std::string(200, 'p'));
+                      if (!messages.empty()) failed = i;
+                  }
+                  Check(failures, failed > 0, "no report");
+                  if (failed <= 0) return failures;
+                  Check(failures, !RegValueExists(HKLM, config(failed), "PlayerName"), "the failed write was kept");
+                  Check(failures, GetSubKeyName(HKLM, config(failed), 0).empty(), "the failed write left a key");
+                  for (int i : {0, failed - 1})
+                      Check(failures, ReadRegString(HKLM, config(i), "PlayerName") == std::string(200, 'p'),
+                            "an earlier write was lost");
+                  for (int i = failed; i < failed + 20; ++i)
+                      WriteRegString(HKLM, config(i), "PlayerName", std::string(200, 'p'));
+                  Check(failures, messages.size() == 1, std::to_string(messages.size()) + " reports");
+                  return failures;
+              }),
+              "");
     EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "/games/quake");
     EXPECT_EQ(ReadRegString(HKLM, Root + "\\Configuration 0", "PlayerName"), std::string(200, 'p'));
 }
@@ -380,19 +384,21 @@ TEST(Store, TwoProcessesWritingAtOnceLoseNothing) {
     ASSERT_EQ(pipe(gate), 0);
     std::vector<Child> writers;
     for (int w = 0; w < 2; ++w) {
-        writers.push_back(Start([w] {
-            std::string failures;
-            int reports = 0;
-            kr::SetStoreFailureHook([&](const std::string& m) {
-                ++reports;
-                failures += m + "\n";
-            });
-            for (int j = 0; j < kValues; ++j)
-                WriteRegString(HKLM, Root + "\\Shared\\Key " + std::to_string(j % 10),
-                               "W" + std::to_string(w) + "V" + std::to_string(j),
-                               std::to_string(w) + ":" + std::to_string(j));
-            return failures;
-        }, gate));
+        writers.push_back(Start(
+            [w] {
+                std::string failures;
+                int reports = 0;
+                kr::SetStoreFailureHook([&](const std::string& m) {
+                    ++reports;
+                    failures += m + "\n";
+                });
+                for (int j = 0; j < kValues; ++j)
+                    WriteRegString(HKLM, Root + "\\Shared\\Key " + std::to_string(j % 10),
+                                   "W" + std::to_string(w) + "V" + std::to_string(j),
+                                   std::to_string(w) + ":" + std::to_string(j));
+                return failures;
+            },
+            gate));
     }
     close(gate[0]);
     close(gate[1]);  // both writers start now
@@ -619,15 +625,16 @@ TEST(StoreScope, OnlyReadingNeedsNoWritableStoreAndSaysNothingAboutSaving) {
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     EXPECT_EQ(InChild([&] {
-        std::string failures;
-        if (!ActAsOrdinaryUser(failures)) return failures;
-        std::vector<std::string> messages;
-        kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
-        kr::OnlyReadStore();
-        Check(failures, ReadRegString(HKLM, Root, "QuakeDir") == "/games/quake", "QuakeDir was not read");
-        Check(failures, messages.empty(), messages.empty() ? "" : "report: " + messages[0]);
-        return failures;
-    }), "");
+                  std::string failures;
+                  if (!ActAsOrdinaryUser(failures)) return failures;
+                  std::vector<std::string> messages;
+                  kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
+                  kr::OnlyReadStore();
+                  Check(failures, ReadRegString(HKLM, Root, "QuakeDir") == "/games/quake", "QuakeDir was not read");
+                  Check(failures, messages.empty(), messages.empty() ? "" : "report: " + messages[0]);
+                  return failures;
+              }),
+              "");
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(listing(), before);
 }

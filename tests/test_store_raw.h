@@ -91,8 +91,7 @@ private:
             const int n = static_cast<int>(i + 1);
             if (lastIsBlob && i + 1 == texts.size())
                 sqlite3_bind_blob(st, n, texts[i].data(), static_cast<int>(texts[i].size()), SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_text(st, n, texts[i].data(), static_cast<int>(texts[i].size()), SQLITE_TRANSIENT);
+            else sqlite3_bind_text(st, n, texts[i].data(), static_cast<int>(texts[i].size()), SQLITE_TRANSIENT);
         }
         return st;
     }

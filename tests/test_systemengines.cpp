@@ -90,8 +90,8 @@ TEST_F(SystemEngineTest, FirstStartWithADataFolderPicksAnEngineOfTheSystem) {
         view.show();
         // No executable of the folder; the engines under their caption,
         // which cannot be picked.
-        EXPECT_EQ(Items(view.FileList), QStringList({TTXTView::EnginesCaption, Engine("quakespasm"),
-                                                     Engine("vkquake"), TTXTView::OtherEngineEntry}));
+        EXPECT_EQ(Items(view.FileList), QStringList({TTXTView::EnginesCaption, Engine("quakespasm"), Engine("vkquake"),
+                                                     TTXTView::OtherEngineEntry}));
         EXPECT_FALSE(view.FileList->item(0)->flags() & Qt::ItemIsSelectable);
         view.FileList->setCurrentRow(2);
         view.Button2->click();
@@ -161,17 +161,17 @@ TEST_F(SystemEngineTest, SetQuakeExeListsTheFolderThenTheEngines) {
 // An engine that is gone at the next start gets the usual questions; with no
 // engine left, a data folder no longer passes.
 TEST_F(SystemEngineTest, AnEngineThatIsGoneIsAskedForAgain) {
-    kr::test::ExpectFirstStart(prompts, data.string(), PickFromList({TTXTView::EnginesCaption, Engine("quakespasm"), Engine("vkquake"),
-                                              TTXTView::OtherEngineEntry},
-                                             Engine("vkquake")));
+    kr::test::ExpectFirstStart(prompts, data.string(),
+                               PickFromList({TTXTView::EnginesCaption, Engine("quakespasm"), Engine("vkquake"),
+                                             TTXTView::OtherEngineEntry},
+                                            Engine("vkquake")));
     Main().FirstActivation();
     Main().CancelBtn->click();
 
     fs::remove(bin / "vkquake");
-    prompts.ExpectMessage(BadExe)
-        .ExpectModal("TXTView",
-                     PickFromList({TTXTView::EnginesCaption, Engine("quakespasm"), TTXTView::OtherEngineEntry},
-                                  Engine("quakespasm")));
+    prompts.ExpectMessage(BadExe).ExpectModal("TXTView", PickFromList({TTXTView::EnginesCaption, Engine("quakespasm"),
+                                                                       TTXTView::OtherEngineEntry},
+                                                                      Engine("quakespasm")));
     Restart();
     EXPECT_EQ(S().GameExeName, "quakespasm");
     Main().CancelBtn->click();
@@ -198,17 +198,18 @@ TEST_F(SystemEngineTest, AnotherEngineByItsFullPath) {
     MakeFile(other / "qengine", true);
     MakeFile(other / "notes", false);
     const std::string engine = (other / "qengine").string();
-    prompts.ExpectModal("TXTView",
-                        [](QDialog& dialog) {
-                            auto& view = dynamic_cast<TTXTView&>(dialog);
-                            view.show();
-                            view.FileList->setCurrentRow(view.FileList->count() - 1);
-                            view.Button2->click();  // the file question is cancelled
-                            EXPECT_TRUE(view.isVisible());
-                            EXPECT_EQ(view.GetSelectedName(), "");
-                            view.Button2->click();
-                            return view.result();
-                        })
+    prompts
+        .ExpectModal("TXTView",
+                     [](QDialog& dialog) {
+                         auto& view = dynamic_cast<TTXTView&>(dialog);
+                         view.show();
+                         view.FileList->setCurrentRow(view.FileList->count() - 1);
+                         view.Button2->click();  // the file question is cancelled
+                         EXPECT_TRUE(view.isVisible());
+                         EXPECT_EQ(view.GetSelectedName(), "");
+                         view.Button2->click();
+                         return view.result();
+                     })
         .ExpectOpenFile("")
         .ExpectOpenFile(engine);
     Main().Config->click();

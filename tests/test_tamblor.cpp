@@ -53,11 +53,10 @@ std::string Dump() {
         sqlite3_close(db);
         return out;
     }
-    const char* sql =
-        "WITH RECURSIVE path(id, p) AS (SELECT id, name FROM key WHERE parent IS NULL "
-        "UNION ALL SELECT key.id, path.p || '\\' || key.name FROM key JOIN path ON key.parent = path.id) "
-        "SELECT path.p, value.name, hex(value.data) FROM path LEFT JOIN value ON value.key = path.id "
-        "ORDER BY path.p, value.name";
+    const char* sql = "WITH RECURSIVE path(id, p) AS (SELECT id, name FROM key WHERE parent IS NULL "
+                      "UNION ALL SELECT key.id, path.p || '\\' || key.name FROM key JOIN path ON key.parent = path.id) "
+                      "SELECT path.p, value.name, hex(value.data) FROM path LEFT JOIN value ON value.key = path.id "
+                      "ORDER BY path.p, value.name";
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -85,7 +84,8 @@ void WriteComplete(const std::string& name) {
 // Replaces a value's data with more bytes than the 255-byte read takes.
 void MakeTooLong(const std::string& configuration, const std::string& value) {
     RawSql("UPDATE value SET data = CAST(replace(hex(zeroblob(150)), '0', 'x') AS BLOB) "
-           "WHERE name = '" + value + "' AND key = (SELECT id FROM key WHERE name = '" + configuration + "')");
+           "WHERE name = '" +
+           value + "' AND key = (SELECT id FROM key WHERE name = '" + configuration + "')");
 }
 
 void WriteQuakeDir() { WriteRegString(HKLM, RootKeyPath, "QuakeDir", "C:\\QUAKE"); }
@@ -117,7 +117,13 @@ TEST(TamblorDiagnosis, FindsWhatIsWrongAndOnlyReads) {
         {"empty store", [] {}, Finding::NoEntries},
         {"configurations without QuakeDir", [] { WriteComplete("Default settings"); }, Finding::NoEntries},
         {"QuakeDir without configurations", [] { WriteQuakeDir(); }, Finding::NoConfigurations},
-        {"healthy", [] { WriteQuakeDir(); WriteComplete("A"); WriteComplete("B"); }, Finding::NoErrors},
+        {"healthy",
+         [] {
+             WriteQuakeDir();
+             WriteComplete("A");
+             WriteComplete("B");
+         },
+         Finding::NoErrors},
         {"last name missing",
          [] {
              WriteQuakeDir();
@@ -195,7 +201,7 @@ TEST(TamblorUpdate, RepairsEveryConfigurationWhateverTheScanReported) {
     EXPECT_EQ(Positions(UpdateEntries), (std::vector<int>{10, 40, 53, 66, 80, 100}));
 
     EXPECT_EQ(Read(ConfigurationKeyPath("2 lacking"), "MLook"), "False");
-    EXPECT_EQ(Read(ConfigurationKeyPath("2 lacking"), "PlayerName"), "Quaker");  // unreadable value replaced
+    EXPECT_EQ(Read(ConfigurationKeyPath("2 lacking"), "PlayerName"), "Quaker");          // unreadable value replaced
     EXPECT_EQ(Read(ConfigurationKeyPath("2 lacking"), "ServerType"), "own ServerType");  // never rewritten
     for (const char* name : ObsoleteValueNames) EXPECT_FALSE(Exists(ConfigurationKeyPath("3 obsolete"), name)) << name;
     EXPECT_EQ(Read(ConfigurationKeyPath("1 complete"), "NOSound"), completeBefore);
@@ -212,8 +218,9 @@ TEST(TamblorUpdate, ARefusedWriteKeepsNothingAndIsSaid) {
     DeleteRegValue(HKLM, ConfigurationKeyPath("A"), "GameType");
     WriteComplete("B");
     DeleteRegValue(HKLM, ConfigurationKeyPath("B"), "MLook");
-    RawSql("CREATE TRIGGER refuse BEFORE INSERT ON value WHEN NEW.name = 'MLook' BEGIN SELECT RAISE(ABORT, 'disk full'); "
-           "END");
+    RawSql(
+        "CREATE TRIGGER refuse BEFORE INSERT ON value WHEN NEW.name = 'MLook' BEGIN SELECT RAISE(ABORT, 'disk full'); "
+        "END");
     const std::string before = Dump();
     try {
         UpdateEntries({});
@@ -314,8 +321,11 @@ TEST(TamblorTree, MoreThan256ConfigurationsAreEachVisitedAndBothLoopsEnd) {
            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
            "INSERT INTO key (parent, name) SELECT (SELECT id FROM key WHERE name = 'Kestrune'), "
            "printf('cfg %03d', i) FROM n;"
-           "WITH names(n) AS (VALUES " + names + ") "
-           "INSERT INTO value (key, name, type, data) SELECT key.id, names.n, 1, CAST(CAST('kept' AS BLOB) || zeroblob(251) AS BLOB) "
+           "WITH names(n) AS (VALUES " +
+           names +
+           ") "
+           "INSERT INTO value (key, name, type, data) SELECT key.id, names.n, 1, CAST(CAST('kept' AS BLOB) || "
+           "zeroblob(251) AS BLOB) "
            "FROM key, names WHERE key.parent = (SELECT id FROM key WHERE name = 'Kestrune');"
            "COMMIT;");
     ASSERT_EQ(GetSubKeyName(HKLM, RootKeyPath, 299), "cfg 299");

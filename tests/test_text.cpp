@@ -8,7 +8,10 @@ using kr::CutBytes;
 using kr::StrToInt;
 
 TEST(StrToInt, AcceptsBlanksSignAndDigitsOnly) {
-    struct Case { const char* text; int value; };
+    struct Case {
+        const char* text;
+        int value;
+    };
     for (const Case& c : {Case{"0", 0}, Case{"  12", 12}, Case{"-1", -1}, Case{"+7", 7}, Case{"0042", 42},
                           Case{"2147483647", 2147483647}, Case{"-2147483648", -2147483647 - 1}}) {
         EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
@@ -29,9 +32,9 @@ TEST(StrToInt, RefusesEverythingElseNamingTheText) {
 TEST(Copy, OneBasedSubstring) {
     EXPECT_EQ(Copy("0320 x 200", 1, 4), "0320");
     EXPECT_EQ(Copy("0320 x 200", 8, 3), "200");
-    EXPECT_EQ(Copy("abc", 0, 2), "ab");   // below 1 counts as 1
-    EXPECT_EQ(Copy("abc", 3, 10), "c");   // cut at the end
-    EXPECT_EQ(Copy("abc", 4, 1), "");     // beyond the end
+    EXPECT_EQ(Copy("abc", 0, 2), "ab");  // below 1 counts as 1
+    EXPECT_EQ(Copy("abc", 3, 10), "c");  // cut at the end
+    EXPECT_EQ(Copy("abc", 4, 1), "");    // beyond the end
     EXPECT_EQ(Copy("abc", 1, -1), "");
     EXPECT_EQ(Copy("", 1, 1), "");
 }
@@ -58,12 +61,14 @@ TEST(Characters, OneForEachUtf8SequenceAndOneForEveryOtherByte) {
     const Case cases[] = {
         {"", {}},
         {"ab", {"a", "b"}},
-        {"a\u00e9\u20ac", {"a", "\u00e9", "\u20ac"}},          // two and three bytes
-        {"\U0001F600x", {"\U0001F600", "x"}},                   // four bytes
-        {"\xe9t\xe9", {"\xe9", "t", "\xe9"}},                  // Latin-1 bytes: one each
-        {"\xe2\x82", {"\xe2", "\x82"}},                        // a sequence cut short
-        {"\xe2\x82" "a", {"\xe2", "\x82", "a"}},               // broken by a letter
-        {"\xc0\xaf\xf8\x80", {"\xc0", "\xaf", "\xf8", "\x80"}}, // bytes that begin no sequence
+        {"a\u00e9\u20ac", {"a", "\u00e9", "\u20ac"}},  // two and three bytes
+        {"\U0001F600x", {"\U0001F600", "x"}},          // four bytes
+        {"\xe9t\xe9", {"\xe9", "t", "\xe9"}},          // Latin-1 bytes: one each
+        {"\xe2\x82", {"\xe2", "\x82"}},                // a sequence cut short
+        {"\xe2\x82"
+         "a",
+         {"\xe2", "\x82", "a"}},                                 // broken by a letter
+        {"\xc0\xaf\xf8\x80", {"\xc0", "\xaf", "\xf8", "\x80"}},  // bytes that begin no sequence
     };
     for (const Case& c : cases) {
         const std::vector<std::string_view> found = kr::Characters(c.text);

@@ -160,7 +160,8 @@ TEST_F(TrayTest, TimerTurnsTheLogoAndScrollsTheLine) {
     // The real timer drives it.
     QElapsedTimer waited;
     waited.start();
-    while (kr::State().Frame.LogoFrame == 3 && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    while (kr::State().Frame.LogoFrame == 3 && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     EXPECT_NE(kr::State().Frame.LogoFrame, 3);
 }
 
@@ -345,8 +346,8 @@ TEST_F(TrayTest, LongListGoesIntoMenusThatFitTheScreen) {
     // Back to a short list: the menus of the long one are gone.
     while (main.ConfigSelect->count() > 3) main.ConfigSelect->removeItem(2);
     main.TrayIcon1->BuildTrayMenu();
-    EXPECT_EQ(Captions(main.TrayMenu), (std::vector<std::string>{"Show", "-", "Alpha", "Bravo", "Zulu", "-",
-                                                                 "Launch Quake !!!", "-", "Quit"}));
+    EXPECT_EQ(Captions(main.TrayMenu),
+              (std::vector<std::string>{"Show", "-", "Alpha", "Bravo", "Zulu", "-", "Launch Quake !!!", "-", "Quit"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.TrayMenu->findChildren<QMenu*>().empty());
 }
@@ -361,8 +362,8 @@ TEST_F(TrayTest, MenuIsBuiltAsItOpens) {
     main.ConfigSelect->setItemText(0, "Renamed");
     main.ConfigSelect->addItem("Added");
     emit main.TrayMenu->aboutToShow();
-    EXPECT_EQ(Captions(main.TrayMenu), (std::vector<std::string>{"Show", "-", "Renamed", "Added", "-",
-                                                                 "Launch Quake !!!", "-", "Quit"}));
+    EXPECT_EQ(Captions(main.TrayMenu),
+              (std::vector<std::string>{"Show", "-", "Renamed", "Added", "-", "Launch Quake !!!", "-", "Quit"}));
     EXPECT_TRUE(Entry(3)->isChecked());
     EXPECT_EQ(EntryCount(), 8);
 }

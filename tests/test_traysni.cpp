@@ -77,13 +77,14 @@ protected:
         std::ofstream(settings / "xfce4-panel.xml") << PanelSettings;
         // The session bus lives on its own, so that the panel can end and start again on it.
         const fs::path address = home.Root() / "bus";
-        ASSERT_TRUE(StartHelper("bus",
-                                "dbus-run-session -- sh -c 'echo \"$DBUS_SESSION_BUS_ADDRESS\" >\"$0\"; exec sleep infinity' " +
-                                    address.string(),
-                                [&] {
-                                    bus = ReadBytes(address).substr(0, ReadBytes(address).find('\n'));
-                                    return !bus.empty();
-                                }));
+        ASSERT_TRUE(
+            StartHelper("bus",
+                        "dbus-run-session -- sh -c 'echo \"$DBUS_SESSION_BUS_ADDRESS\" >\"$0\"; exec sleep infinity' " +
+                            address.string(),
+                        [&] {
+                            bus = ReadBytes(address).substr(0, ReadBytes(address).find('\n'));
+                            return !bus.empty();
+                        }));
         ASSERT_NO_FATAL_FAILURE(StartPanel());
     }
 
@@ -105,12 +106,15 @@ protected:
                      property);
     }
     // The items registered with the watcher: Kestrune's is the only one.
-    bool IconRegistered() const { return Watcher("RegisteredStatusNotifierItems").find("StatusNotifierItem") != std::string::npos; }
+    bool IconRegistered() const {
+        return Watcher("RegisteredStatusNotifierItems").find("StatusNotifierItem") != std::string::npos;
+    }
 
     // The panel's window: its place on the screen.
     static std::pair<int, int> PanelOrigin() {
         const std::string id = Split(Output("xdotool search --onlyvisible --class xfce4-panel")).front();
-        const std::string at = Output("xdotool getwindowgeometry " + id + " | sed -n 's/.*Position: \\([0-9]*\\),\\([0-9]*\\).*/\\1 \\2/p'");
+        const std::string at = Output("xdotool getwindowgeometry " + id +
+                                      " | sed -n 's/.*Position: \\([0-9]*\\),\\([0-9]*\\).*/\\1 \\2/p'");
         return {std::atoi(at.c_str()), std::atoi(at.substr(at.find(' ') + 1).c_str())};
     }
     // A click on the icon: the first and only one in the tray, at the
@@ -137,11 +141,12 @@ protected:
 }  // namespace
 
 TEST_F(TraySni, MinimiseClickRestoresMenuSwitchesLaunchesQuits) {
-    const auto [game, record, log, kestrune] = StartWithTwoConfigurations(
-        KR_KESTRUNE, KR_RECORDER, {{"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", bus}});
+    const auto [game, record, log, kestrune] =
+        StartWithTwoConfigurations(KR_KESTRUNE, KR_RECORDER,
+                                   {{"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", bus}});
     ASSERT_TRUE(WaitFor([] { return !Visible(MainTitle).empty(); })) << "the main window did not show";
     const std::string window = Visible(MainTitle);
-    EXPECT_FALSE(IconRegistered());  // no icon while shown
+    EXPECT_FALSE(IconRegistered());   // no icon while shown
     std::this_thread::sleep_for(1s);  // the window manager has taken the window
 
     // Minimise: the window goes, the icon comes (registered with the panel's watcher).
@@ -150,7 +155,8 @@ TEST_F(TraySni, MinimiseClickRestoresMenuSwitchesLaunchesQuits) {
         << "minimise did not hide to the tray; main window shown: " << !Visible(MainTitle).empty()
         << ", watcher: " << Watcher("RegisteredStatusNotifierItems") << ", its output: " << ReadBytes(log);
     std::this_thread::sleep_for(1s);  // the panel has drawn it
-    if (const char* shots = std::getenv("KR_TEST_SHOTS")) Output("import -window root '" + std::string(shots) + "/sni-icon.png'");
+    if (const char* shots = std::getenv("KR_TEST_SHOTS"))
+        Output("import -window root '" + std::string(shots) + "/sni-icon.png'");
 
     // A click on the icon (the host's Activate): the window comes back, the icon goes.
     ClickIcon(1);
@@ -191,8 +197,9 @@ TEST_F(TraySni, MinimiseClickRestoresMenuSwitchesLaunchesQuits) {
 // The panel crashes while Kestrune is hidden in it: the window comes back on
 // the taskbar, minimised; the panel started again takes it back.
 TEST_F(TraySni, TheWindowOutlivesItsPanel) {
-    const auto [game, record, log, kestrune] = StartWithTwoConfigurations(
-        KR_KESTRUNE, KR_RECORDER, {{"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", bus}});
+    const auto [game, record, log, kestrune] =
+        StartWithTwoConfigurations(KR_KESTRUNE, KR_RECORDER,
+                                   {{"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", bus}});
     ASSERT_TRUE(WaitFor([] { return !Visible(MainTitle).empty(); })) << "the main window did not show";
     const std::string window = Visible(MainTitle);
     std::this_thread::sleep_for(1s);  // the window manager has taken the window
@@ -207,8 +214,7 @@ TEST_F(TraySni, TheWindowOutlivesItsPanel) {
 
     ASSERT_NO_FATAL_FAILURE(StartPanel());
     EXPECT_TRUE(WaitFor([&] { return WindowState(window).empty() && IconRegistered(); }))
-        << "the panel came back but the window did not hide to it: " << WindowState(window) << "; "
-        << ReadBytes(log);
+        << "the panel came back but the window did not hide to it: " << WindowState(window) << "; " << ReadBytes(log);
 
     ClickIcon(1);
     EXPECT_TRUE(WaitFor([&] { return WindowState(window) == "Normal" && !IconRegistered(); }))

@@ -28,7 +28,8 @@ const char* const SetShown = "kr_set_shown";
 
 std::string Text(const QLineEdit* edit) {
     const QVariant shown = edit->property(SetShown);
-    if (shown.isValid() && shown.toString() == edit->text()) return edit->property(SetBytes).toByteArray().toStdString();
+    if (shown.isValid() && shown.toString() == edit->text())
+        return edit->property(SetBytes).toByteArray().toStdString();
     return ToLocal(edit->text());
 }
 std::string Text(const QComboBox* box) { return box->currentIndex() < 0 ? std::string() : ToLocal(box->currentText()); }

@@ -24,8 +24,8 @@ void TabOrder(std::initializer_list<QWidget*> controls) {
 }
 
 KDialog::KDialog(const QString& caption, int clientWidth, int clientHeight, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
     setWindowTitle(caption);
     setFixedSize(UnitsX(clientWidth), UnitsY(clientHeight));
 }

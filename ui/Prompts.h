@@ -37,8 +37,7 @@ public:
     virtual std::string BrowseForFolder(const std::string& prompt, const std::string& startDir) = 0;
     // The file-open dialog; the chosen file's full path, or "" when cancelled.
     // startDir may name a file, which is then preselected.
-    virtual std::string OpenFile(const std::string& title, const std::string& filter,
-                                 const std::string& startDir) = 0;
+    virtual std::string OpenFile(const std::string& title, const std::string& filter, const std::string& startDir) = 0;
     // Shows a window modally and returns its modal result.
     virtual int ShowModal(QDialog& dialog) = 0;
 };

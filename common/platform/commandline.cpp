@@ -30,10 +30,8 @@ std::vector<Word> SplitWords(const std::string& commandLine) {
         }
         if (!inWord) word.begin = i;
         inWord = true;  // "" is an empty word
-        if (c == '"')
-            quoted = !quoted;
-        else
-            word.text += c;
+        if (c == '"') quoted = !quoted;
+        else word.text += c;
     }
     if (inWord) {
         word.end = commandLine.size();
@@ -55,9 +53,9 @@ std::vector<CommandLineReading> CommandLineReadings(const std::string& commandLi
     for (std::size_t count = 1; count <= words.size(); ++count) {
         CommandLineReading reading;
         // The first words with the blanks between them as they stand.
-        reading.program = count == 1 ? words[0].text
-                                     : WithoutQuotes(commandLine.substr(words[0].begin,
-                                                                        words[count - 1].end - words[0].begin));
+        reading.program =
+            count == 1 ? words[0].text
+                       : WithoutQuotes(commandLine.substr(words[0].begin, words[count - 1].end - words[0].begin));
         for (std::size_t i = count; i < words.size(); ++i) reading.arguments.push_back(words[i].text);
         readings.push_back(std::move(reading));
     }

@@ -132,7 +132,9 @@ std::optional<std::vector<std::string>> ReadEntries(const std::string& dir) {
 
 #endif
 
-std::vector<std::string> Entries(const std::string& dir) { return ReadEntries(dir).value_or(std::vector<std::string>{}); }
+std::vector<std::string> Entries(const std::string& dir) {
+    return ReadEntries(dir).value_or(std::vector<std::string>{});
+}
 
 // The folder part of a path whose last separator is at slash: the root keeps
 // its separator ("/", and on Windows "C:\\").
@@ -385,7 +387,9 @@ std::string TemporaryBeside(const std::string& path) {
 }  // namespace
 
 void WriteWholeFile(const std::string& path, const std::string& bytes, const std::string& what) {
-    const auto fail = [&](const std::string& reason) { throw Error("Cannot write " + what + " " + path + ": " + reason); };
+    const auto fail = [&](const std::string& reason) {
+        throw Error("Cannot write " + what + " " + path + ": " + reason);
+    };
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(FilePath(path), ec);
     if (std::filesystem::is_symlink(status)) fail("it is a link");
@@ -475,8 +479,8 @@ void CreateEmptyFileInside(const std::string& path, const std::string& root) {
         fail("its folder is \"" + PathText(folder) + "\", outside \"" + PathText(realRoot) + "\"");
     const std::filesystem::path name = file.filename();
 #ifdef _WIN32
-    const HANDLE created = CreateFileW((folder / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE created =
+        CreateFileW((folder / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created != INVALID_HANDLE_VALUE) {
         CloseHandle(created);
         return;
@@ -498,10 +502,10 @@ void CreateEmptyFileInside(const std::string& path, const std::string& root) {
     const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     const int reason = errno;
     struct stat existing;
-    const bool regular = fd < 0 && reason == EEXIST && ::fstatat(dir, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-                         S_ISREG(existing.st_mode);
-    const bool link = fd < 0 && reason == EEXIST && !regular && ::fstatat(dir, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      S_ISLNK(existing.st_mode);
+    const bool regular = fd < 0 && reason == EEXIST &&
+                         ::fstatat(dir, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
+    const bool link = fd < 0 && reason == EEXIST && !regular &&
+                      ::fstatat(dir, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(existing.st_mode);
     if (fd >= 0) ::close(fd);
     ::close(dir);
     if (fd >= 0 || regular) return;

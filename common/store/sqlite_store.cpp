@@ -41,9 +41,7 @@ constexpr int kBusyTimeoutMs = 5000;
 const char* const kDamaged = "it is damaged or not a database; it is left as it is";
 const char* const kOtherKind = "it holds data of another kind; it is left as it is";
 
-bool IsReadOnlyRefusal(int code) {
-    return (code & 0xff) == SQLITE_READONLY || (code & 0xff) == SQLITE_CANTOPEN;
-}
+bool IsReadOnlyRefusal(int code) { return (code & 0xff) == SQLITE_READONLY || (code & 0xff) == SQLITE_CANTOPEN; }
 
 bool Writable(const std::filesystem::path& path) { return ::access(path.c_str(), W_OK) == 0; }
 
@@ -424,8 +422,8 @@ bool SqliteStore::PrepareSchema(bool mayCreate) {
     long long version = 0;
     long long tables = 0;
     auto readState = [&] {
-        sqlite3_stmt* st = Statement(
-            "SELECT (SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM sqlite_master)");
+        sqlite3_stmt* st =
+            Statement("SELECT (SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM sqlite_master)");
         if (!st) return false;
         Reset reset{st};
         const int rc = sqlite3_step(st);
@@ -463,8 +461,8 @@ bool SqliteStore::PrepareSchema(bool mayCreate) {
         FailStep(rc);
         return false;
     }
-    if (!Exec("PRAGMA foreign_keys = ON") ||
-        !Exec("PRAGMA synchronous = NORMAL") || !Exec("BEGIN IMMEDIATE") || !readState())
+    if (!Exec("PRAGMA foreign_keys = ON") || !Exec("PRAGMA synchronous = NORMAL") || !Exec("BEGIN IMMEDIATE") ||
+        !readState())
         return false;  // EndOperation rolls back
     if (version == 0 && tables == 0) return (checked_ = Exec(kSchema) && Exec("COMMIT"));
     Exec("COMMIT");
@@ -854,8 +852,7 @@ const std::vector<std::string>* SqliteStore::Children(const KeyPath& key) {
         std::vector<std::pair<std::u16string, std::string>> sorted;
         sorted.reserve(names.size());
         for (auto& n : names) sorted.emplace_back(FoldedName(n), std::move(n));
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t i = 0; i < sorted.size(); ++i) names[i] = std::move(sorted[i].second);
         it = children_.emplace(*id, std::move(names)).first;
     }
@@ -905,9 +902,9 @@ void SqliteStore::WriteValue(const KeyPath& key, const std::string& name, int ty
         // A value of the same name keeps the name it was stored with.
         StoredValue* known = FindValue(*values, name);
         const std::string stored = known ? known->name : name;
-        sqlite3_stmt* st = Statement(
-            "INSERT INTO value (key, name, type, data) VALUES (?, ?, ?, ?) "
-            "ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data");
+        sqlite3_stmt* st =
+            Statement("INSERT INTO value (key, name, type, data) VALUES (?, ?, ?, ?) "
+                      "ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data");
         if (!st) return false;
         Reset reset{st};
         sqlite3_bind_int64(st, 1, *id);

@@ -69,10 +69,10 @@ private:
 
     bool Open(Mode mode);
     bool OpenConnection(const std::string& name, int flags);
-    int Probe();               // the first read of a fresh connection
-    bool OpenReadOnly();       // after a writable open met a refusal to write
-    bool JournalWaiting();     // a non-empty -wal file beside the file
-    void RemoveOwnJournals();  // after closing a file that is not ours
+    int Probe();                              // the first read of a fresh connection
+    bool OpenReadOnly();                      // after a writable open met a refusal to write
+    bool JournalWaiting();                    // a non-empty -wal file beside the file
+    void RemoveOwnJournals();                 // after closing a file that is not ours
     void Notice(const std::string& message);  // a report that is no failure of this operation
     bool PrepareSchema(bool mayCreate);
     bool SchemaIsOurs();
@@ -113,13 +113,13 @@ private:
     bool reported_ = false;
     bool failed_ = false;  // something went wrong in the current operation
     std::string pendingReport_;
-    bool foreign_ = false;  // the file is not ours: never touch it
-    bool readOnly_ = false; // the file is read but never written
+    bool foreign_ = false;    // the file is not ours: never touch it
+    bool readOnly_ = false;   // the file is read but never written
     bool walBefore_ = false;  // the -wal and -shm files were there before we opened the file
     bool shmBefore_ = false;
-    bool ready_ = false;    // the file holds our tables
-    bool onlyRead_ = false; // never create or write the file
-    bool checked_ = false;  // the whole file was read and found sound
+    bool ready_ = false;     // the file holds our tables
+    bool onlyRead_ = false;  // never create or write the file
+    bool checked_ = false;   // the whole file was read and found sound
     int waitMs_;
     std::function<void()> whileWaiting_;
 
@@ -136,7 +136,7 @@ private:
     // Caches, valid while the file's data version is unchanged. Our own
     // writes keep them up to date; they do not move the data version.
     long long dataVersion_ = -1;
-    std::unordered_map<std::string, long long> keyIds_;  // folded path -> id
+    std::unordered_map<std::string, long long> keyIds_;          // folded path -> id
     std::array<std::pair<KeyPath, long long>, 2> recentKeys_{};  // as asked -> id; -1: none
     std::size_t nextRecentKey_ = 0;
     std::unordered_map<long long, std::vector<std::string>> children_;

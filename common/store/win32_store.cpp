@@ -23,9 +23,7 @@ std::wstring Wide(const std::string& bytes) {
     return std::wstring(units.begin(), units.end());
 }
 
-std::string Narrow(const wchar_t* text, std::size_t length) {
-    return FromUtf16(std::u16string(text, text + length));
-}
+std::string Narrow(const wchar_t* text, std::size_t length) { return FromUtf16(std::u16string(text, text + length)); }
 
 bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
@@ -47,9 +45,9 @@ private:
 
 std::string SystemText(LONG code) {
     wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::string text = length ? Narrow(buffer, length) : "error " + std::to_string(code);
     LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))

@@ -41,8 +41,7 @@ std::string ListConfigurations() {
     const int selected = StoredInt(RootKeyPath, names::SelectedConfig);
     std::string out;
     const std::vector<std::string> all = ConfigurationNames();
-    for (std::size_t i = 0; i < all.size(); ++i)
-        out += (static_cast<int>(i) == selected ? "* " : "  ") + all[i] + "\n";
+    for (std::size_t i = 0; i < all.size(); ++i) out += (static_cast<int>(i) == selected ? "* " : "  ") + all[i] + "\n";
     return out;
 }
 
@@ -53,7 +52,8 @@ void LaunchConfiguration(const std::string& configName) {
     const std::string stored = FindConfiguration(configName);
     const std::string storedDir = ReadRegString(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir);
     const std::string gameDir = platform::DirectoryOnDisk(storedDir);
-    const std::string exe = ReadRegString(HKEY_LOCAL_MACHINE, ConfigurationKeyPath(stored), NameOf(Value::QuakeEXEFile));
+    const std::string exe =
+        ReadRegString(HKEY_LOCAL_MACHINE, ConfigurationKeyPath(stored), NameOf(Value::QuakeEXEFile));
     const std::string commandLine = StoredCommandLine(stored);
     switch (LaunchGame(gameDir, exe, commandLine, {platform::ChangeDirectory, platform::StartDetached})) {
     case LaunchProblem::None:
@@ -126,8 +126,8 @@ std::string CreateShortcut(const std::string& program, const std::string& config
     const std::string entry = ShortcutEntry(program, configName);
     QDir().mkpath(FromLocal(folder));
     QSaveFile file(FromLocal(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry.data(), static_cast<qint64>(entry.size())) !=
-                                                 static_cast<qint64>(entry.size()) ||
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(entry.data(), static_cast<qint64>(entry.size())) != static_cast<qint64>(entry.size()) ||
         !file.commit())
         throw Error("The shortcut " + path + " cannot be written: " + ToLocal(file.errorString()));
     return path;
@@ -147,12 +147,18 @@ int RunCommandLine(int argc, char** argv) {
     parser.addVersionOption();
     const QCommandLineOption list("list", "Lists the configurations in the launcher's order, one a line; "
                                           "the selected one is marked with \"* \".");
-    const QCommandLineOption print("print-command", "Prints the command line that launching configuration NAME "
-                                                    "would run.", "NAME");
-    const QCommandLineOption launch("launch", "Starts the game with configuration NAME, as \"Launch Quake!!!\" does, "
-                                              "and ends once it has started.", "NAME");
-    const QCommandLineOption shortcut("create-shortcut", "Writes a desktop entry \"Quake: NAME\" that launches "
-                                                         "configuration NAME into the applications menu.", "NAME");
+    const QCommandLineOption print("print-command",
+                                   "Prints the command line that launching configuration NAME "
+                                   "would run.",
+                                   "NAME");
+    const QCommandLineOption launch("launch",
+                                    "Starts the game with configuration NAME, as \"Launch Quake!!!\" does, "
+                                    "and ends once it has started.",
+                                    "NAME");
+    const QCommandLineOption shortcut("create-shortcut",
+                                      "Writes a desktop entry \"Quake: NAME\" that launches "
+                                      "configuration NAME into the applications menu.",
+                                      "NAME");
     parser.addOptions({list, print, launch, shortcut});
 
     if (!parser.parse(QCoreApplication::arguments())) return Complain(parser.errorText().toStdString(), 2);
@@ -166,8 +172,8 @@ int RunCommandLine(int argc, char** argv) {
     qsizetype actions = parser.isSet(list) ? 1 : 0;
     for (const QCommandLineOption* option : {&print, &launch, &shortcut}) actions += parser.values(*option).size();
     if (actions != 1)
-        return Complain("give exactly one of --list, --print-command, --launch, --create-shortcut (see kestrune --help)",
-                        2);
+        return Complain(
+            "give exactly one of --list, --print-command, --launch, --create-shortcut (see kestrune --help)", 2);
 
     // The commands that only read open the store for reading: a read-only
     // store serves them, and saving is none of their business.
@@ -178,9 +184,7 @@ int RunCommandLine(int argc, char** argv) {
     SetStoreFailureHook([&storeProblem](const std::string& message) {
         if (storeProblem.empty()) storeProblem = message;
     });
-    const auto name = [&parser](const QCommandLineOption& option) {
-        return ToLocal(parser.value(option));
-    };
+    const auto name = [&parser](const QCommandLineOption& option) { return ToLocal(parser.value(option)); };
     std::string output;
     try {
         if (parser.isSet(list)) output = ListConfigurations();

@@ -28,8 +28,8 @@ using ProgramButtons = std::array<ProgramButton, 5>;
 inline constexpr std::size_t ProgramButtonSize = 568;
 inline constexpr std::size_t ButtonsFileSize = 5 * ProgramButtonSize;
 
-std::string EncodeButtons(const ProgramButtons& buttons);   // exactly 2840 bytes
-ProgramButtons DecodeButtons(const std::string& bytes);     // the first 2840 bytes count
+std::string EncodeButtons(const ProgramButtons& buttons);  // exactly 2840 bytes
+ProgramButtons DecodeButtons(const std::string& bytes);    // the first 2840 bytes count
 
 // The buttons file in the launcher's own directory.
 std::string ButtonsFilePath();

@@ -54,7 +54,7 @@ bool FileSource::Read(std::uint64_t offset, std::size_t length, std::string& out
     errno = 0;
     if (!Seek(file_, offset) || std::fread(out.data(), 1, length, file_) != length) {
         const std::string reason = std::ferror(file_) || errno ? std::strerror(errno ? errno : EIO)
-                                                                : std::string("the file is shorter than it was");
+                                                               : std::string("the file is shorter than it was");
         std::clearerr(file_);
         throw Error("Cannot read the file " + path_ + ": " + reason);
     }

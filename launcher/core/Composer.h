@@ -14,7 +14,7 @@ struct CommandInputs {
     std::string SndQuality;  // displayed texts of the combo boxes ("" without selection)
     std::string ResSelect;
     std::string BPPSelect;
-    std::string PatchPath;   // edit texts
+    std::string PatchPath;  // edit texts
     std::string LevelEdit;
     std::string Parameters;
     int GameType = -1;       // 0 normal, 1 client, 2 server, -1 none

@@ -11,8 +11,7 @@ namespace kr {
 bool SameName(const std::string& a, const std::string& b) { return store::FoldedName(a) == store::FoldedName(b); }
 
 std::string NameProblem(const std::string& name) {
-    if (name.empty())
-        return "Please type in a name for the configuration.";
+    if (name.empty()) return "Please type in a name for the configuration.";
     if (name.find('\\') != std::string::npos)
         return "The name of a configuration cannot contain a backslash (\\). Please change it.";
     if (RootKeyPath.size() + 1 + name.size() > MaxSystemText)

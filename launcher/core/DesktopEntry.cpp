@@ -14,12 +14,23 @@ std::string EscapeEntryValue(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case ' ': out += i == 0 ? "\\s" : " "; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case ' ':
+            out += i == 0 ? "\\s" : " ";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -149,10 +160,18 @@ std::string ShortcutEntry(const std::string& program, const std::string& configN
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Version=1.4\n"
-           "Name=" + EscapeEntryValue("Quake: " + shown) + "\n"
-           "Comment=" + EscapeEntryValue("Starts the game with the Kestrune configuration " + shown) + "\n"
-           "TryExec=" + EscapeEntryValue(program) + "\n"
-           "Exec=" + ExecValue({program, "--launch", shown}) + "\n"
+           "Name=" +
+           EscapeEntryValue("Quake: " + shown) +
+           "\n"
+           "Comment=" +
+           EscapeEntryValue("Starts the game with the Kestrune configuration " + shown) +
+           "\n"
+           "TryExec=" +
+           EscapeEntryValue(program) +
+           "\n"
+           "Exec=" +
+           ExecValue({program, "--launch", shown}) +
+           "\n"
            "Icon=net.ondrevik.Kestrune\n"
            "Terminal=false\n"
            "Categories=Game;ActionGame;\n";

@@ -69,10 +69,22 @@ namespace {
 // libzip, loaded the first time an archive is read: the launcher's window
 // does not wait at its start for it and the libraries it brings (among them
 // a cryptography library), which only the map chooser needs.
-#define KR_ZIP_FUNCTIONS(X)                                                                                      \
-    X(zip_open) X(zip_open_from_source) X(zip_discard) X(zip_get_num_entries) X(zip_stat_init) X(zip_stat_index) \
-    X(zip_fopen_index) X(zip_fread) X(zip_fclose) X(zip_source_buffer_create) X(zip_source_free)                \
-    X(zip_error_init) X(zip_error_init_with_code) X(zip_error_strerror) X(zip_error_fini)
+#define KR_ZIP_FUNCTIONS(X)     \
+    X(zip_open)                 \
+    X(zip_open_from_source)     \
+    X(zip_discard)              \
+    X(zip_get_num_entries)      \
+    X(zip_stat_init)            \
+    X(zip_stat_index)           \
+    X(zip_fopen_index)          \
+    X(zip_fread)                \
+    X(zip_fclose)               \
+    X(zip_source_buffer_create) \
+    X(zip_source_free)          \
+    X(zip_error_init)           \
+    X(zip_error_init_with_code) \
+    X(zip_error_strerror)       \
+    X(zip_error_fini)
 
 struct ZipLibrary {
 // NOLINTNEXTLINE(bugprone-macro-parentheses): name is the name declared
@@ -228,7 +240,8 @@ struct ZipArchive::Handle {};
 
 bool ReadsZipArchives() { return false; }
 
-ZipArchive::ZipArchive(Handle* handle, std::unique_ptr<std::string> bytes) : handle_(handle), bytes_(std::move(bytes)) {}
+ZipArchive::ZipArchive(Handle* handle, std::unique_ptr<std::string> bytes)
+    : handle_(handle), bytes_(std::move(bytes)) {}
 
 std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string&, std::string* error) {
     *error = "this build of Kestrune reads no zip archives";

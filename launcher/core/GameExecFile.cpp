@@ -42,7 +42,8 @@ std::string Argument(const std::string& text, const char* special) {
 
 std::vector<std::string> PlayerLines(const std::string& name, int color1, int color2, bool mlook) {
     // "name" takes the rest of its line, so blanks alone need no quotes.
-    std::vector<std::string> lines{"name " + Argument(name, ";\""), "color " + IntToStr(color1) + " " + IntToStr(color2)};
+    std::vector<std::string> lines{"name " + Argument(name, ";\""),
+                                   "color " + IntToStr(color1) + " " + IntToStr(color2)};
     if (mlook) lines.push_back("+MLook");
     return lines;
 }
@@ -66,9 +67,7 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
     return lines;
 }
 
-std::string GameExecFilePath(const std::string& gameDir) {
-    return platform::PathForFile(gameDir, GameExecFileName);
-}
+std::string GameExecFilePath(const std::string& gameDir) { return platform::PathForFile(gameDir, GameExecFileName); }
 
 GameExecFileTarget GameExecFileFor(const std::string& gameDir, const std::string& gameExe, const std::string& home) {
     using Place = GameExecFileTarget::Place;
@@ -90,9 +89,7 @@ std::string FindExtraCfg(const std::string& gameDir) {
     return platform::FindPath(named).value_or(std::string());
 }
 
-std::string ExtraCfgEditPath(const std::string& gameDir) {
-    return platform::PathForFile(gameDir, ExtraCfgName);
-}
+std::string ExtraCfgEditPath(const std::string& gameDir) { return platform::PathForFile(gameDir, ExtraCfgName); }
 
 std::string CreateExtraCfgForEditing(const std::string& gameDir) {
     std::string path = ExtraCfgEditPath(gameDir);

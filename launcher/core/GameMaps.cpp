@@ -74,7 +74,9 @@ void AddPakMaps(Found& found, const std::string& folder, const std::string& file
 long PakNumber(const std::string& file) {
     if (!StartsWithNoCase(file, "pak") || !EndsWithNoCase(file, ".pak")) return -1;
     const std::string digits = file.substr(3, file.size() - 7);
-    if (digits.empty() || digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) return -1;
+    if (digits.empty() || digits.size() > 6 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+        return -1;
     if (digits.size() > 1 && digits[0] == '0') return -1;  // "pak01.pak" is not the engine's pak1.pak
     return std::stol(digits);
 }

@@ -24,8 +24,8 @@ struct GameMap {
 };
 
 struct GameMapList {
-    std::vector<GameMap> maps;          // sorted by name, without regard to case
-    std::vector<std::string> folders;   // the game folders looked in, in order
+    std::vector<GameMap> maps;         // sorted by name, without regard to case
+    std::vector<std::string> folders;  // the game folders looked in, in order
 };
 
 // The map name that an archive entry or a file of "maps/" stands for:

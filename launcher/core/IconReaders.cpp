@@ -58,7 +58,7 @@ bool ReadU32(const ByteSource& source, std::uint64_t offset, std::uint32_t& out)
 
 const std::string PngSignature("\x89PNG\r\n\x1a\n", 8);
 constexpr int MaxIconSide = 1024;
-constexpr std::uint32_t MaxPngBytes = 16u << 20;  // a 1024 x 1024 picture fits many times over
+constexpr std::uint32_t MaxPngBytes = 16u << 20;           // a 1024 x 1024 picture fits many times over
 constexpr std::uint32_t MaxDibHeader = 40 + 12 + 4 * 256;  // info header, colour masks, palette
 
 // One stored image of an icon, as its directory describes it, and where its bytes are.
@@ -198,8 +198,8 @@ std::optional<RgbaImage> DecodeDib(const std::string& data) {
             const int y = height - 1 - row;
             for (int x = 0; x < width; ++x) {
                 std::uint32_t byte = 0;
-                const bool transparent = hasMask && r.U8(d->maskOffset + d->maskStride * row + x / 8, byte) &&
-                                         (byte >> (7 - x % 8) & 1);
+                const bool transparent =
+                    hasMask && r.U8(d->maskOffset + d->maskStride * row + x / 8, byte) && (byte >> (7 - x % 8) & 1);
                 std::uint32_t& pixel = image.pixels[static_cast<std::size_t>(y) * width + x];
                 pixel = (transparent ? 0u : 0xFF000000u) | (pixel & 0xFFFFFFu);
             }
@@ -238,7 +238,7 @@ struct Section {
 
 struct ResourceEntry {
     bool named;
-    std::uint32_t id;      // for entries with a number
+    std::uint32_t id;  // for entries with a number
     bool directory;
     std::uint32_t offset;  // from the start of the resource section
 };
@@ -372,8 +372,7 @@ private:
 // The first of the candidates, in order of preference, that decodes; where
 // bytes names the candidate's place (programs: through its icon resource).
 template <typename Locate>
-std::optional<IconImage> FirstThatDecodes(const ByteSource& source, std::vector<Candidate> candidates,
-                                          Locate locate) {
+std::optional<IconImage> FirstThatDecodes(const ByteSource& source, std::vector<Candidate> candidates, Locate locate) {
     SortByPreference(candidates);
     for (Candidate& c : candidates) {
         if (!locate(c)) continue;

@@ -93,12 +93,25 @@ char PlainCharacter(unsigned char c) {
     if (c >= 0x20 && c < 0x7f) return static_cast<char>(c);
     if (c >= 0x12 && c <= 0x1b) return static_cast<char>('0' + (c - 0x12));  // the gold digits
     switch (c) {
-    case '\t': case '\n': case '\r': return ' ';
-    case 0x10: return '[';
-    case 0x11: return ']';
-    case 0x05: case 0x0e: case 0x0f: case 0x1c: return '.';  // dots and bullets
-    case 0x1d: case 0x1e: case 0x1f: return '-';             // the pieces of a bar
-    default: return 0;                                       // frames, arrows and the rest
+    case '\t':
+    case '\n':
+    case '\r':
+        return ' ';
+    case 0x10:
+        return '[';
+    case 0x11:
+        return ']';
+    case 0x05:
+    case 0x0e:
+    case 0x0f:
+    case 0x1c:
+        return '.';  // dots and bullets
+    case 0x1d:
+    case 0x1e:
+    case 0x1f:
+        return '-';  // the pieces of a bar
+    default:
+        return 0;  // frames, arrows and the rest
     }
 }
 
@@ -143,7 +156,8 @@ MapTitleRead ReadMapTitle(const ByteSource& bsp) {
     }
     // The entity lump is the first of the directory, in the same place for all three.
     const std::uint32_t offset = Le32(header + 4), length = Le32(header + 8);
-    if (offset > 0x7fffffffu || length > 0x7fffffffu || offset < HeaderSize || offset > size || length > size - offset) {
+    if (offset > 0x7fffffffu || length > 0x7fffffffu || offset < HeaderSize || offset > size ||
+        length > size - offset) {
         result.error = "the entity lump lies outside the file";
         return result;
     }

@@ -26,10 +26,10 @@ MarqueeStepResult MarqueeStep(const std::string& text, std::uint8_t pos);
 
 // The animation state kept between ticks.
 struct FrameState {
-    std::uint8_t LogoFrame = 0;   // picture drawn at the next tick, 0 to 23
-    bool MarqueeActive = false;   // set by the composer for long lines
-    std::uint8_t MarqueePos = 1;  // start of the next marquee window
-    std::uint8_t MarqueeTick = 0; // 0 until the first tick with the marquee active
+    std::uint8_t LogoFrame = 0;    // picture drawn at the next tick, 0 to 23
+    bool MarqueeActive = false;    // set by the composer for long lines
+    std::uint8_t MarqueePos = 1;   // start of the next marquee window
+    std::uint8_t MarqueeTick = 0;  // 0 until the first tick with the marquee active
 };
 
 // One tick: the picture to draw, the state after the tick, and the new status

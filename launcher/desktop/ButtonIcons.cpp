@@ -169,7 +169,9 @@ std::optional<RgbaImage> ExtractFrom(const std::string& given, int n, int depth)
     if (ext == ".png" || ext == ".xpm" || ext == ".bmp") {
         QImage image;
         if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()),
-                                  ext == ".png" ? "PNG" : ext == ".xpm" ? "XPM" : "BMP"))
+                                ext == ".png"   ? "PNG"
+                                : ext == ".xpm" ? "XPM"
+                                                : "BMP"))
             return std::nullopt;
         return Fitted(image);
     }
@@ -204,7 +206,6 @@ RgbaImage GenericProgramIcon() {
     painter.end();
     return ToPreview(FromQImage(canvas));
 }
-
 
 QImage ToQImage(const RgbaImage& image) {
     QImage out(image.width, image.height, QImage::Format_ARGB32);

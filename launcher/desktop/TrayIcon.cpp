@@ -29,7 +29,7 @@
 namespace {
 constexpr std::size_t MaxToolTip = 62;
 constexpr int TrayPoolSize = 30;
-}
+}  // namespace
 
 TTrayIcon::TTrayIcon(QWidget* window, const QComboBox* list)
     : QObject(window), icon_(new QSystemTrayIcon(this)), list_(list), TrayMenu(new QMenu(window)) {
@@ -84,8 +84,8 @@ void TTrayIcon::WatchTrayHosts() {
         auto* watcher = new QDBusServiceWatcher(watcherService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &TTrayIcon::HostChanged);
         for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
-            bus.connect(QString(), QStringLiteral("/StatusNotifierWatcher"), watcherService, QLatin1String(signal), this,
-                        SLOT(HostChanged()));
+            bus.connect(QString(), QStringLiteral("/StatusNotifierWatcher"), watcherService, QLatin1String(signal),
+                        this, SLOT(HostChanged()));
     }
 #endif
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -194,9 +194,8 @@ int TTrayIcon::TrayMenuRows() const {
     option.menuItemType = QStyleOptionMenuItem::Normal;
     option.text = QStringLiteral("Kestrune");
     const int textHeight = QFontMetrics(TrayMenu->font()).height();
-    const int entry = TrayMenu->style()
-                          ->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(1, textHeight), TrayMenu)
-                          .height();
+    const int entry =
+        TrayMenu->style()->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(1, textHeight), TrayMenu).height();
     return screen->availableGeometry().height() * 4 / 5 / std::max(entry, 1);
 }
 
@@ -262,9 +261,10 @@ void TTrayIcon::BuildTrayMenu() {
     QList<QAction*> top{entries[0], entries[1]};
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const kr::TrayGroup& group = groups[g];
-        auto* menu = new QMenu(kr::FromLocal(kr::TrayGroupCaption(shownNames[static_cast<std::size_t>(group.First)],
-                                                                   shownNames[static_cast<std::size_t>(group.Last - 1)])),
-                               TrayMenu);
+        auto* menu =
+            new QMenu(kr::FromLocal(kr::TrayGroupCaption(shownNames[static_cast<std::size_t>(group.First)],
+                                                         shownNames[static_cast<std::size_t>(group.Last - 1)])),
+                      TrayMenu);
         TraySubmenus.push_back(menu);
         (group.Parent < 0 ? top : contents[static_cast<std::size_t>(group.Parent)]).push_back(menu->menuAction());
     }
@@ -275,8 +275,7 @@ void TTrayIcon::BuildTrayMenu() {
         QMenu* menu = TraySubmenus[g];
         if (contents[g].isEmpty())
             menu->addActions(configurations(groups[g].First, groups[g].Last, new QActionGroup(menu)));
-        else
-            menu->addActions(contents[g]);
+        else menu->addActions(contents[g]);
     }
     for (std::size_t k = static_cast<std::size_t>(count) + 2; k < entries.size(); ++k) top.push_back(entries[k]);
     TrayMenu->addActions(top);

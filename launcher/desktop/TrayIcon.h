@@ -103,9 +103,9 @@ private:
 
     const QComboBox* list_;
     QMenu* TrayMenu;
-    QActionGroup* TrayConfigGroup;    // the configuration entries when they fit in TrayMenu: one radio group
-    std::vector<QAction*> TrayItems;  // the menu entries' pool: entry k is TrayItems[k - 1]
-    int TrayItemCount = 0;            // entries used by the last build
-    std::vector<QMenu*> TraySubmenus; // the last build's menus of configurations (kr::TrayMenuGroups' order)
-    kr::TrayMenuSource TrayBuilt;     // what the last build was made from
+    QActionGroup* TrayConfigGroup;     // the configuration entries when they fit in TrayMenu: one radio group
+    std::vector<QAction*> TrayItems;   // the menu entries' pool: entry k is TrayItems[k - 1]
+    int TrayItemCount = 0;             // entries used by the last build
+    std::vector<QMenu*> TraySubmenus;  // the last build's menus of configurations (kr::TrayMenuGroups' order)
+    kr::TrayMenuSource TrayBuilt;      // what the last build was made from
 };

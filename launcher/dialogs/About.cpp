@@ -67,10 +67,11 @@ void TAboutForm::Image1Click() {
     }
 #ifdef _WIN32
     long long ignored = 0;
-    outside_.StartProgram(kr::RegisteredBrowserCommand(ReadRegString(HKEY_LOCAL_MACHINE,
-                                                                     "SOFTWARE\\Classes\\htmlfile\\shell\\open\\command", ""),
-                                                       HomePageURL()),
-                          ignored);
+    outside_.StartProgram(
+        kr::RegisteredBrowserCommand(ReadRegString(HKEY_LOCAL_MACHINE,
+                                                   "SOFTWARE\\Classes\\htmlfile\\shell\\open\\command", ""),
+                                     HomePageURL()),
+        ignored);
 #else
     outside_.OpenUrl(HomePageURL());
 #endif

@@ -14,10 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 TClientForm::TClientForm(kr::Prompts& prompts, TPlayer& player, QWidget* parent)
     : kr::KDialog("Setup Client Game", 264, 126, parent), prompts_(prompts), player_(player) {

@@ -26,10 +26,9 @@ public:
     QPushButton* Button2;  // "Cancel", modal result Cancel
     QPushButton* Button3;  // "PlayerProperities"
     QFrame* Bevel1;
-    QWidget* Image1;       // decorative picture inside Bevel1
+    QWidget* Image1;  // decorative picture inside Bevel1
 
     void Button3Click();
-
 
 private:
     kr::Prompts& prompts_;

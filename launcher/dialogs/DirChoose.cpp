@@ -81,7 +81,8 @@ void DirectoryList::SetDirectory(const std::string& dir) {
         AddEntry(this, open, part, walked, ++depth);
     }
     setCurrentRow(count() - 1);
-    for (const std::string& name : subs) AddEntry(this, closed, name, (path == "/" ? "" : path) + "/" + name, depth + 1);
+    for (const std::string& name : subs)
+        AddEntry(this, closed, name, (path == "/" ? "" : path) + "/" + name, depth + 1);
     scrollToItem(currentItem());
 }
 
@@ -124,9 +125,8 @@ TChooseDir::TChooseDir(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidg
 
     connect(Button1, &QPushButton::clicked, this, [this] { done(kr::mrOk); });
     connect(Button2, &QPushButton::clicked, this, [this] { done(kr::mrCancel); });
-    connect(DirList, &kr::DirectoryList::Opened, this, [this](int row) {
-        kr::Guarded(prompts_, [this, row] { ChangeDirectory(DirList->PathAt(row)); });
-    });
+    connect(DirList, &kr::DirectoryList::Opened, this,
+            [this](int row) { kr::Guarded(prompts_, [this, row] { ChangeDirectory(DirList->PathAt(row)); }); });
 }
 
 void TChooseDir::OpenAt(const std::string& gameDir) {

@@ -24,9 +24,9 @@ public:
     // clears it before each showing.
     bool Accepted = false;
 
-    void Button1Click();                                             // OK
-    void Button2Click();                                             // Cancel
-    void ConfigNameKeyDown(int key, Qt::KeyboardModifiers shift);   // Enter acts as OK
+    void Button1Click();                                           // OK
+    void Button2Click();                                           // Cancel
+    void ConfigNameKeyDown(int key, Qt::KeyboardModifiers shift);  // Enter acts as OK
 
     void reject() override;  // the close box: closes with Accepted false
 

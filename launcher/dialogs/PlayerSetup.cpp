@@ -97,7 +97,6 @@ private:
     DrawItem draw_;
 };
 
-
 }  // namespace
 
 TPlayer::TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, kr::SettingsKeeper& settings,
@@ -171,8 +170,8 @@ void TPlayer::Button2Click() {
 // "Extra .CFG settings": the user's EXTRA.CFG in the editor; the dialog stays open.
 void TPlayer::Button3Click() { outside_.OpenInEditor(kr::CreateExtraCfgForEditing(kr::GameDir(state_))); }
 
-void TPlayer::PlayerColor1DrawItem(QPainter& canvas, QComboBox* control, int index, const QRect& rect,
-                                   bool selected, bool focused) {
+void TPlayer::PlayerColor1DrawItem(QPainter& canvas, QComboBox* control, int index, const QRect& rect, bool selected,
+                                   bool focused) {
     const QPalette& palette = control->palette();
     const QColor brush = palette.color(selected ? QPalette::Highlight : QPalette::Base);
     const QColor fontColor = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
@@ -196,8 +195,8 @@ void TPlayer::PlayerColor1DrawItem(QPainter& canvas, QComboBox* control, int ind
 }
 
 void TPlayer::WriteGameExecFile() {
-    const auto lines = kr::PlayerLines(kr::Text(Playername), PlayerColor1->currentIndex(),
-                                       PlayerColor2->currentIndex(), MLook->isChecked());
+    const auto lines = kr::PlayerLines(kr::Text(Playername), PlayerColor1->currentIndex(), PlayerColor2->currentIndex(),
+                                       MLook->isChecked());
     kr::LineWriter file = kr::LineWriter::Create(GameExecFileToWrite());
     for (const auto& line : lines) file.WriteLine(line);
     file.Close();

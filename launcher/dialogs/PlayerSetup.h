@@ -29,11 +29,20 @@ struct Rgb {
 
 // The 14 colours of both colour boxes, in item order (their names are the
 // lists' items of the configuration's table).
-inline constexpr std::array<Rgb, 14> PlayerColors = {{{208, 216, 208}, {127, 103, 31}, {112, 120, 175},
-                                                      {95, 96, 0}, {112, 0, 0}, {159, 96, 31},
-                                                      {207, 143, 32}, {207, 160, 128}, {143, 112, 128},
-                                                      {175, 104, 143}, {192, 176, 160}, {96, 120, 111},
-                                                      {239, 223, 16}, {0, 8, 239}}};
+inline constexpr std::array<Rgb, 14> PlayerColors = {{{208, 216, 208},
+                                                      {127, 103, 31},
+                                                      {112, 120, 175},
+                                                      {95, 96, 0},
+                                                      {112, 0, 0},
+                                                      {159, 96, 31},
+                                                      {207, 143, 32},
+                                                      {207, 160, 128},
+                                                      {143, 112, 128},
+                                                      {175, 104, 143},
+                                                      {192, 176, 160},
+                                                      {96, 120, 111},
+                                                      {239, 223, 16},
+                                                      {0, 8, 239}}};
 
 // Whether a colour item gets its background rectangle: always, but when its
 // state is exactly "selected" alone or exactly "focused" alone.
@@ -46,8 +55,8 @@ class TPlayer : public kr::KDialog {
 public:
     // settings: where Ok stores the values and Cancel reads them back; state:
     // the game folder and engine of the run, which the script is written for.
-    TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, kr::SettingsKeeper& settings,
-            kr::LauncherState& state, QWidget* parent = nullptr);
+    TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, kr::SettingsKeeper& settings, kr::LauncherState& state,
+            QWidget* parent = nullptr);
 
     QLabel* Label2;
     QLineEdit* Playername;
@@ -76,8 +85,8 @@ public:
     void Button2Click();
     void Button3Click();
     // Paints one item of either colour box into rect (the item's rectangle).
-    void PlayerColor1DrawItem(QPainter& canvas, QComboBox* control, int index, const QRect& rect,
-                              bool selected, bool focused);
+    void PlayerColor1DrawItem(QPainter& canvas, QComboBox* control, int index, const QRect& rect, bool selected,
+                              bool focused);
 
 private:
     kr::Prompts& prompts_;
@@ -86,4 +95,3 @@ private:
     kr::LauncherState& state_;
     bool toldScriptFolder_ = false;
 };
-

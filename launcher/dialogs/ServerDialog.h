@@ -20,7 +20,7 @@ public:
     // player: the player dialog it opens, whose script it writes.
     TServerConfig(kr::Prompts& prompts, TPlayer& player, QWidget* parent = nullptr);
 
-    QLabel* Label3;           // "Name of Server:"
+    QLabel* Label3;  // "Name of Server:"
     QLineEdit* Servername;
     QLabel* Label1;           // "Servertype:"
     QComboBox* ServerType;    // "dedicated", "listen"

@@ -140,11 +140,11 @@ TEditButtons::TEditButtons(kr::Prompts& prompts, kr::OutsidePrograms& outside, k
     OKBtn = kr::MakeButton(this, "OKBtn", "Ok", 250, 260, 113);
     SetDialogButtons(OKBtn, Button6);
 
-    kr::TabOrder({PrgmNr, Activate, PrgmExec, Button9, PrgmName, RadioButton4, RadioButton5, Search, IconNumber,
-                  OKBtn, Button6});
+    kr::TabOrder({PrgmNr, Activate, PrgmExec, Button9, PrgmName, RadioButton4, RadioButton5, Search, IconNumber, OKBtn,
+                  Button6});
 
-    for (QWidget* control : {static_cast<QWidget*>(Activate), static_cast<QWidget*>(PrgmExec),
-                             static_cast<QWidget*>(PrgmName)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(Activate), static_cast<QWidget*>(PrgmExec), static_cast<QWidget*>(PrgmName)})
         control->installEventFilter(this);
 
     connect(OKBtn, &QPushButton::clicked, this, [this] {
@@ -162,9 +162,8 @@ TEditButtons::TEditButtons(kr::Prompts& prompts, kr::OutsidePrograms& outside, k
     kr::OnClick(prompts_, Button9, this, &TEditButtons::Button9Click);
     kr::OnClick(prompts_, Search, this, &TEditButtons::SearchClick);
     kr::OnEdit(prompts_, IconNumber, this, &TEditButtons::IconNumberChange);
-    connect(IconChange, &kr::UpDown::Stepped, this, [this](int position) {
-        kr::Guarded(prompts_, [this, position] { SetIconNumber(position); });
-    });
+    connect(IconChange, &kr::UpDown::Stepped, this,
+            [this](int position) { kr::Guarded(prompts_, [this, position] { SetIconNumber(position); }); });
 }
 
 void TEditButtons::Guard(void (TEditButtons::*handler)()) {
@@ -288,12 +287,14 @@ void TEditButtons::RadioButton5Click() {
 void TEditButtons::IconNumberChange() {
     if (!isVisible()) return;
     Selected().IconIndex = kr::StrToInt(IconNumberText());
-    IconChange->Position = std::clamp(Selected().IconIndex, IconChange->Min, IconChange->Max);  // the up-down follows its edit
+    IconChange->Position =
+        std::clamp(Selected().IconIndex, IconChange->Min, IconChange->Max);  // the up-down follows its edit
     UpdateIconPreview();
 }
 
 void TEditButtons::Button9Click() {
-    const std::string chosen = prompts_.OpenFile("Open", std::string(kr::ExecutableFilesFilter) + ";;All Files (*)", Selected().ExecFile);
+    const std::string chosen =
+        prompts_.OpenFile("Open", std::string(kr::ExecutableFilesFilter) + ";;All Files (*)", Selected().ExecFile);
     if (chosen.empty()) return;
     Selected().ExecFile = kr::CutBytes(chosen, 255);
     kr::SetText(PrgmExec, Selected().ExecFile);

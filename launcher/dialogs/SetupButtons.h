@@ -104,7 +104,7 @@ private:
     kr::ProgramButton& Selected();  // record k = the PrgmNr item index
     void SetIconNumber(int number);
     void SetRadio(QRadioButton* button, void (TEditButtons::*click)());
-    void LeaveFocusedControl();  // OK and Cancel take the focus: its exit handler runs
+    void LeaveFocusedControl();              // OK and Cancel take the focus: its exit handler runs
     bool RunExitOf(const QObject* control);  // the control's exit handler; false when it has none
     void Guard(void (TEditButtons::*handler)());
 

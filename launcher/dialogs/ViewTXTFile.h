@@ -37,10 +37,10 @@ public:
     // the system its command name.
     std::string GetSelectedName() const;
 
-    void FormActivate();   // on every showing
+    void FormActivate();  // on every showing
     void FileListClick();
     void Button1Click();
-    void Button2Click();   // also a double-click anywhere in the list
+    void Button2Click();  // also a double-click anywhere in the list
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -36,7 +36,9 @@ void ShowValue(Value value, const Configuration& values, const HeldControl& held
         SetItemIndex(ControlAs<QComboBox>(value, held), values.Index(value));
         if (held.changed) held.changed();
         break;
-    case ValueType::Flag: SetChecked(ControlAs<QCheckBox>(value, held), values.Flag(value), held.changed); break;
+    case ValueType::Flag:
+        SetChecked(ControlAs<QCheckBox>(value, held), values.Flag(value), held.changed);
+        break;
     case ValueType::Text:
         if (held.global) *held.global = values.Text(value);
         else SetText(ControlAs<QLineEdit>(value, held), values.Text(value), held.changed);
@@ -50,8 +52,12 @@ void TakeValue(Value value, const HeldControl& held, Configuration& values) {
         return;
     }
     switch (Row(value).type) {
-    case ValueType::Index: values.SetIndex(value, ControlAs<QComboBox>(value, held)->currentIndex()); break;
-    case ValueType::Flag: values.SetFlag(value, ControlAs<QCheckBox>(value, held)->isChecked()); break;
+    case ValueType::Index:
+        values.SetIndex(value, ControlAs<QComboBox>(value, held)->currentIndex());
+        break;
+    case ValueType::Flag:
+        values.SetFlag(value, ControlAs<QCheckBox>(value, held)->isChecked());
+        break;
     case ValueType::Text:
         values.SetText(value, held.global ? *held.global : Text(ControlAs<QLineEdit>(value, held)));
         break;

@@ -33,8 +33,7 @@
 
 TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       prompts_(prompts),
       outside_(outside) {
     setObjectName("MainForm");
@@ -86,8 +85,10 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     GroupBox5 = kr::MakeGroup(this, "GroupBox5", "Display Properities", 264, 160, 245, 61);
     Label3 = kr::MakeLabel(GroupBox5, "Label3", "Resolution:", 8, 16);
     Label4 = kr::MakeLabel(GroupBox5, "Label4", "Bits per Pixel:", 152, 16);
-    ResSelect = kr::MakeDropDown(GroupBox5, "ResSelect", kr::ChoiceItems(kr::Row(kr::Value::Resolution).items), 8, 32, 133);
-    BPPSelect = kr::MakeDropDown(GroupBox5, "BPPSelect", kr::ChoiceItems(kr::Row(kr::Value::BitsPerPixel).items), 152, 32, 77);
+    ResSelect =
+        kr::MakeDropDown(GroupBox5, "ResSelect", kr::ChoiceItems(kr::Row(kr::Value::Resolution).items), 8, 32, 133);
+    BPPSelect =
+        kr::MakeDropDown(GroupBox5, "BPPSelect", kr::ChoiceItems(kr::Row(kr::Value::BitsPerPixel).items), 152, 32, 77);
 
     GroupBox6 = kr::MakeGroup(this, "GroupBox6", "Additional programs", 264, 88, 245, 69);
     Prg1 = kr::MakeSpeed(GroupBox6, "Prg1", "", 8, 26, 25, 25);
@@ -114,7 +115,8 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     Bevel2 = kr::Place(new kr::LeftLineBevel(GroupBox8), 96, 8, 9, 53);
     Bevel2->setObjectName("Bevel2");
     Label5 = kr::MakeLabel(GroupBox8, "Label5", "Sound Quality:", 104, 40);
-    SndQuality = kr::MakeDropDown(GroupBox8, "SndQuality", kr::ChoiceItems(kr::Row(kr::Value::SoundQuality).items), 176, 36, 65);
+    SndQuality =
+        kr::MakeDropDown(GroupBox8, "SndQuality", kr::ChoiceItems(kr::Row(kr::Value::SoundQuality).items), 176, 36, 65);
 
     CancelBtn = kr::MakeButton(this, "CancelBtn", "Quit", 2, 292, 98, 25);
     Button4 = kr::MakeButton(this, "Button4", "About", 104, 292, 98, 25);
@@ -249,7 +251,8 @@ void TMainForm::NOSoundClick() {
     const bool off = NOSound->isChecked();
     SndQuality->setEnabled(!off);
     const QPalette standard = QApplication::palette();
-    const QColor colour = off ? standard.color(QPalette::Button) : standard.color(QPalette::Base);  // clBtnFace : clWindow
+    const QColor colour =
+        off ? standard.color(QPalette::Button) : standard.color(QPalette::Base);  // clBtnFace : clWindow
     QPalette palette = SndQuality->palette();
     palette.setColor(QPalette::Base, colour);
     palette.setColor(QPalette::Button, colour);
@@ -318,4 +321,3 @@ void TMainForm::ComposeCommandLine() {
         state.Frame.MarqueeActive = true;  // the marquee shows it from its next step on
     }
 }
-

@@ -182,7 +182,8 @@ public:
     void Button5Click();
     void LoadButtonGlyphs();
     std::array<long long, 5> ProgramHandles{};
-    kr::ProgramButtons ProgramButtons;  // the five records for the whole run; the setup dialog edits them  // the program last started by each button, 0 for none
+    kr::ProgramButtons ProgramButtons;  // the five records for the whole run; the setup dialog edits them  // the
+                                        // program last started by each button, 0 for none
 
     // Marquee, logo and tray (MainTray.cpp): the frame timer's tick, hiding to
     // the tray and back, and what the tray asks for.

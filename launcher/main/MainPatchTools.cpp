@@ -118,11 +118,10 @@ void TMainForm::SpeedButton8Click() {
         return;
     }
     if (Confirm(prompts_, "The file " + file + " of the Patch " + patch + " does not " +
-                "exist. Do you want to use AUTOEXEC.CFG from the ID1 dir instead?")) {
+                              "exist. Do you want to use AUTOEXEC.CFG from the ID1 dir instead?")) {
         if (const auto id1 = ExistingFile(kr::platform::JoinPath(gameDir, "ID1/AUTOEXEC.CFG")))
             OpenInNotepad(outside_, *id1);
-        else
-            prompts_.MessageDlg("This file doesn't exist, too !!", kr::MsgKind::Error, kr::MsgButtons::Ok);
+        else prompts_.MessageDlg("This file doesn't exist, too !!", kr::MsgKind::Error, kr::MsgButtons::Ok);
         return;
     }
     // Quake ports on Linux look the file up in lowercase.
@@ -143,7 +142,7 @@ void TMainForm::SpeedButton9Click() {
     }
     kr::CheckedSystemPath(file);  // refused before it is offered
     if (!Confirm(prompts_, "The file " + file + " of the Patch " + kr::Text(PatchPath) + " does not " +
-                 "exist. Do you want to create a new one?"))
+                               "exist. Do you want to create a new one?"))
         return;
     kr::platform::CreateEmptyFileInside(file, gameDir);
     OpenInNotepad(outside_, file);

@@ -39,26 +39,46 @@ kr::HeldControl TMainForm::ControlOf(kr::Value value) {
     const kr::LauncherForms& forms = kr::Forms();
     const auto onText = [this] { PatchPathChange(); };
     switch (value) {
-    case V::ServerType: return InDialog(forms.ServerConfig, &TServerConfig::ServerType, dialogValues_);
-    case V::NumOfPlayers: return InDialog(forms.ServerConfig, &TServerConfig::NumOfPlayers, dialogValues_);
-    case V::ServerName: return InDialog(forms.ServerConfig, &TServerConfig::Servername, dialogValues_);
-    case V::ServerIPAdress: return InDialog(forms.ClientForm, &TClientForm::IpEdit, dialogValues_);
-    case V::PlayerName: return InDialog(forms.Player, &TPlayer::Playername, dialogValues_);
-    case V::PlayerColor1: return InDialog(forms.Player, &TPlayer::PlayerColor1, dialogValues_);
-    case V::PlayerColor2: return InDialog(forms.Player, &TPlayer::PlayerColor2, dialogValues_);
-    case V::MLook: return InDialog(forms.Player, &TPlayer::MLook, dialogValues_);
-    case V::QuakeEXEFile: return kr::HeldControl(&kr::State().GameExeName);
-    case V::Resolution: return {ResSelect};
-    case V::BitsPerPixel: return {BPPSelect};
-    case V::GameType: return {GameType, [this] { GameTypeChange(); }};
-    case V::PatchSubPath: return {PatchPath, onText};
-    case V::AdditionalParameters: return {Parameters, onText};
-    case V::MapsToInclude: return {LevelEdit, onText};
-    case V::NOSound: return {NOSound, [this] { NOSoundClick(); }};
-    case V::NOCDAudio: return {NoCD, [this] { ResSelectChange(); }};
-    case V::NOJoystick: return {NOJoy, [this] { ResSelectChange(); }};
-    case V::SoundQuality: return {SndQuality};
-    case V::Count: break;
+    case V::ServerType:
+        return InDialog(forms.ServerConfig, &TServerConfig::ServerType, dialogValues_);
+    case V::NumOfPlayers:
+        return InDialog(forms.ServerConfig, &TServerConfig::NumOfPlayers, dialogValues_);
+    case V::ServerName:
+        return InDialog(forms.ServerConfig, &TServerConfig::Servername, dialogValues_);
+    case V::ServerIPAdress:
+        return InDialog(forms.ClientForm, &TClientForm::IpEdit, dialogValues_);
+    case V::PlayerName:
+        return InDialog(forms.Player, &TPlayer::Playername, dialogValues_);
+    case V::PlayerColor1:
+        return InDialog(forms.Player, &TPlayer::PlayerColor1, dialogValues_);
+    case V::PlayerColor2:
+        return InDialog(forms.Player, &TPlayer::PlayerColor2, dialogValues_);
+    case V::MLook:
+        return InDialog(forms.Player, &TPlayer::MLook, dialogValues_);
+    case V::QuakeEXEFile:
+        return kr::HeldControl(&kr::State().GameExeName);
+    case V::Resolution:
+        return {ResSelect};
+    case V::BitsPerPixel:
+        return {BPPSelect};
+    case V::GameType:
+        return {GameType, [this] { GameTypeChange(); }};
+    case V::PatchSubPath:
+        return {PatchPath, onText};
+    case V::AdditionalParameters:
+        return {Parameters, onText};
+    case V::MapsToInclude:
+        return {LevelEdit, onText};
+    case V::NOSound:
+        return {NOSound, [this] { NOSoundClick(); }};
+    case V::NOCDAudio:
+        return {NoCD, [this] { ResSelectChange(); }};
+    case V::NOJoystick:
+        return {NOJoy, [this] { ResSelectChange(); }};
+    case V::SoundQuality:
+        return {SndQuality};
+    case V::Count:
+        break;
     }
     throw std::logic_error("no control for this configuration value");
 }

@@ -108,8 +108,7 @@ bool TMainForm::CheckGameDir() {
 // The folder browser, after the message, until a folder passes. Cancel asks
 // whether to quit, so a player without the game can leave; a folder with the
 // game's data but no engine offers to pick the engine's program by its path.
-TMainForm::GameDirAnswer TMainForm::AskForGameDir(const std::string& message,
-                                                  bool (*passes)(const std::string&)) {
+TMainForm::GameDirAnswer TMainForm::AskForGameDir(const std::string& message, bool (*passes)(const std::string&)) {
     kr::LauncherState& state = kr::State();
     for (;;) {
         Inform(message);

@@ -76,9 +76,8 @@ std::string UnrepairableText(int count) {
     if (count == 1)
         return "1 configuration cannot be repaired here: its name is too long. Rename it or use "
                "\"Clear all entries\".";
-    return std::to_string(count) +
-           " configurations cannot be repaired here: their names are too long. Rename them or "
-           "use \"Clear all entries\".";
+    return std::to_string(count) + " configurations cannot be repaired here: their names are too long. Rename them or "
+                                   "use \"Clear all entries\".";
 }
 
 std::string DiagnosisText(const Diagnosis& diagnosis) {
@@ -167,9 +166,9 @@ void MigrateFlatTree(const Progress& progress) {
     Report(progress, 40);
     for (std::size_t i = 0; i < RepairValueNames.size(); ++i) {
         const std::string name = RepairValueNames[i];
-        if (RegValueExists(HKEY_LOCAL_MACHINE, RootKeyPath, name))
-            MoveValue(name, currentKeyPath);
-        else if (name != NameOf(Value::QuakeEXEFile) && !kr::LastStoreOperationFailed())  // keeps the file name written above
+        if (RegValueExists(HKEY_LOCAL_MACHINE, RootKeyPath, name)) MoveValue(name, currentKeyPath);
+        else if (name != NameOf(Value::QuakeEXEFile) &&
+                 !kr::LastStoreOperationFailed())  // keeps the file name written above
             WriteRegString(HKEY_LOCAL_MACHINE, currentKeyPath, name, RepairDefaults[i]);
     }
 }
@@ -179,7 +178,8 @@ namespace {
 // Ends the unit of a repair; one that kept nothing is said at the action.
 void RequireKept(StoreTransaction& scope, const std::string& what) {
     if (scope.Commit()) return;
-    throw kr::Error(what + (scope.Problem().empty() ? std::string(": the settings cannot be saved") : ". " + scope.Problem()));
+    throw kr::Error(what +
+                    (scope.Problem().empty() ? std::string(": the settings cannot be saved") : ". " + scope.Problem()));
 }
 
 }  // namespace

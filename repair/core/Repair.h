@@ -48,8 +48,8 @@ enum class Finding {
     MissingAndObsolete,  // a configuration lacks a value and holds an obsolete one
     ObsoleteEntries,     // a configuration holds an obsolete value
     NoErrors,
-    Unrepairable,        // nothing wrong that "Update entries" can reach, but some
-                         // configurations cannot be repaired here (see below)
+    Unrepairable,  // nothing wrong that "Update entries" can reach, but some
+                   // configurations cannot be repaired here (see below)
 };
 
 // The status text of a finding (Unrepairable's needs the count: DiagnosisText).

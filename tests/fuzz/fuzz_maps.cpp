@@ -53,18 +53,21 @@ void Exercise(const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string small29 = kr::test::MapBytes(kr::test::Entities("The \xc7old Hall\\n\x12\x13"), BspVersion::Bsp29, 16);
+    const std::string small29 =
+        kr::test::MapBytes(kr::test::Entities("The \xc7old Hall\\n\x12\x13"), BspVersion::Bsp29, 16);
     const std::string small2 = kr::test::MapBytes("{ \"message\" \"BSP2 map\" }", BspVersion::Bsp2, 8);
     const std::string small2r = kr::test::MapBytes("// c\n{ message \"2PSB\" }", BspVersion::Bsp2Reversed, 0);
-    const std::vector<kr::test::ArchiveFile> files = {
-        {"maps/e1m1.bsp", small29}, {"progs.dat", "code"}, {"maps/dm2.bsp", small2}, {"maps/x.bsp", small2r}};
+    const std::vector<kr::test::ArchiveFile> files = {{"maps/e1m1.bsp", small29},
+                                                      {"progs.dat", "code"},
+                                                      {"maps/dm2.bsp", small2},
+                                                      {"maps/x.bsp", small2r}};
     kr::fuzz::Plan plan;
     plan.name = "fuzz_maps";
     plan.seeds = {
         small29, small2, small2r, kr::test::PakBytes(files), kr::test::PakBytes({}), kr::test::Pk3Bytes(files),
     };
-    plan.interesting = {0, 1, 12, 29, 64, 0x7F, 0x80, 0xFF, 0xFFFF, 0x7FFFFFFF, 0x80000000u,
-                        0xFFFFFFC0u, 0xFFFFFFFFu, 0x1000, 0x4000};
+    plan.interesting = {0,      1,          12,          29,          64,          0x7F,   0x80,  0xFF,
+                        0xFFFF, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFC0u, 0xFFFFFFFFu, 0x1000, 0x4000};
     const kr::fuzz::Count count = kr::fuzz::Run(argc, argv, plan, Exercise);
     std::printf("fuzz_maps: %lld cases (%lld cuts of good files, %lld random; %lld titles still read), "
                 "no crash, no hang, %.1f s\n",

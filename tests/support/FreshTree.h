@@ -63,8 +63,7 @@ private:
 #ifdef _WIN32
     static std::string NewBase() {
         static std::atomic<int> count{0};
-        return "Software\\Kestrune tests\\" + std::to_string(GetCurrentProcessId()) + "-" +
-               std::to_string(count++);
+        return "Software\\Kestrune tests\\" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(count++);
     }
     static std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
     std::string base_;

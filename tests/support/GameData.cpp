@@ -24,9 +24,15 @@ std::string MapBytes(const std::string& entities, BspVersion version, std::size_
     std::string bytes(Header + geometry, '\0');
     for (std::size_t i = Header; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
     switch (version) {
-    case BspVersion::Bsp29: PutLe32(bytes, 0, 29); break;
-    case BspVersion::Bsp2: std::memcpy(bytes.data(), "BSP2", 4); break;
-    case BspVersion::Bsp2Reversed: std::memcpy(bytes.data(), "2PSB", 4); break;
+    case BspVersion::Bsp29:
+        PutLe32(bytes, 0, 29);
+        break;
+    case BspVersion::Bsp2:
+        std::memcpy(bytes.data(), "BSP2", 4);
+        break;
+    case BspVersion::Bsp2Reversed:
+        std::memcpy(bytes.data(), "2PSB", 4);
+        break;
     }
     PutLe32(bytes, 4, static_cast<std::uint32_t>(bytes.size()));
     PutLe32(bytes, 8, static_cast<std::uint32_t>(entities.size() + 1));
@@ -75,7 +81,8 @@ std::string Pk3Bytes(const std::vector<ArchiveFile>& files) {
     zip_source_keep(target);
     for (const ArchiveFile& file : files) {
         zip_source_t* data = zip_source_buffer(zip, file.bytes.data(), file.bytes.size(), 0);
-        if (zip_file_add(zip, file.name.c_str(), data, ZIP_FL_ENC_UTF_8) < 0) throw std::runtime_error("zip_file_add failed");
+        if (zip_file_add(zip, file.name.c_str(), data, ZIP_FL_ENC_UTF_8) < 0)
+            throw std::runtime_error("zip_file_add failed");
     }
     if (zip_close(zip) != 0) throw std::runtime_error("zip_close failed");
     std::string bytes;

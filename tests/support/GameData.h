@@ -25,7 +25,7 @@ inline std::string Map(const std::string& message, BspVersion version = BspVersi
 }
 
 struct ArchiveFile {
-    std::string name;   // "maps/e1m1.bsp"
+    std::string name;  // "maps/e1m1.bsp"
     std::string bytes;
 };
 

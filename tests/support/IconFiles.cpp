@@ -187,8 +187,8 @@ std::string PeWithIconGroups(const std::vector<std::vector<IconSpec>>& groups) {
     Put16(pe, 0x0102);  // executable, 32-bit
     std::string optional(224, '\0');
     optional[0] = 0x0B;
-    optional[1] = 0x01;                   // PE32
-    Set32(optional, 92, 16);              // data directories
+    optional[1] = 0x01;                    // PE32
+    Set32(optional, 92, 16);               // data directories
     Set32(optional, 96 + 16, SectionRva);  // the resource directory
     Set32(optional, 96 + 20, static_cast<std::uint32_t>(at));
     pe += optional;

@@ -39,7 +39,7 @@ public:
     struct OpenFileSeen {
         std::string title, filter, start;
     };
-    std::vector<OpenFileSeen> openFiles;  // every file-open dialog, in order
+    std::vector<OpenFileSeen> openFiles;    // every file-open dialog, in order
     std::vector<std::string> browseStarts;  // the folder each folder browser opened in, in order
 
     int MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;

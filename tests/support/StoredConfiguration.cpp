@@ -7,13 +7,16 @@
 namespace kr::test {
 
 ConfigValues FirstStartValues() {
-    return {{"ServerType", "1"},     {"NumOfPlayers", "3"},     {"ServerName", ""},
-            {"ServerIPAdress", "192.168.0.1:26000"},            {"PlayerName", "Quaker"},
-            {"PlayerColor1", "0"},   {"PlayerColor2", "0"},     {"MLook", "False"},
-            {"QuakeEXEFile", "quake"}, {"Resolution", "0"},     {"BitsPerPixel", "0"},
-            {"GameType", "0"},       {"PatchSubPath", ""},      {"AdditionalParameters", ""},
-            {"MapsToInclude", "start"}, {"NOSound", "False"},   {"NOCDAudio", "False"},
-            {"NOJoystick", "False"}, {"SoundQuality", "1"}};
+    return {{"ServerType", "1"},        {"NumOfPlayers", "3"},
+            {"ServerName", ""},         {"ServerIPAdress", "192.168.0.1:26000"},
+            {"PlayerName", "Quaker"},   {"PlayerColor1", "0"},
+            {"PlayerColor2", "0"},      {"MLook", "False"},
+            {"QuakeEXEFile", "quake"},  {"Resolution", "0"},
+            {"BitsPerPixel", "0"},      {"GameType", "0"},
+            {"PatchSubPath", ""},       {"AdditionalParameters", ""},
+            {"MapsToInclude", "start"}, {"NOSound", "False"},
+            {"NOCDAudio", "False"},     {"NOJoystick", "False"},
+            {"SoundQuality", "1"}};
 }
 
 ConfigValues With(ConfigValues values, const ConfigValues& changes) {

@@ -46,7 +46,8 @@ public:
     ~TempHome() {
         kr::platform::UseEngineDirectories(std::nullopt);
         kr::platform::UseLauncherDirectory(std::nullopt);
-        kr::UseRegistryBranch(HKEY_CURRENT_USER, std::string(branch_.begin(), branch_.end()));  // the old store goes first
+        kr::UseRegistryBranch(HKEY_CURRENT_USER,
+                              std::string(branch_.begin(), branch_.end()));  // the old store goes first
         RegDeleteTreeW(HKEY_CURRENT_USER, branch_.c_str());
         RegDeleteKeyW(HKEY_CURRENT_USER, branch_.c_str());
         RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Kestrune tests");  // only when it is empty

@@ -94,8 +94,7 @@ std::string Visible(const std::string& pattern, const char* by) {
 
 void VirtualDesktop::RequirePrograms(const std::vector<std::string>& programs, const std::string& packages) {
     for (const std::string& program : programs)
-        if (Which(program).empty())
-            GTEST_SKIP() << program << " is missing (apt-get install " << packages << ")";
+        if (Which(program).empty()) GTEST_SKIP() << program << " is missing (apt-get install " << packages << ")";
 }
 
 void VirtualDesktop::StartDisplay() {
@@ -131,7 +130,7 @@ void VirtualDesktop::StartDisplay() {
 }
 
 ::testing::AssertionResult VirtualDesktop::StartHelper(const std::string& name, const std::string& command,
-                                                      const std::function<bool()>& ready, const Environment& env) {
+                                                       const std::function<bool()>& ready, const Environment& env) {
     const std::string log = (home.Root() / (name + ".log")).string();
     for (int attempt = 0; attempt < 2; ++attempt) {
         const pid_t pid = Spawn({"sh", "-c", "exec " + command + " >>\"$0\" 2>&1", log}, env);
@@ -172,8 +171,8 @@ void ChooseOpenMenuEntry(int downs) {
 }
 
 VirtualDesktop::TwoConfigurations VirtualDesktop::StartWithTwoConfigurations(const std::string& kestrune,
-                                                                           const std::string& recorder,
-                                                                           Environment env) {
+                                                                             const std::string& recorder,
+                                                                             Environment env) {
     TwoConfigurations run;
     run.game = home.Dir("games/Quake");
     fs::create_directories(run.game / "id1");
