@@ -43,6 +43,8 @@ enum class Value {
     NOCDAudio,
     NOJoystick,
     SoundQuality,
+    LaunchPrefix,
+    Environment,
     Count  // not a value: the number of them
 };
 
@@ -58,11 +60,12 @@ enum class ValueType { Index, Flag, Text };
 enum class Presence { Required, Optional };
 
 // Which piece of the launcher holds a value while it runs: the main window,
-// or the client, server or player dialog.
-enum class Holder { Main, Client, Server, Player };
+// or the client, server, player or launch options dialog.
+enum class Holder { Main, Client, Server, Player, Launch };
 
 // The order in which the launcher loads the pieces of a configuration.
-inline constexpr std::array<Holder, 4> HolderLoadOrder = {Holder::Main, Holder::Client, Holder::Server, Holder::Player};
+inline constexpr auto HolderLoadOrder =
+    std::to_array<Holder>({Holder::Main, Holder::Client, Holder::Server, Holder::Player, Holder::Launch});
 
 struct ConfigValue {
     Value id;
@@ -108,6 +111,10 @@ inline constexpr std::array<ConfigValue, ValueCount> ConfigValues = {{
     {Value::NOJoystick, "NOJoystick", ValueType::Flag, Holder::Main, "NOJoy", {}, "True", nullptr},
     {Value::SoundQuality, "SoundQuality", ValueType::Index, Holder::Main, "SndQuality", choices::SoundQuality, "2",
      "1"},
+    {Value::LaunchPrefix, "LaunchPrefix", ValueType::Text, Holder::Launch, "PrefixEdit", {}, "", nullptr,
+     Presence::Optional},
+    {Value::Environment, "Environment", ValueType::Text, Holder::Launch, "EnvironmentEdit", {}, "", nullptr,
+     Presence::Optional},
 }};
 // clang-format on
 

@@ -12,6 +12,7 @@
 #include "PlayerSetup.h"
 #include "ServerDialog.h"
 #include "SetupButtons.h"
+#include "LaunchOptions.h"
 #include "ViewTXTFile.h"
 
 namespace kr {
@@ -37,6 +38,7 @@ void CreateForms(Prompts& prompts, OutsidePrograms& outside) {
     forms.Player.MakeWith([=] { return new TPlayer(*ask, *out, *main, State(), owner); },
                           [=] { main->DialogMade(Holder::Player); });
     forms.EditConfig.MakeWith([=] { return new TEditConfig(*ask, owner); });
+    forms.LaunchOptions.MakeWith([=] { return new TLaunchOptions(owner); }, [=] { main->DialogMade(Holder::Launch); });
     forms.NormalGame.MakeWith([=] { return new TNormalGame(*ask, *Forms().Player, State(), owner); });
 }
 

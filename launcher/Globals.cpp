@@ -16,6 +16,10 @@ const std::string& GameDir(LauncherState& state) {
     return gameDir;
 }
 
+std::string ShownCommandLine(const LauncherState& state) {
+    return platform::WrappedCommandLine(state.Wrapper, state.CommandLine);
+}
+
 void UseStoredGameDir(const std::string& stored) {
     LauncherState& state = State();
     state.GameDir = platform::DirectoryOnDisk(stored);

@@ -4,6 +4,7 @@
 
 #include "Marquee.h"
 #include "SettingsNames.h"
+#include "platform/commandline.h"
 
 #include <functional>
 #include <string>
@@ -11,14 +12,15 @@
 namespace kr {
 
 struct LauncherState {
-    std::string GameDir;         // the game directory on disk, no trailing '/' (except "/" itself);
-                                 // read it through GameDir() below
-    std::string GameExeName;     // the game executable: a file name inside GameDir, an engine of the
-                                 // system by its bare name, or another engine by its full path
-    std::string ConfigKeyPath;   // RootKeyPath + "\\" + the selected configuration's name
-    std::string CommandLine;     // the composed game command line
-    bool SettingsReady = false;  // start-up finished; the composer does nothing before
-    FrameState Frame;            // the logo's and the marquee's; the composer switches the marquee
+    std::string GameDir;              // the game directory on disk, no trailing '/' (except "/" itself);
+                                      // read it through GameDir() below
+    std::string GameExeName;          // the game executable: a file name inside GameDir, an engine of the
+                                      // system by its bare name, or another engine by its full path
+    std::string ConfigKeyPath;        // RootKeyPath + "\\" + the selected configuration's name
+    std::string CommandLine;          // the composed game command line
+    bool SettingsReady = false;       // start-up finished; the composer does nothing before
+    platform::LaunchWrapper Wrapper;  // the composed launch's prefix and variables
+    FrameState Frame;                 // the logo's and the marquee's; the composer switches the marquee
     // "QuakeDir" as the store holds it, and the directory on disk it was
     // resolved to: saved back unchanged while GameDir is still that directory.
     std::string StoredGameDir;
@@ -34,6 +36,10 @@ LauncherState& State();
 // looked up again, each component in any case, and State().GameDir becomes
 // what is found; a folder that is gone leaves it as it is.
 const std::string& GameDir(LauncherState& state = State());
+
+// The launch as the status bar shows it and "Copy command line" copies it: the
+// wrapper's variables and words before CommandLine, or CommandLine alone.
+std::string ShownCommandLine(const LauncherState& state = State());
 
 // GameDir from "QuakeDir" of the store: resolved once to the directory on disk
 // (each component matched as the file tests match it), which every use then
@@ -60,6 +66,7 @@ class TEditButtons;
 class TPlayer;
 class TEditConfig;
 class TNormalGame;
+class TLaunchOptions;
 
 namespace kr {
 
@@ -113,6 +120,7 @@ struct LauncherForms {
     FormSlot<TPlayer> Player;
     FormSlot<TEditConfig> EditConfig;
     FormSlot<TNormalGame> NormalGame;
+    FormSlot<TLaunchOptions> LaunchOptions;
 };
 
 LauncherForms& Forms();

@@ -3,6 +3,8 @@
 // OutsidePrograms at construction; tests record the starts instead.
 #pragma once
 
+#include "platform/commandline.h"
+
 #include <string>
 
 namespace kr {
@@ -13,8 +15,9 @@ public:
     // Starts a command line in the current directory, no shell: the program is
     // the first word, or the first words with their blanks when no program has
     // that first word's name, looked up in the current directory, then on PATH
-    // and in /usr/games.
-    virtual void WinExec(const std::string& commandLine) = 0;
+    // and in /usr/games; inside the wrapper, whose first word is then the
+    // program started (platform::StartDetached).
+    virtual void WinExec(const std::string& commandLine, const platform::LaunchWrapper& wrapper) = 0;
     // Opens a text file in the desktop's editor (the "notepad.exe " + path command).
     virtual void OpenInEditor(const std::string& path) = 0;
     // Opens a folder in the desktop's file manager.

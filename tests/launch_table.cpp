@@ -28,16 +28,20 @@ const std::string kExe;
 // What the launch asked of the system; each answer is the test's.
 struct SystemRecord {
     std::optional<std::string> directory, started;
+    kr::platform::LaunchWrapper startedIn;
     bool directoryWorks = true, startWorks = true;
+    std::string installed = "gamemoderun";  // the one program a wrapper finds
     kr::GameStarter Starter() {
         return {[this](const std::string& dir) {
                     directory = dir;
                     return directoryWorks;
                 },
-                [this](const std::string& line) {
+                [this](const std::string& line, const kr::platform::LaunchWrapper& wrapper) {
                     started = line;
+                    startedIn = wrapper;
                     return startWorks;
-                }};
+                },
+                [this](const std::string& name) { return name == installed; }};
     }
 };
 
@@ -62,6 +66,7 @@ TEST(GameLaunch, EveryKindOfExecutableStartsAndEveryProblemStopsBeforeTheSystemI
         std::string dir, exe, line;
         LaunchProblem problem;
         bool directoryWorks = true, startWorks = true;
+        kr::platform::LaunchWrapper wrapper = {};
     } cases[] = {
         {"a file of the game directory", withExeDir, "quake" + kExe, "quake -x", LaunchProblem::None},
         {"an engine of the system by its bare name", dataDir, "quakespasm", "quakespasm -x", LaunchProblem::None},
@@ -78,18 +83,28 @@ TEST(GameLaunch, EveryKindOfExecutableStartsAndEveryProblemStopsBeforeTheSystemI
         {"nothing composed", withExeDir, "quake" + kExe, "", LaunchProblem::NoCommandLine},
         {"the directory refused", withExeDir, "quake" + kExe, "quake", LaunchProblem::NoCurrentDirectory, false},
         {"nothing started", withExeDir, "quake" + kExe, "quake", LaunchProblem::NotStarted, true, false},
+        {"inside a wrapper", dataDir, "quakespasm", "quakespasm -x", LaunchProblem::None, true, true,
+         kr::platform::ReadLaunchWrapper("gamemoderun mangohud", "MANGOHUD=1 \"A_B=x y\"")},
+        {"a wrapper that is not installed", dataDir, "quakespasm", "quakespasm", LaunchProblem::NoPrefixProgram, true,
+         true, kr::platform::ReadLaunchWrapper("prime-run", "")},
+        {"a variable without its value", dataDir, "quakespasm", "quakespasm", LaunchProblem::BadEnvironment, true, true,
+         kr::platform::ReadLaunchWrapper("", "MANGOHUD")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SystemRecord system;
         system.directoryWorks = c.directoryWorks;
         system.startWorks = c.startWorks;
-        EXPECT_EQ(kr::LaunchGame(c.dir, c.exe, c.line, system.Starter()), c.problem);
+        EXPECT_EQ(kr::LaunchGame(c.dir, c.exe, c.line, c.wrapper, system.Starter()), c.problem);
         const bool reachesDirectory = c.problem == LaunchProblem::None || c.problem == LaunchProblem::NotStarted ||
-                                      c.problem == LaunchProblem::NoCurrentDirectory;
+                                      c.problem == LaunchProblem::NoCurrentDirectory ||
+                                      c.problem == LaunchProblem::NoPrefixProgram;
         EXPECT_EQ(system.directory, reachesDirectory ? std::optional(c.dir) : std::nullopt);
         const bool reachesStart = c.problem == LaunchProblem::None || c.problem == LaunchProblem::NotStarted;
         EXPECT_EQ(system.started, reachesStart ? std::optional(c.line) : std::nullopt);
+        if (reachesStart) {
+            EXPECT_EQ(system.startedIn, c.wrapper);
+        }
     }
 }
 
@@ -103,7 +118,7 @@ TEST(GameLaunch, TheSystemGetsAtMost254Bytes) {
     const std::string exe = "quake" + kExe;
     const std::string head = exe + " +name " + std::string(253 - exe.size() - 7, 'x');  // 253 bytes
     SystemRecord system;
-    ASSERT_EQ(kr::LaunchGame(gameDir, exe, head + "\xc3\xa9 +map e1m1", system.Starter()), LaunchProblem::None);
+    ASSERT_EQ(kr::LaunchGame(gameDir, exe, head + "\xc3\xa9 +map e1m1", {}, system.Starter()), LaunchProblem::None);
     EXPECT_EQ(system.started, head);  // the two bytes of the e would end at 255
 
 #ifndef _WIN32  // Windows' own path limit is shorter than the case needs
@@ -112,7 +127,7 @@ TEST(GameLaunch, TheSystemGetsAtMost254Bytes) {
     fs::create_directories(deep);
     kr::test::MakeFile(deep / "quake", true);
     SystemRecord tooLong;
-    EXPECT_EQ(kr::LaunchGame(kr::platform::PathText(deep), "quake", "quake", tooLong.Starter()),
+    EXPECT_EQ(kr::LaunchGame(kr::platform::PathText(deep), "quake", "quake", {}, tooLong.Starter()),
               LaunchProblem::GameDirTooLong);
     EXPECT_EQ(tooLong.directory, std::nullopt);
 #endif

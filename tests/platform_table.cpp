@@ -33,7 +33,41 @@ TEST(Process, CommandLineWordsSplitAtBlanksQuotesGrouping) {
         {"", {}},
         {"   ", {}},
     };
-    for (const auto& [line, words] : cases) EXPECT_EQ(WordsOf(line), words) << line;
+    for (const auto& [line, words] : cases) {
+        EXPECT_EQ(WordsOf(line), words) << line;
+        EXPECT_EQ(CommandLineWords(line), words) << line;
+    }
+}
+
+// A wrapper's words and variables, what is no variable, and the launch as a
+// shell reads it: a shell given the shown line runs what the launch runs.
+TEST(Process, LaunchWrapperShownAsAShellReadsIt) {
+    const struct {
+        const char *prefix, *environment;
+        const char* bad;  // the word BadEnvironmentWord names, or nullptr
+        const char* shown;
+    } cases[] = {
+        {"", "", nullptr, "quake -x"},
+        {"gamemoderun  mangohud", "", nullptr, "gamemoderun mangohud quake -x"},
+        {"", "MANGOHUD=1 \"MANGOHUD_CONFIG=fps_limit=144,no_display\"", nullptr,
+         "MANGOHUD=1 MANGOHUD_CONFIG=fps_limit=144,no_display quake -x"},
+        {"\"my wrapper\" --a;b", "A_B=x\" \"y EMPTY=", nullptr, "A_B='x y' EMPTY='' 'my wrapper' '--a;b' quake -x"},
+        {"", "X=it's", nullptr, "X='it'\\''s' quake -x"},
+        {"", "OK=1 MANGOHUD", "MANGOHUD", "OK=1 MANGOHUD quake -x"},
+        {"", "1X=2", "1X=2", "1X=2 quake -x"},
+        {"", "=x", "=x", "=x quake -x"},
+        {"", "A-B=1", "A-B=1", "A-B=1 quake -x"},
+        {"", "$(rm)=1", "$(rm)=1", "'$(rm)=1' quake -x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + " | " + c.environment);
+        const LaunchWrapper wrapper = ReadLaunchWrapper(c.prefix, c.environment);
+        EXPECT_EQ(wrapper.prefix, CommandLineWords(c.prefix));
+        EXPECT_EQ(wrapper.environment, CommandLineWords(c.environment));
+        const std::string* bad = BadEnvironmentWord(wrapper);
+        EXPECT_EQ(bad ? *bad : std::string("(none)"), c.bad ? c.bad : "(none)");
+        EXPECT_EQ(WrappedCommandLine(wrapper, "quake -x"), c.shown);
+    }
 }
 
 TEST(Process, CommandLineReadingsTryLongerRunsOfWords) {

@@ -120,6 +120,21 @@ TEST(Configuration, WriteAndReadKeepEveryValue) {
     EXPECT_EQ(kr::ReadConfiguration(Alpha), values);
 }
 
+// A configuration written before the launch options existed reads them as
+// empty and goes on; one that holds them reads them.
+TEST(Configuration, OptionalValuesMissingReadAsEmpty) {
+    kr::test::FreshTree tree;
+    for (const kr::ConfigValue& row : kr::ConfigValues)
+        if (row.presence == kr::Presence::Required) WriteRegString(HKEY_LOCAL_MACHINE, Alpha, row.name, "0");
+    kr::Configuration read = kr::ReadConfiguration(Alpha);
+    EXPECT_EQ(read.Text(kr::Value::LaunchPrefix), "");
+    EXPECT_EQ(read.Text(kr::Value::Environment), "");
+    WriteRegString(HKEY_LOCAL_MACHINE, Alpha, "Environment", "MANGOHUD=1");
+    read = kr::ReadConfiguration(Alpha);
+    EXPECT_EQ(read.Text(kr::Value::Environment), "MANGOHUD=1");
+    EXPECT_EQ(kr::RequiredValueCount, 19u);
+}
+
 // A value asked for as another type is the caller's fault, never read as
 // something else.
 TEST(Configuration, AValueOfAnotherTypeIsRefused) {

@@ -118,3 +118,21 @@ TEST(TamblorRepair, SplitsTheOldGamePathAfterTheLastBackslashOrColon) {
         EXPECT_EQ(split.fileName, c.fileName) << c.path;
     }
 }
+
+// The launch options are values a configuration may go without: a tree
+// written before them is whole, and one that holds them is whole too; the
+// repair neither adds nor removes them.
+TEST(TamblorRepair, OptionalValuesAreNeitherMissingNorObsolete) {
+    kr::test::FreshTree tree;
+    WriteRegString(HKLM, Root, "QuakeDir", "C:\\QUAKE");
+    WriteComplete("old");
+    WriteComplete("new");
+    WriteRegString(HKLM, Key("new"), "LaunchPrefix", "gamemoderun");
+    WriteRegString(HKLM, Key("new"), "Environment", "MANGOHUD=1");
+    EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
+    UpdateEntries({});
+    EXPECT_FALSE(RegValueExists(HKLM, Key("old"), "LaunchPrefix"));
+    EXPECT_FALSE(RegValueExists(HKLM, Key("old"), "Environment"));
+    EXPECT_EQ(ReadRegString(HKLM, Key("new"), "LaunchPrefix"), "gamemoderun");
+    EXPECT_EQ(ReadRegString(HKLM, Key("new"), "Environment"), "MANGOHUD=1");
+}

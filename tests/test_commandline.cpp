@@ -394,6 +394,67 @@ TEST_F(Commands, LaunchAndShortcutStartAnEngineOfTheSystemOrAProgramByItsFullPat
     }
 }
 
+// A configuration's launch options: --print-command shows the variables and
+// the wrapper before the engine's line as a shell reads them; --launch and a
+// shortcut start the wrapper (a recorder on PATH) with its words, the engine
+// by its path and the options, in the game folder, with the variables set. A
+// wrapper that is not installed is said.
+TEST_F(Commands, LaunchOptionsWrapTheGameFromLaunchAndShortcut) {
+    kr::test::ProcessState restore;
+    const fs::path data = home.Dir("Quake Data");
+    fs::create_directories(data / "id1");
+    const fs::path bin = home.Dir("bin");
+    fs::copy_file(KR_RECORDER, bin / "quakespasm");
+    fs::copy_file(KR_RECORDER, bin / "krwrap");
+    setenv("PATH", (bin.string() + ":" + restore.path).c_str(), 1);
+    setenv("KR_RECORD_ENV", "KR_ONE,KR_TWO", 1);
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", data.string());
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
+    WriteConfig("Wrapped", With(FirstStartValues(), {{"QuakeEXEFile", "quakespasm"},
+                                                     {"LaunchPrefix", "krwrap --fps"},
+                                                     {"Environment", "KR_ONE=1 \"KR_TWO=a b\""}}));
+    WriteConfig("Missing wrapper",
+                With(FirstStartValues(), {{"QuakeEXEFile", "quakespasm"}, {"LaunchPrefix", "no-such-wrapper"}}));
+    CloseStore();
+    const std::string line = "quakespasm -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start";
+    EXPECT_EQ(Kestrune({"--print-command", "Wrapped"}).out, "KR_ONE=1 KR_TWO='a b' krwrap --fps " + line + "\n");
+
+    const std::vector<std::string> expected = {fs::canonical(data).string(),
+                                               "krwrap",
+                                               "--fps",
+                                               (bin / "quakespasm").string(),
+                                               "-sspeed",
+                                               "11025",
+                                               "-width",
+                                               "320",
+                                               "-height",
+                                               "200",
+                                               "-bpp",
+                                               "8",
+                                               "+exec",
+                                               "kr.cfg",
+                                               "+map",
+                                               "start",
+                                               "KR_ONE=1",
+                                               "KR_TWO=a b"};
+    const Result r = Kestrune({"--launch", "Wrapped"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(WaitForLines(record, expected.size()), expected);
+    fs::remove(record);
+
+    const Result missing = Kestrune({"--launch", "Missing wrapper"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("\"no-such-wrapper\""), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("not installed"), std::string::npos) << missing.err;
+
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty()) GTEST_SKIP() << "gio missing (scripts/deps.sh installs libglib2.0-bin)";
+    ASSERT_EQ(Kestrune({"--create-shortcut", "Wrapped"}).status, 0);
+    const Result launched = RunProgram(gio, {"launch", (applications / kr::ShortcutFileName("Wrapped")).string()});
+    EXPECT_EQ(launched.status, 0) << launched.err;
+    EXPECT_EQ(WaitForLines(record, expected.size()), expected);
+}
+
 // The shortcut's Exec line run by GLib's own desktop-entry launcher, as a
 // desktop runs it: the game gets the configuration's command line.
 TEST_F(Commands, ShortcutIsReplacedNotDuplicatedAndLaunchesItsConfiguration) {

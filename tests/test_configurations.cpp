@@ -7,6 +7,7 @@
 #include "ConfigNames.h"
 #include "ControlRules.h"
 #include "EditConfiguration.h"
+#include "LaunchOptions.h"
 #include "Globals.h"
 #include "MainFormular.h"
 #include "PlayerSetup.h"
@@ -221,7 +222,9 @@ Values Config(const std::string& name, int n) {
             {"NOSound", "False"},
             {"NOCDAudio", n % 2 ? "True" : "False"},
             {"NOJoystick", "False"},
-            {"SoundQuality", "2"}};
+            {"SoundQuality", "2"},
+            {"LaunchPrefix", n % 2 ? "gamemoderun" : ""},
+            {"Environment", "KR_CONFIG=" + name}};
 }
 
 void WriteConfig(const std::string& name, const Values& values) {
@@ -361,7 +364,9 @@ protected:
                 {"NOSound", flag(f.NOSound)},
                 {"NOCDAudio", flag(f.NoCD)},
                 {"NOJoystick", flag(f.NOJoy)},
-                {"SoundQuality", index(f.SndQuality)}};
+                {"SoundQuality", index(f.SndQuality)},
+                {"LaunchPrefix", Text(Forms().LaunchOptions->PrefixEdit)},
+                {"Environment", Text(Forms().LaunchOptions->EnvironmentEdit)}};
     }
 
     // Edits made in the windows and not saved anywhere yet.
@@ -436,7 +441,9 @@ TEST_F(Configurations, NewTakesOverWhatTheDefaultsLeaveAndAppendsTheEntrySelecte
                              {"NOSound", "False"},
                              {"NOCDAudio", "True"},
                              {"NOJoystick", "True"},
-                             {"SoundQuality", "1"}};
+                             {"SoundQuality", "1"},
+                             {"LaunchPrefix", ""},
+                             {"Environment", "KR_CONFIG=Gamma"}};  // the launch options are the shown one's
     EXPECT_EQ(ReadConfig("Alpha"), expected);
     EXPECT_EQ(Shown(), expected);  // the controls were not reloaded from anywhere
     // The configuration shown before was not saved: its edits went into the new one.

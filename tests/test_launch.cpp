@@ -14,12 +14,15 @@
 #include "FileHelpers.h"
 #include "ViewTXTFile.h"
 
+#include <QDialog>
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 #include <sys/wait.h>
 
 using kr::test::WaitForLines;
@@ -78,6 +81,81 @@ TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
     errno = 0;
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+
+    kr::DestroyForms();
+}
+
+// "Advanced ...": the game starts through the wrapper (a recorder on PATH)
+// with its words, the engine by its path and the options, in the game folder,
+// with the variables set; the status bar shows the launch as a shell reads it;
+// a wrapper that is not installed is said, and nothing starts.
+TEST(Launch, AdvancedOptionsStartTheGameThroughAWrapper) {
+    kr::test::TempHome home;
+    kr::State() = {};
+    kr::test::ProcessState restore;
+    const fs::path game = home.Dir("Quake");
+    fs::create_directories(game / "id1");
+    fs::copy_file(KR_RECORDER, game / "quake");
+    const fs::path bin = home.Dir("bin");
+    fs::copy_file(KR_RECORDER, bin / "krwrap");
+    setenv("PATH", (bin.string() + ":" + restore.path).c_str(), 1);
+    const fs::path record = home.Root() / "record.txt";
+    setenv("KR_RECORD", record.c_str(), 1);
+    setenv("KR_RECORD_ENV", "KR_ONE,KR_TWO", 1);
+
+    kr::test::ScriptedPrompts prompts;
+    kr::DesktopPrograms outside;
+    kr::CreateForms(prompts, outside);
+    TMainForm& main = *kr::Forms().MainForm;
+    kr::test::ExpectFirstStart(prompts, game.string(), kr::test::PickFirstRow());
+    main.show();
+    main.FirstActivation();
+    ASSERT_TRUE(prompts.Done());
+    fs::current_path(restore.cwd);
+
+    const auto options = [&](const char* prefix) {
+        prompts.ExpectModal("LaunchOptions", [prefix](QDialog& d) {
+            for (const auto& [edit, text] :
+                 {std::pair{"PrefixEdit", prefix}, std::pair{"EnvironmentEdit", "KR_ONE=1 \"KR_TWO=a b\""}}) {
+                d.findChild<QLineEdit*>(edit)->clear();
+                kr::test::Type(d.findChild<QLineEdit*>(edit), text);
+            }
+            d.findChild<QPushButton*>("Button1")->click();
+            return d.result();
+        });
+        main.AdvancedBtn->click();
+        ASSERT_TRUE(prompts.Done());
+    };
+    options("krwrap --fps");
+    EXPECT_EQ(kr::ShownCommandLine(), "KR_ONE=1 KR_TWO='a b' krwrap --fps " + kr::State().CommandLine);
+    main.Launch->click();
+    const std::vector<std::string> expected = {fs::canonical(game).string(),
+                                               "krwrap",
+                                               "--fps",
+                                               (fs::canonical(game) / "quake").string(),
+                                               "-sspeed",
+                                               "11025",
+                                               "-width",
+                                               "320",
+                                               "-height",
+                                               "200",
+                                               "-bpp",
+                                               "8",
+                                               "+exec",
+                                               "kr.cfg",
+                                               "+map",
+                                               "start",
+                                               "KR_ONE=1",
+                                               "KR_TWO=a b"};
+    EXPECT_EQ(WaitForLines(record, expected.size()), expected);
+    fs::remove(record);
+
+    main.showNormal();
+    options("no-such-wrapper");
+    prompts.ExpectError("\"no-such-wrapper\"");
+    main.Launch->click();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_FALSE(fs::exists(record));
 
     kr::DestroyForms();
 }

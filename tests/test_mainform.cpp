@@ -7,6 +7,7 @@
 #include "ChooseMaps.h"
 #include "DirChoose.h"
 #include "EditConfiguration.h"
+#include "LaunchOptions.h"
 #include "LauncherWindows.h"
 #include "ListItems.h"
 #include "NormalGameConfig.h"
@@ -176,7 +177,8 @@ TEST_F(MainFormTest, EachValueIsBoundToTheControlItsTableNames) {
     const std::map<kr::Holder, const QWidget*> windows = {{kr::Holder::Main, &Main()},
                                                           {kr::Holder::Client, kr::Forms().ClientForm},
                                                           {kr::Holder::Server, kr::Forms().ServerConfig},
-                                                          {kr::Holder::Player, kr::Forms().Player}};
+                                                          {kr::Holder::Player, kr::Forms().Player},
+                                                          {kr::Holder::Launch, kr::Forms().LaunchOptions}};
     for (const kr::ConfigValue& row : kr::ConfigValues) {
         SCOPED_TRACE(row.name);
         const kr::HeldControl held = Main().ControlOf(row.id);
@@ -253,7 +255,8 @@ TEST_F(MainFormTest, FirstStartOnAnEmptyStoreWritesTheDefaults) {
         {"PatchSubPath", ""},       {"AdditionalParameters", ""},
         {"MapsToInclude", "start"}, {"NOSound", "False"},
         {"NOCDAudio", "False"},     {"NOJoystick", "False"},
-        {"SoundQuality", "1"}};
+        {"SoundQuality", "1"},      {"LaunchPrefix", ""},
+        {"Environment", ""}};
     EXPECT_EQ(StoredValues(home.StoreFile(), "Default settings"), expected);
     const std::map<std::string, std::string> root = {{"QuakeDir", gameDir.string()}, {"SelectedConfig", "0"}};
     EXPECT_EQ(StoredValues(home.StoreFile(), "Kestrune"), root);
@@ -927,7 +930,8 @@ TEST_F(MainFormTest, EveryControlOfTheTableIsInItsPlace) {
         {"Properties", "GroupBox3", {8, 44, 145, 25}, "configure gametype"},
         {"GroupBox4", "", {2, 160, 257, 61}, "Additional Parameters"},
         {"Label2", "GroupBox4", {8, 16, 0, 0}, "Use this space to tell Quake extra parameters:"},
-        {"Parameters", "GroupBox4", {4, 32, 245, 21}, nullptr},
+        {"Parameters", "GroupBox4", {4, 32, 173, 21}, nullptr},
+        {"AdvancedBtn", "GroupBox4", {181, 31, 68, 23}, "Advanced ..."},
         {"GroupBox5", "", {264, 160, 245, 61}, "Display Properities"},
         {"Label3", "GroupBox5", {8, 16, 0, 0}, "Resolution:"},
         {"Label4", "GroupBox5", {152, 16, 0, 0}, "Bits per Pixel:"},

@@ -403,7 +403,7 @@ TEST(DesktopPrograms, TextsReachTheSystemCutTo254Bytes) {
     ASSERT_TRUE(ChangeDirectory(dir.string()));
 
     kr::DesktopPrograms programs;
-    programs.WinExec("krgame " + std::string(300, 'a'));
+    programs.WinExec("krgame " + std::string(300, 'a'), {});
     const auto lines = WaitForLines(record, 3);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2], std::string(254 - 7, 'a'));

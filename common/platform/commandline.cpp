@@ -2,6 +2,8 @@
 #include "platform/commandline.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace kr::platform {
 
@@ -45,6 +47,24 @@ std::string WithoutQuotes(std::string text) {
     return text;
 }
 
+// A word as a shell reads it back: as it stands when it holds only characters
+// that a shell takes literally, else in single quotes.
+std::string ShellWord(const std::string& word) {
+    const auto literal = [](unsigned char c) {
+        return std::isalnum(c) != 0 ||
+               std::string_view("_@%+=:,./-").find(static_cast<char>(c)) != std::string_view::npos;
+    };
+    if (!word.empty() && std::all_of(word.begin(), word.end(), literal)) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+bool IsVariableName(std::string_view name) {
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])) != 0) return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; });
+}
+
 }  // namespace
 
 std::vector<CommandLineReading> CommandLineReadings(const std::string& commandLine) {
@@ -60,6 +80,35 @@ std::vector<CommandLineReading> CommandLineReadings(const std::string& commandLi
         readings.push_back(std::move(reading));
     }
     return readings;
+}
+
+std::vector<std::string> CommandLineWords(const std::string& text) {
+    std::vector<std::string> words;
+    for (Word& word : SplitWords(text)) words.push_back(std::move(word.text));
+    return words;
+}
+
+LaunchWrapper ReadLaunchWrapper(const std::string& prefix, const std::string& environment) {
+    return {CommandLineWords(prefix), CommandLineWords(environment)};
+}
+
+const std::string* BadEnvironmentWord(const LaunchWrapper& wrapper) {
+    for (const std::string& word : wrapper.environment) {
+        const std::size_t equals = word.find('=');
+        if (equals == std::string::npos || !IsVariableName(std::string_view(word).substr(0, equals))) return &word;
+    }
+    return nullptr;
+}
+
+std::string WrappedCommandLine(const LaunchWrapper& wrapper, const std::string& commandLine) {
+    std::string line;
+    for (const std::string& word : wrapper.environment) {
+        const std::size_t equals = word.find('=');
+        const bool variable = equals != std::string::npos && IsVariableName(std::string_view(word).substr(0, equals));
+        line += (variable ? word.substr(0, equals + 1) + ShellWord(word.substr(equals + 1)) : ShellWord(word)) + " ";
+    }
+    for (const std::string& word : wrapper.prefix) line += ShellWord(word) + " ";
+    return line + commandLine;
 }
 
 }  // namespace kr::platform

@@ -21,4 +21,31 @@ struct CommandLineReading {
 };
 std::vector<CommandLineReading> CommandLineReadings(const std::string& commandLine);
 
+// The words of a text split as a command line is: at blanks, double quotes
+// grouping and removed.
+std::vector<std::string> CommandLineWords(const std::string& text);
+
+// What a launch puts around the game's own command line: words before it (a
+// wrapper such as "gamemoderun mangohud", whose first word is the program
+// started) and variables added to the environment ("NAME=value" words).
+struct LaunchWrapper {
+    std::vector<std::string> prefix;
+    std::vector<std::string> environment;
+    bool operator==(const LaunchWrapper&) const = default;
+};
+
+// The wrapper of a configuration's prefix and environment texts, each split
+// as a command line is.
+LaunchWrapper ReadLaunchWrapper(const std::string& prefix, const std::string& environment);
+
+// The first environment word that is no NAME=value (a name of letters, digits
+// and '_', not beginning with a digit), or nullptr.
+const std::string* BadEnvironmentWord(const LaunchWrapper& wrapper);
+
+// The launch as a shell would read it: the variables, the prefix's words, then
+// the game's command line as it stands. A word that a shell would read
+// otherwise is put in single quotes (a variable's value alone, so that the
+// shell still takes it for a variable).
+std::string WrappedCommandLine(const LaunchWrapper& wrapper, const std::string& commandLine);
+
 }  // namespace kr::platform

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
 #include <vector>
 
 namespace kr::platform {
@@ -46,6 +48,8 @@ struct Launch {
     std::string program;
     std::vector<std::string> words;
     std::vector<char*> argv;
+    std::vector<std::string> variables;  // the whole environment, when it differs from ours
+    std::vector<char*> envp;
 
     bool Prepare(const std::string& commandLine, bool currentDirectoryFirst) {
         for (CommandLineReading& reading : CommandLineReadings(commandLine)) {
@@ -58,6 +62,39 @@ struct Launch {
             return true;
         }
         return false;
+    }
+
+    // Puts the wrapper around the prepared line: its prefix before it, its
+    // variables into the environment.
+    bool Wrap(const LaunchWrapper& wrapper) {
+        if (!wrapper.prefix.empty()) {
+            std::string first = FindProgram(wrapper.prefix.front(), true);
+            if (first.empty()) return false;
+            // The engine by its whole path: a wrapper may run it from elsewhere.
+            std::vector<std::string> wrapped = wrapper.prefix;
+            std::error_code error;
+            const std::filesystem::path whole = std::filesystem::absolute(FilePath(program), error);
+            wrapped.push_back(error ? program : PathText(whole.lexically_normal()));
+            wrapped.insert(wrapped.end(), words.begin() + 1, words.end());
+            words = std::move(wrapped);
+            program = std::move(first);
+            argv.clear();
+            for (std::string& word : words) argv.push_back(word.data());
+            argv.push_back(nullptr);
+        }
+        if (!wrapper.environment.empty()) {
+            const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+            for (char** entry = environ; *entry; ++entry) {
+                const std::string ours = *entry;
+                const bool replaced = std::any_of(wrapper.environment.begin(), wrapper.environment.end(),
+                                                  [&](const std::string& set) { return nameOf(set) == nameOf(ours); });
+                if (!replaced) variables.push_back(ours);
+            }
+            variables.insert(variables.end(), wrapper.environment.begin(), wrapper.environment.end());
+            for (std::string& variable : variables) envp.push_back(variable.data());
+            envp.push_back(nullptr);
+        }
+        return true;
     }
 };
 
@@ -78,7 +115,8 @@ struct Launch {
 #ifdef SYS_close_range
     ::syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
 #endif
-    ::execv(launch.program.c_str(), launch.argv.data());
+    if (launch.envp.empty()) ::execv(launch.program.c_str(), launch.argv.data());
+    else ::execve(launch.program.c_str(), launch.argv.data(), launch.envp.data());
     const int error = errno;
     ssize_t ignored = ::write(reportFd, &error, sizeof error);
     (void)ignored;
@@ -180,6 +218,13 @@ bool StartDetached(const std::string& commandLine) {
     Launch launch;
     return launch.Prepare(commandLine, true) && SpawnDetached(launch);
 }
+
+bool StartDetached(const std::string& commandLine, const LaunchWrapper& wrapper) {
+    Launch launch;
+    return launch.Prepare(commandLine, true) && launch.Wrap(wrapper) && SpawnDetached(launch);
+}
+
+std::string ProgramToStart(const std::string& name) { return FindProgram(name, true); }
 
 Watched StartWatched(const std::string& commandLine) {
     Launch launch;

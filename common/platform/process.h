@@ -2,6 +2,8 @@
 // Starting outside programs without a shell and without ever waiting for them.
 #pragma once
 
+#include "platform/commandline.h"
+
 #include <string>
 
 namespace kr::platform {
@@ -14,6 +16,18 @@ bool ChangeDirectory(const std::string& dir);
 // one, looked up in the current directory first, then on PATH, then in
 // /usr/games. False when nothing could be started.
 bool StartDetached(const std::string& commandLine);
+
+// The same inside a wrapper: the prefix's first word is the program (found as
+// the command line's program is), its other words, then the program of the
+// command line by its path and the line's arguments; the wrapper's variables
+// are added to (or replace those of) our environment. False when nothing
+// could be started, the prefix's program among the causes.
+bool StartDetached(const std::string& commandLine, const LaunchWrapper& wrapper);
+
+// The program file that a start of a command line whose program is this name
+// would run: the current directory, then PATH and /usr/games; "" when there
+// is none.
+std::string ProgramToStart(const std::string& name);
 
 // A program started by StartWatched: its process id and a descriptor that
 // becomes readable when it ends (a pidfd).

@@ -55,7 +55,13 @@ void LaunchConfiguration(const std::string& configName) {
     const std::string exe =
         ReadRegString(HKEY_LOCAL_MACHINE, ConfigurationKeyPath(stored), NameOf(Value::QuakeEXEFile));
     const std::string commandLine = StoredCommandLine(stored);
-    switch (LaunchGame(gameDir, exe, commandLine, {platform::ChangeDirectory, platform::StartDetached})) {
+    const platform::LaunchWrapper wrapper = StoredLaunchWrapper(stored);
+    const GameStarter system = {platform::ChangeDirectory,
+                                [](const std::string& line, const platform::LaunchWrapper& around) {
+                                    return platform::StartDetached(line, around);
+                                },
+                                [](const std::string& name) { return !platform::ProgramToStart(name).empty(); }};
+    switch (LaunchGame(gameDir, exe, commandLine, wrapper, system)) {
     case LaunchProblem::None:
         return;
     case LaunchProblem::NoGameDir:
@@ -70,6 +76,12 @@ void LaunchConfiguration(const std::string& configName) {
                     " nor as an engine of the system: start Kestrune and choose it with \"Set Quake Exe\"");
     case LaunchProblem::NoCurrentDirectory:
         throw Error("The game directory " + Quoted(gameDir) + " cannot be made the current directory");
+    case LaunchProblem::BadEnvironment:
+        throw Error("The environment variable " + Quoted(*platform::BadEnvironmentWord(wrapper)) +
+                    " of configuration " + Quoted(stored) + " is no NAME=value");
+    case LaunchProblem::NoPrefixProgram:
+        throw Error("The program " + Quoted(wrapper.prefix.front()) + " that configuration " + Quoted(stored) +
+                    " starts the game through is not installed");
     case LaunchProblem::NoCommandLine:  // a stored configuration always composes one
     case LaunchProblem::NotStarted:
         throw Error("The game could not be started: " + commandLine);
@@ -78,7 +90,8 @@ void LaunchConfiguration(const std::string& configName) {
 
 std::string PrintCommand(const std::string& configName) {
     RequireSettings();
-    return StoredCommandLine(FindConfiguration(configName)) + "\n";
+    const std::string stored = FindConfiguration(configName);
+    return platform::WrappedCommandLine(StoredLaunchWrapper(stored), StoredCommandLine(stored)) + "\n";
 }
 
 std::string WriteShortcut(const std::string& configName) {
@@ -113,6 +126,10 @@ std::string StoredCommandLine(const std::string& configName) {
     std::string line;
     BuildCommandLine(in, line);
     return line;
+}
+
+platform::LaunchWrapper StoredLaunchWrapper(const std::string& configName) {
+    return LaunchWrapperOf(StoredCommandInputs(ConfigurationKeyPath(configName)));
 }
 
 std::string UserApplicationsFolder() { return platform::DataHome() + "/applications"; }

@@ -10,6 +10,8 @@
 // None of them writes to the settings tree.
 #pragma once
 
+#include "platform/commandline.h"
+
 #include <string>
 
 namespace kr {
@@ -27,6 +29,10 @@ std::string FindConfiguration(const std::string& name);
 // composes it once the configuration is loaded. Throws kr::Error naming the
 // stored value that does not convert.
 std::string StoredCommandLine(const std::string& configName);
+
+// The stored configuration's launch options: the words before the engine and
+// the variables of its launch.
+platform::LaunchWrapper StoredLaunchWrapper(const std::string& configName);
 
 // The user's desktop entries: "applications" in the data folder
 // (platform::DataHome(): $XDG_DATA_HOME, or ~/.local/share).

@@ -21,6 +21,8 @@ struct CommandInputs {
     std::string IpEdit;      // client dialog
     std::string ServerType;  // server dialog, displayed texts
     std::string NumOfPlayers;
+    std::string LaunchPrefix;  // the launch options: words before the engine, NAME=value words
+    std::string Environment;
 };
 
 // Builds the command line into out, step by step. A number that does not

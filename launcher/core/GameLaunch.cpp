@@ -25,15 +25,17 @@ bool PassesGameExeCheck(const std::string& dir, const std::string& exeName) {
 }
 
 LaunchProblem LaunchGame(const std::string& gameDir, const std::string& gameExeName, const std::string& commandLine,
-                         const GameStarter& system) {
+                         const platform::LaunchWrapper& wrapper, const GameStarter& system) {
     if (commandLine.empty()) return LaunchProblem::NoCommandLine;
     std::error_code ec;
     if (gameDir.empty() || !std::filesystem::is_directory(platform::FilePath(gameDir), ec))
         return LaunchProblem::NoGameDir;
     if (gameDir.size() > MaxSystemText) return LaunchProblem::GameDirTooLong;
     if (!PassesGameExeCheck(gameDir, gameExeName)) return LaunchProblem::NoGameExe;
+    if (platform::BadEnvironmentWord(wrapper)) return LaunchProblem::BadEnvironment;
     if (!system.ChangeDirectory(gameDir)) return LaunchProblem::NoCurrentDirectory;
-    if (!system.Start(CutBytes(commandLine, MaxSystemText))) return LaunchProblem::NotStarted;
+    if (!wrapper.prefix.empty() && !system.FindsProgram(wrapper.prefix.front())) return LaunchProblem::NoPrefixProgram;
+    if (!system.Start(CutBytes(commandLine, MaxSystemText), wrapper)) return LaunchProblem::NotStarted;
     return LaunchProblem::None;
 }
 

@@ -6,6 +6,8 @@
 // reports it its own way.
 #pragma once
 
+#include "platform/commandline.h"
+
 #include <functional>
 #include <string>
 
@@ -29,6 +31,8 @@ enum class LaunchProblem {
     GameDirTooLong,      // longer than the system takes: cut, it would name another one
     NoGameExe,           // the executable fails PassesGameExeCheck
     NoCurrentDirectory,  // the game directory cannot be made the current directory
+    BadEnvironment,      // an environment word is no NAME=value
+    NoPrefixProgram,     // the wrapper's program is not installed
     NotStarted,          // the system started nothing
 };
 
@@ -36,13 +40,16 @@ enum class LaunchProblem {
 // programs, the command line directly; tests record both.
 struct GameStarter {
     std::function<bool(const std::string& dir)> ChangeDirectory;
-    std::function<bool(const std::string& commandLine)> Start;
+    std::function<bool(const std::string& commandLine, const platform::LaunchWrapper& wrapper)> Start;
+    // Whether a program of that name would be found to start (the wrapper's).
+    std::function<bool(const std::string& name)> FindsProgram;
 };
 
 // Checks, makes gameDir the current directory and starts commandLine (cut to
-// the system's 254 bytes, never in the middle of a character). Each step runs
-// only when the ones before passed.
+// the system's 254 bytes, never in the middle of a character) inside the
+// wrapper, whose words and variables that limit does not count. Each step
+// runs only when the ones before passed.
 LaunchProblem LaunchGame(const std::string& gameDir, const std::string& gameExeName, const std::string& commandLine,
-                         const GameStarter& system);
+                         const platform::LaunchWrapper& wrapper, const GameStarter& system);
 
 }  // namespace kr

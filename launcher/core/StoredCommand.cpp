@@ -29,7 +29,13 @@ CommandInputs CommandInputsOf(const Configuration& values) {
     in.IpEdit = values.Text(V::ServerIPAdress);
     in.ServerType = ItemText(values, V::ServerType);
     in.NumOfPlayers = ItemText(values, V::NumOfPlayers);
+    in.LaunchPrefix = values.Text(V::LaunchPrefix);
+    in.Environment = values.Text(V::Environment);
     return in;
+}
+
+platform::LaunchWrapper LaunchWrapperOf(const CommandInputs& in) {
+    return platform::ReadLaunchWrapper(in.LaunchPrefix, in.Environment);
 }
 
 // Read as the window loads them: a stored index that is no number stops the

@@ -6,6 +6,7 @@
 
 #include "Composer.h"
 #include "Configuration.h"
+#include "platform/commandline.h"
 
 #include <string>
 
@@ -15,6 +16,9 @@ namespace kr {
 // item's text ("" outside its list, as a list without selection shows; the
 // game type -1).
 CommandInputs CommandInputsOf(const Configuration& values);
+
+// The launch's prefix and variables from these inputs.
+platform::LaunchWrapper LaunchWrapperOf(const CommandInputs& in);
 
 // What the main window's controls would hold after loading the configuration
 // at configKeyPath. A stored index that is no number throws kr::Error naming

@@ -13,7 +13,9 @@ std::string Limited(const std::string& text) { return CutBytes(text, MaxSystemTe
 
 }  // namespace
 
-void DesktopPrograms::WinExec(const std::string& commandLine) { platform::StartDetached(Limited(commandLine)); }
+void DesktopPrograms::WinExec(const std::string& commandLine, const platform::LaunchWrapper& wrapper) {
+    platform::StartDetached(Limited(commandLine), wrapper);
+}
 
 void DesktopPrograms::OpenInEditor(const std::string& path) { platform::OpenWithDesktop(Limited(path)); }
 

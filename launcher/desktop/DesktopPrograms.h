@@ -11,7 +11,7 @@ namespace kr {
 
 class DesktopPrograms : public OutsidePrograms {
 public:
-    void WinExec(const std::string& commandLine) override;
+    void WinExec(const std::string& commandLine, const platform::LaunchWrapper& wrapper) override;
     void OpenInEditor(const std::string& path) override;
     void OpenFolder(const std::string& path) override;
     void OpenUrl(const std::string& url) override;

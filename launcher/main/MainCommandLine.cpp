@@ -53,6 +53,4 @@ void TMainForm::CreateShortcutClick() {
     Inform("The desktop shortcut \"Quake: " + name + "\" is written to " + path);
 }
 
-void TMainForm::CopyCommandLineClick() {
-    QGuiApplication::clipboard()->setText(kr::FromLocal(kr::State().CommandLine));
-}
+void TMainForm::CopyCommandLineClick() { QGuiApplication::clipboard()->setText(kr::FromLocal(kr::ShownCommandLine())); }

@@ -10,6 +10,7 @@
 #include "Factories.h"
 #include "Globals.h"
 #include "Guard.h"
+#include "LaunchOptions.h"
 #include "Marquee.h"
 #include "NormalGameConfig.h"
 #include "Pictures.h"
@@ -80,7 +81,9 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
 
     GroupBox4 = kr::MakeGroup(this, "GroupBox4", "Additional Parameters", 2, 160, 257, 61);
     Label2 = kr::MakeLabel(GroupBox4, "Label2", "Use this space to tell Quake extra parameters:", 8, 16);
-    Parameters = kr::MakeEdit(GroupBox4, "Parameters", 4, 32, 245, 21);
+    Parameters = kr::MakeEdit(GroupBox4, "Parameters", 4, 32, 173, 21);
+    AdvancedBtn = kr::MakeButton(GroupBox4, "AdvancedBtn", "Advanced ...", 181, 31, 68, 23);
+    AdvancedBtn->setToolTip("A program to start the game through, and environment variables");
 
     GroupBox5 = kr::MakeGroup(this, "GroupBox5", "Display Properities", 264, 160, 245, 61);
     Label3 = kr::MakeLabel(GroupBox5, "Label3", "Resolution:", 8, 16);
@@ -149,6 +152,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     kr::OnClick(prompts_, NOJoy, this, &TMainForm::ResSelectChange);
     kr::OnClick(prompts_, NOSound, this, &TMainForm::NOSoundClick);
     kr::OnClick(prompts_, Properties, this, &TMainForm::PropertiesClick);
+    kr::OnClick(prompts_, AdvancedBtn, this, &TMainForm::AdvancedBtnClick);
     kr::OnClick(prompts_, CancelBtn, this, &TMainForm::CancelBtnClick);
     kr::OnClick(prompts_, Button4, this, &TMainForm::Button4Click);
     kr::OnClick(prompts_, Config, this, &TMainForm::ConfigClick);
@@ -300,6 +304,14 @@ void TMainForm::PropertiesClick() {
     ComposeCommandLine();
 }
 
+// "Advanced ...": the launch options; OK stores them, anything else brings
+// back the stored ones.
+void TMainForm::AdvancedBtnClick() {
+    if (prompts_.ShowModal(*kr::Forms().LaunchOptions) == kr::mrOk) SaveSettings(kr::Holder::Launch);
+    else LoadSettings(kr::Holder::Launch);
+    ComposeCommandLine();
+}
+
 // ---------------------------------------------------------------------------
 // The command line
 
@@ -311,12 +323,14 @@ void TMainForm::ComposeCommandLine() {
     kr::LauncherState& state = kr::State();
     if (!state.SettingsReady) return;
     const kr::CommandInputs in = CommandInputsFromControls();
+    state.Wrapper = kr::LaunchWrapperOf(in);
     // A failed number leaves the line built so far and stops the caller too.
     kr::BuildCommandLine(in, state.CommandLine);
-    if (kr::Characters(state.CommandLine).size() < kr::MarqueeThreshold) {
+    const std::string shown = kr::ShownCommandLine();
+    if (kr::Characters(shown).size() < kr::MarqueeThreshold) {
         state.Frame.MarqueeActive = false;
         state.Frame.MarqueePos = 1;
-        Exec->setText(kr::FromLocal(state.CommandLine));
+        Exec->setText(kr::FromLocal(shown));
     } else {
         state.Frame.MarqueeActive = true;  // the marquee shows it from its next step on
     }

@@ -65,6 +65,7 @@ public:
     QTimer* FrameTimer;
     QGroupBox* GroupBox5;
     QLineEdit* Parameters;
+    QPushButton* AdvancedBtn;  // "Advanced ...": the launch options dialog
     QToolButton* SpeedButton5;
     QToolButton* SpeedButton6;
     QToolButton* SpeedButton7;
@@ -116,6 +117,7 @@ public:
     void GameTypeChange();
     void ResSelectChange();
     void PropertiesClick();
+    void AdvancedBtnClick();
 
     // Configurations: switch, new, rename, delete.
     void ConfigSelectChange();

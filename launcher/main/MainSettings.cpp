@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "Guard.h"
 #include "HeldValues.h"
+#include "LaunchOptions.h"
 #include "PlayerSetup.h"
 #include "ServerDialog.h"
 #include "TextConversion.h"
@@ -77,6 +78,10 @@ kr::HeldControl TMainForm::ControlOf(kr::Value value) {
         return {NOJoy, [this] { ResSelectChange(); }};
     case V::SoundQuality:
         return {SndQuality};
+    case V::LaunchPrefix:
+        return InDialog(forms.LaunchOptions, &TLaunchOptions::PrefixEdit, dialogValues_);
+    case V::Environment:
+        return InDialog(forms.LaunchOptions, &TLaunchOptions::EnvironmentEdit, dialogValues_);
     case V::Count:
         break;
     }
@@ -137,6 +142,7 @@ void TMainForm::SaveAllSettings() {
     SaveSettings(kr::Holder::Client);
     kr::SaveButtonsFile(ProgramButtons);
     SaveSettings(kr::Holder::Player);
+    SaveSettings(kr::Holder::Launch);
     SaveMainSettings();
     kr::RequireSaved(scope, "The settings of configuration \"" + kr::Text(ConfigSelect) + "\"");
 }
@@ -150,6 +156,7 @@ void TMainForm::SetDefaultSettings() {
     SaveSettings(kr::Holder::Player);
     SaveSettings(kr::Holder::Server);
     SaveSettings(kr::Holder::Client);
+    SaveSettings(kr::Holder::Launch);
     // On the first start an existing buttons file (a new store beside an old
     // one, or a store the repair tool cleared) keeps the player's buttons: it
     // is loaded as a later start loads it, and only where there is none are

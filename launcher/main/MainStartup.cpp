@@ -175,14 +175,24 @@ void TMainForm::Button6Click() {
 void TMainForm::LaunchClick() {
     SaveMainSettingsIfLoaded();
     ComposeCommandLine();
-    // A problem starts nothing and shows nothing: start-up has checked the
-    // directory and the executable with its prompts already.
+    // A problem of the directory or the executable starts nothing and shows
+    // nothing: start-up has checked them with its prompts already. The
+    // launch options' problems are said: no check has seen them before.
     const kr::LauncherState& state = kr::State();
-    kr::LaunchGame(kr::GameDir(), state.GameExeName, state.CommandLine,
-                   {kr::platform::ChangeDirectory, [this](const std::string& commandLine) {
-                        outside_.WinExec(commandLine);
-                        return true;
-                    }});
+    const kr::LaunchProblem problem =
+        kr::LaunchGame(kr::GameDir(), state.GameExeName, state.CommandLine, state.Wrapper,
+                       {kr::platform::ChangeDirectory,
+                        [this](const std::string& commandLine, const kr::platform::LaunchWrapper& wrapper) {
+                            outside_.WinExec(commandLine, wrapper);
+                            return true;
+                        },
+                        [](const std::string& name) { return !kr::platform::ProgramToStart(name).empty(); }});
+    if (problem == kr::LaunchProblem::NoPrefixProgram)
+        throw kr::Error("The program \"" + state.Wrapper.prefix.front() +
+                        "\" that \"Advanced ...\" starts the game through is not installed");
+    if (problem == kr::LaunchProblem::BadEnvironment)
+        throw kr::Error("The environment variable \"" + *kr::platform::BadEnvironmentWord(state.Wrapper) +
+                        "\" of \"Advanced ...\" is no NAME=value");
     if (isVisible()) {
         showMinimized();
         HideToTray();

@@ -94,7 +94,7 @@ void TMainForm::ConnectTray() {
 
 void TMainForm::FrameTimerTimer() {
     kr::LauncherState& state = kr::State();
-    const kr::FrameTickResult tick = kr::FrameTick(state.Frame, state.CommandLine);
+    const kr::FrameTickResult tick = kr::FrameTick(state.Frame, kr::ShownCommandLine());
     ViewImage->setPixmap(LogoFrame(tick.DrawFrame));
     state.Frame = tick.Next;
     if (tick.Shown) Exec->setText(kr::FromLocal(*tick.Shown));

@@ -12,13 +12,15 @@ std::string Cwd() {
 }
 }  // namespace
 
-void RecordingOutside::WinExec(const std::string& commandLine) { starts.push_back({"exec", commandLine, Cwd()}); }
-void RecordingOutside::OpenInEditor(const std::string& path) { starts.push_back({"editor", path, Cwd()}); }
-void RecordingOutside::OpenFolder(const std::string& path) { starts.push_back({"folder", path, Cwd()}); }
-void RecordingOutside::OpenUrl(const std::string& url) { starts.push_back({"url", url, Cwd()}); }
+void RecordingOutside::WinExec(const std::string& commandLine, const platform::LaunchWrapper& wrapper) {
+    starts.push_back({"exec", commandLine, Cwd(), wrapper});
+}
+void RecordingOutside::OpenInEditor(const std::string& path) { starts.push_back({"editor", path, Cwd(), {}}); }
+void RecordingOutside::OpenFolder(const std::string& path) { starts.push_back({"folder", path, Cwd(), {}}); }
+void RecordingOutside::OpenUrl(const std::string& url) { starts.push_back({"url", url, Cwd(), {}}); }
 
 bool RecordingOutside::StartProgram(const std::string& commandLine, long long& handle) {
-    starts.push_back({"program", commandLine, Cwd()});
+    starts.push_back({"program", commandLine, Cwd(), {}});
     if (!programStarts) return false;
     handle = static_cast<long long>(starts.size());
     running.insert(handle);

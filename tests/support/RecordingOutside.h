@@ -13,15 +13,16 @@ namespace kr::test {
 class RecordingOutside : public OutsidePrograms {
 public:
     struct Start {
-        std::string what;  // "exec", "editor", "folder", "url", "program"
-        std::string text;  // the command line, path or address
-        std::string cwd;   // the current directory at the start
+        std::string what;                 // "exec", "editor", "folder", "url", "program"
+        std::string text;                 // the command line, path or address
+        std::string cwd;                  // the current directory at the start
+        platform::LaunchWrapper wrapper;  // a game's start: its wrapper
     };
     std::vector<Start> starts;
     std::set<long long> running;  // handles that still run
     bool programStarts = true;    // StartProgram succeeds
 
-    void WinExec(const std::string& commandLine) override;
+    void WinExec(const std::string& commandLine, const platform::LaunchWrapper& wrapper) override;
     void OpenInEditor(const std::string& path) override;
     void OpenFolder(const std::string& path) override;
     void OpenUrl(const std::string& url) override;

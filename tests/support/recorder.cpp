@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for the game in launch tests: appends its working directory and
-// then each argument, one per line, to the file named by KR_RECORD.
+// then each argument, one per line, to the file named by KR_RECORD; then, for
+// each name of the comma-separated KR_RECORD_ENV, NAME=value (or NAME unset).
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -12,5 +15,12 @@ int main(int argc, char** argv) {
     std::ofstream file(out, std::ios::app);
     file << (getcwd(cwd, sizeof cwd) ? cwd : "?") << '\n';
     for (int i = 0; i < argc; ++i) file << argv[i] << '\n';
+    if (const char* names = std::getenv("KR_RECORD_ENV")) {
+        std::istringstream list(names);
+        for (std::string name; std::getline(list, name, ',');) {
+            const char* value = std::getenv(name.c_str());
+            file << name << (value ? "=" + std::string(value) : std::string(" unset")) << '\n';
+        }
+    }
     return 0;
 }
