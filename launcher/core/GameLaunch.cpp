@@ -3,6 +3,7 @@
 
 #include "platform/engines.h"
 #include "platform/files.h"
+#include "platform/flatpak.h"
 #include "text.h"
 
 #include <filesystem>
@@ -30,10 +31,11 @@ LaunchProblem LaunchGame(const std::string& gameDir, const std::string& gameExeN
     std::error_code ec;
     if (gameDir.empty() || !std::filesystem::is_directory(platform::FilePath(gameDir), ec))
         return LaunchProblem::NoGameDir;
-    if (gameDir.size() > MaxSystemText) return LaunchProblem::GameDirTooLong;
+    const platform::EngineStart start = platform::EngineStartOf(commandLine, gameExeName, gameDir);
+    if (gameDir.size() > MaxSystemText || start.whole > MaxSystemText) return LaunchProblem::GameDirTooLong;
     if (!PassesGameExeCheck(gameDir, gameExeName)) return LaunchProblem::NoGameExe;
     if (!system.ChangeDirectory(gameDir)) return LaunchProblem::NoCurrentDirectory;
-    if (!system.Start(CutBytes(commandLine, MaxSystemText))) return LaunchProblem::NotStarted;
+    if (!system.Start(CutBytes(start.line, MaxSystemText))) return LaunchProblem::NotStarted;
     return LaunchProblem::None;
 }
 
