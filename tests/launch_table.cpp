@@ -6,7 +6,9 @@
 #include "FileHelpers.h"
 #include "TempHome.h"
 #include "platform/engines.h"
+#include "platform/commandline.h"
 #include "platform/files.h"
+#include "platform/flatpak.h"
 
 #include <gtest/gtest.h>
 
@@ -132,3 +134,103 @@ TEST(GameLaunch, TheSystemGetsAtMost254Bytes) {
     EXPECT_EQ(tooLong.directory, std::nullopt);
 #endif
 }
+
+TEST(GameLaunch, AFlatpakEngineIsStoredAsTheWordsThatRunIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"flatpak run io.github.Novum.vkQuake", "io.github.Novum.vkQuake"},
+        {"flatpak run io.github.ezQuake", "io.github.ezQuake"},
+        {"flatpak run ", ""},
+        {"flatpak  run io.github.ezQuake", ""},
+        {"flatpak run io.github.ezQuake -nocd", ""},
+        {"flatpak run \"io.github.ezQuake\"", ""},
+        {"/usr/bin/flatpak run io.github.ezQuake", ""},
+        {"vkquake", ""},
+        {"", ""},
+    };
+    for (const auto& [exe, appId] : cases) EXPECT_EQ(kr::platform::FlatpakAppOf(exe), appId) << exe;
+    for (const std::string& appId : kr::platform::KnownFlatpakApps())
+        EXPECT_EQ(kr::platform::FlatpakAppOf(kr::platform::FlatpakCommand(appId)), appId);
+}
+
+// The line a Flatpak engine starts with, read back as the start reads it:
+// the game folder is one word whatever blanks it holds.
+TEST(GameLaunch, AFlatpakEngineGetsTheGameFolderAsOneWordBeforeItsAppId) {
+    const std::string vk = "flatpak run io.github.Novum.vkQuake";
+    const struct Case {
+        const char* what;
+        std::string line, exe, dir;
+        std::string started;                 // "" : the line as it is
+        std::vector<std::string> arguments;  // of flatpak, as the start reads them
+    } cases[] = {
+        {"a folder with blanks",
+         vk + " -nocd +name \"Ranger One\"",
+         vk,
+         "/games/My  Quake",
+         "flatpak run \"--filesystem=/games/My  Quake\" io.github.Novum.vkQuake -nocd +name \"Ranger One\"",
+         {"run", "--filesystem=/games/My  Quake", "io.github.Novum.vkQuake", "-nocd", "+name", "Ranger One"}},
+        {"the engine alone",
+         vk,
+         vk,
+         "/q",
+         "flatpak run \"--filesystem=/q\" io.github.Novum.vkQuake",
+         {"run", "--filesystem=/q", "io.github.Novum.vkQuake"}},
+        {"a folder with a quote: the one above it",
+         vk + " -nocd",
+         vk,
+         "/games/\"Q\"/id",
+         "flatpak run \"--filesystem=/games\" io.github.Novum.vkQuake -nocd",
+         {"run", "--filesystem=/games", "io.github.Novum.vkQuake", "-nocd"}},
+        {"an engine of the system", "vkquake -nocd", "vkquake", "/games/q", "", {}},
+        {"a line of another engine", vk + "X -nocd", vk, "/games/q", "", {}},
+        {"a game executable that is no Flatpak", "flatpak run a b", "flatpak run a b", "/games/q", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kr::platform::EngineStart start = kr::platform::EngineStartOf(c.line, c.exe, c.dir);
+        if (c.started.empty()) {
+            EXPECT_EQ(start, (kr::platform::EngineStart{c.line, 0}));
+            continue;
+        }
+        EXPECT_EQ(start.line, c.started);
+        EXPECT_EQ(start.line.substr(start.whole), c.line.substr(c.exe.size()));  // the engine's options follow whole
+        const auto readings = kr::platform::CommandLineReadings(start.line);
+        ASSERT_FALSE(readings.empty());
+        EXPECT_EQ(readings[0].program, "flatpak");
+        EXPECT_EQ(readings[0].arguments, c.arguments);
+    }
+    const std::pair<const char*, const char*> folders[] = {{"/games/quake", "/games/quake"},
+                                                           {"/games/a\"b/c", "/games"},
+                                                           {"/a\"b", "host"},
+                                                           {"\"q\"", "host"}};
+    for (const auto& [dir, folder] : folders) EXPECT_EQ(kr::platform::FlatpakFolderFor(dir), folder) << dir;
+}
+
+#ifndef _WIN32  // no Flatpaks on Windows
+// The 254 bytes hold the Flatpak's beginning whole or nothing starts: a cut
+// folder would open another one.
+TEST(GameLaunch, AFlatpakEngineKeepsTheSystemsLimit) {
+    kr::test::TempHome home;
+    const fs::path bin = home.Dir("bin"), installation = home.Dir("flatpak");
+    kr::test::MakeFile(bin / "flatpak", true);
+    fs::create_directories(installation / "app" / "io.github.ezQuake" / "current" / "active");
+    kr::platform::UseEngineDirectories(std::vector<std::string>{kr::platform::PathText(bin)});
+    kr::platform::UseFlatpakInstallations(std::vector<std::string>{kr::platform::PathText(installation)});
+    const std::string exe = "flatpak run io.github.ezQuake";
+    const std::size_t overhead = std::string("flatpak run \"--filesystem=\" io.github.ezQuake").size();
+
+    fs::path game = home.Dir("q");
+    game /= std::string(254 - overhead - kr::platform::PathText(game).size() - 1, 'd');
+    fs::create_directories(game / "id1");
+    const std::string dir = kr::platform::PathText(game);
+    ASSERT_EQ(dir.size() + overhead, 254u);
+    SystemRecord fits;
+    ASSERT_EQ(kr::LaunchGame(dir, exe, exe + " +map e1m1", {}, fits.Starter()), LaunchProblem::None);
+    EXPECT_EQ(fits.started, "flatpak run \"--filesystem=" + dir + "\" io.github.ezQuake");  // the options cut off
+
+    fs::create_directories(game / "e" / "id1");
+    SystemRecord tooLong;
+    EXPECT_EQ(kr::LaunchGame(kr::platform::PathText(game / "e"), exe, exe, {}, tooLong.Starter()),
+              LaunchProblem::GameDirTooLong);
+    EXPECT_EQ(tooLong.directory, std::nullopt);
+}
+#endif

@@ -6,13 +6,16 @@
 #include "ProcessState.h"
 #include "TempHome.h"
 #include "platform/engines.h"
+#include "GameLaunch.h"
 #include "platform/files.h"
+#include "platform/flatpak.h"
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 using kr::test::MakeFile;
@@ -89,6 +92,7 @@ TEST(Engines, TheEnginesOwnFolders) {
         {"quake", ""},
         {"QUAKESPASM", ""},  // another program on Linux
         {"quakespasm.sh", ""},
+        {"flatpak run io.github.Novum.vkQuake", ""},  // its folder in the sandbox is not known: the game folder's
         {"", ""},
     };
     for (const auto& [exe, folder] : cases) EXPECT_EQ(EngineUserFolder(exe), folder) << exe;
@@ -99,7 +103,9 @@ TEST(Engines, UsrGamesIsSearchedWithoutBeingOnPath) {
     ProcessState restore;
     setenv("PATH", "/usr/bin:/bin", 1);
     UseEngineDirectories(std::nullopt);
+    UseFlatpakInstallations(std::vector<std::string>{});
     const auto engines = InstalledEngines();
+    UseFlatpakInstallations(std::nullopt);
     EXPECT_NE(std::find(engines.begin(), engines.end(), Engine{"quakespasm", "/usr/games"}), engines.end());
 }
 
@@ -174,4 +180,126 @@ TEST(Process, StartDetachedFindsProgramNamesWithBlanks) {
     ASSERT_TRUE(StartDetached("Other Engine +map e1m1"));
     EXPECT_EQ(WaitForLines(record, 4), (std::vector<std::string>{game.string(), "Other Engine", "+map", "e1m1"}));
     EXPECT_FALSE(StartDetached("My Doom -width 320"));
+}
+
+// A fake installation: app/<APP-ID>/current/active is what an installed app has.
+namespace {
+
+void InstallApp(const fs::path& installation, const std::string& appId) {
+    fs::create_directories(installation / "app" / appId / "x86_64" / "stable" / "0123abcd");
+    fs::create_directory_symlink("x86_64/stable", installation / "app" / appId / "current");
+    fs::create_directory_symlink("0123abcd", installation / "app" / appId / "x86_64" / "stable" / "active");
+}
+
+}  // namespace
+
+TEST(Engines, FlatpakEnginesAreFoundInTheirInstallationsWhenFlatpakIsInstalled) {
+    kr::test::TempHome home;
+    const fs::path user = home.Dir("user"), system = home.Dir("system");
+    InstallApp(user, "io.github.Novum.vkQuake");
+    InstallApp(system, "io.github.Novum.vkQuake");  // shadowed by the user's
+    InstallApp(system, "io.github.ezQuake");
+    InstallApp(system, "net.sourceforge.quakespasm.quakespasm");  // app ids keep their case: not ours
+    InstallApp(system, "org.example.Quake");                      // not a known app
+    fs::create_directories(system / "app" / "io.github.andrei_drexler.ironwail" / "current");  // no active one
+    const fs::path bin = home.Dir("bin"), noExec = home.Dir("noexec");
+    MakeFile(bin / "flatpak", true);
+    MakeFile(noExec / "flatpak");
+    const std::vector<std::string> installations = {"", (home.Root() / "missing").string(), user.string(),
+                                                    system.string()};
+
+    const std::vector<Engine> both = {{"flatpak run io.github.Novum.vkQuake", user.string()},
+                                      {"flatpak run io.github.ezQuake", system.string()}};
+    const struct {
+        const char* what;
+        std::vector<std::string> programDirs;
+        std::vector<Engine> expected;
+    } cases[] = {
+        {"flatpak on the program folders", {noExec.string(), bin.string()}, both},
+        {"flatpak without its execute bit", {noExec.string()}, {}},
+        {"no flatpak", {(home.Root() / "missing").string()}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindFlatpakEngines(installations, c.programDirs), c.expected) << c.what;
+    EXPECT_TRUE(FindFlatpakEngines({}, {bin.string()}).empty());
+
+    // Offered after the engines of the system, each known by its stored text.
+    MakeFile(bin / "ironwail", true);
+    UseEngineDirectories(std::vector<std::string>{bin.string()});
+    EXPECT_EQ(InstalledEngines(), (std::vector<Engine>{{"ironwail", bin.string()}}));  // TempHome: no installation
+    UseFlatpakInstallations(std::vector<std::string>{user.string(), system.string()});
+    const std::vector<Engine> all = {{"ironwail", bin.string()}, both[0], both[1]};
+    EXPECT_EQ(InstalledEngines(), all);
+    EXPECT_TRUE(IsInstalledEngine("flatpak run io.github.ezQuake"));
+    EXPECT_FALSE(IsInstalledEngine("flatpak run io.github.andrei_drexler.ironwail"));
+    EXPECT_FALSE(IsInstalledEngine("flatpak run io.github.ezquake"));
+    EXPECT_EQ(EngineFile(all[0]), (bin / "ironwail").string());
+    EXPECT_EQ(EngineFile(all[2]), (system / "app" / "io.github.ezQuake").string());
+}
+
+TEST(Engines, FlatpakInstallationsFollowTheirVariables) {
+    kr::test::TempHome home;
+    const char* names[] = {"FLATPAK_USER_DIR", "FLATPAK_SYSTEM_DIR", "XDG_DATA_HOME"};
+    std::vector<std::optional<std::string>> before;
+    for (const char* name : names)
+        before.push_back(std::getenv(name) ? std::optional(std::getenv(name)) : std::nullopt);
+    const auto set = [](const char* name, const std::optional<std::string>& value) {
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
+    };
+    UseFlatpakInstallations(std::nullopt);
+    const struct {
+        const char *user, *system, *dataHome;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {nullptr, nullptr, "/data", {"/data/flatpak", "/var/lib/flatpak"}},
+        {"/u/flatpak", "/s/flatpak", "/data", {"/u/flatpak", "/s/flatpak"}},
+        {"", "", "/data", {"/data/flatpak", "/var/lib/flatpak"}},
+    };
+    for (const auto& c : cases) {
+        const auto text = [](const char* value) { return value ? std::optional<std::string>(value) : std::nullopt; };
+        set(names[0], text(c.user));
+        set(names[1], text(c.system));
+        set(names[2], text(c.dataHome));
+        EXPECT_EQ(FlatpakInstallations(), c.expected) << (c.user ? c.user : "(unset)");
+    }
+    for (std::size_t i = 0; i < before.size(); ++i) set(names[i], before[i]);
+    UseFlatpakInstallations(std::vector<std::string>{});
+}
+
+// The launch of a Flatpak engine: a stand-in flatpak on PATH records what it
+// is given; the game folder, blanks and all, is one word of its own.
+// The launch's real starts, as kestrune --launch makes them.
+kr::GameStarter SystemStarts() {
+    return {ChangeDirectory, [](const std::string& line, const LaunchWrapper& wrapper) {
+                return StartDetached(line, wrapper);
+            },
+            [](const std::string& name) { return !ProgramToStart(name).empty(); }};
+}
+
+TEST(Engines, AFlatpakEngineStartsThroughFlatpakWithTheGameFolderOpenToIt) {
+    kr::test::TempHome home;
+    ProcessState restore;
+    const fs::path bin = home.Dir("bin"), installation = home.Dir("flatpak");
+    fs::copy_file(KR_RECORDER, bin / "flatpak");
+    InstallApp(installation, "io.github.Novum.vkQuake");
+    const fs::path game = home.Dir("My Games/Quake");
+    MakeFile(game / "id1" / "pak0.pak");
+    setenv("PATH", bin.c_str(), 1);
+    UseEngineDirectories(std::vector<std::string>{bin.string()});
+    UseFlatpakInstallations(std::vector<std::string>{installation.string()});
+    const fs::path record = home.Root() / "record.txt";
+    setenv("KR_RECORD", record.c_str(), 1);
+
+    const std::string exe = "flatpak run io.github.Novum.vkQuake";
+    ASSERT_TRUE(kr::PassesGameDirCheck(game.string()));
+    ASSERT_EQ(kr::LaunchGame(game.string(), exe, exe + " -nocd +name \"Ranger One\"", {}, SystemStarts()),
+              kr::LaunchProblem::None);
+    const std::vector<std::string> expected = {
+        fs::canonical(game).string(), "flatpak", "run",   "--filesystem=" + game.string(),
+        "io.github.Novum.vkQuake",    "-nocd",   "+name", "Ranger One"};
+    EXPECT_EQ(WaitForLines(record, expected.size()), expected);
+
+    // Without flatpak the engine is no longer installed: the launch starts nothing.
+    fs::remove(bin / "flatpak");
+    EXPECT_EQ(kr::LaunchGame(game.string(), exe, exe, {}, SystemStarts()), kr::LaunchProblem::NoGameExe);
 }

@@ -2,6 +2,7 @@
 #include "platform/engines.h"
 
 #include "platform/files.h"
+#include "platform/flatpak.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -119,7 +120,17 @@ std::vector<Engine> FindEngines(const std::vector<std::string>& dirs) {
     return engines;
 }
 
-std::vector<Engine> InstalledEngines() { return FindEngines(EngineDirectories()); }
+std::vector<Engine> InstalledEngines() {
+    const std::vector<std::string> dirs = EngineDirectories();
+    std::vector<Engine> engines = FindEngines(dirs);
+    for (Engine& engine : FindFlatpakEngines(FlatpakInstallations(), dirs)) engines.push_back(std::move(engine));
+    return engines;
+}
+
+std::string EngineFile(const Engine& engine) {
+    const std::string appId = FlatpakAppOf(engine.name);
+    return appId.empty() ? Inside(engine.dir, engine.name + ProgramFileEnding) : Inside(engine.dir, "app/" + appId);
+}
 
 bool IsInstalledEngine(const std::string& name) {
     const auto engines = InstalledEngines();

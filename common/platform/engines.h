@@ -39,8 +39,8 @@ constexpr const char* SystemGamesDirectory = "/usr/games";
 std::vector<std::string> ProgramDirectories();
 
 struct Engine {
-    std::string name;  // the command name, as the command line begins with it
-    std::string dir;   // the folder it was found in
+    std::string name;  // the command name, as the command line begins with it ("flatpak run APP-ID" for a Flatpak)
+    std::string dir;   // the folder it was found in (a Flatpak's installation)
     bool operator==(const Engine&) const = default;
 };
 
@@ -49,8 +49,13 @@ struct Engine {
 // cannot be read are passed over.
 std::vector<Engine> FindEngines(const std::vector<std::string>& dirs);
 
-// The known engines of EngineDirectories().
+// The known engines of EngineDirectories(), then the Flatpak engines of
+// FlatpakInstallations() (platform/flatpak.h) when flatpak is one of their programs.
 std::vector<Engine> InstalledEngines();
+
+// Where an engine of InstalledEngines() lies: its program file, or a
+// Flatpak's folder in its installation.
+std::string EngineFile(const Engine& engine);
 
 // True when name is one of InstalledEngines().
 bool IsInstalledEngine(const std::string& name);

@@ -3,6 +3,7 @@
 
 #include "platform/engines.h"
 #include "platform/files.h"
+#include "platform/flatpak.h"
 #include "text.h"
 
 #include <filesystem>
@@ -30,12 +31,13 @@ LaunchProblem LaunchGame(const std::string& gameDir, const std::string& gameExeN
     std::error_code ec;
     if (gameDir.empty() || !std::filesystem::is_directory(platform::FilePath(gameDir), ec))
         return LaunchProblem::NoGameDir;
-    if (gameDir.size() > MaxSystemText) return LaunchProblem::GameDirTooLong;
+    const platform::EngineStart start = platform::EngineStartOf(commandLine, gameExeName, gameDir);
+    if (gameDir.size() > MaxSystemText || start.whole > MaxSystemText) return LaunchProblem::GameDirTooLong;
     if (!PassesGameExeCheck(gameDir, gameExeName)) return LaunchProblem::NoGameExe;
     if (platform::BadEnvironmentWord(wrapper)) return LaunchProblem::BadEnvironment;
     if (!system.ChangeDirectory(gameDir)) return LaunchProblem::NoCurrentDirectory;
     if (!wrapper.prefix.empty() && !system.FindsProgram(wrapper.prefix.front())) return LaunchProblem::NoPrefixProgram;
-    if (!system.Start(CutBytes(commandLine, MaxSystemText), wrapper)) return LaunchProblem::NotStarted;
+    if (!system.Start(CutBytes(start.line, MaxSystemText), wrapper)) return LaunchProblem::NotStarted;
     return LaunchProblem::None;
 }
 

@@ -48,7 +48,10 @@ struct GameStarter {
 // Checks, makes gameDir the current directory and starts commandLine (cut to
 // the system's 254 bytes, never in the middle of a character) inside the
 // wrapper, whose words and variables that limit does not count. Each step
-// runs only when the ones before passed.
+// runs only when the ones before passed. A Flatpak engine's line gets the
+// option that opens gameDir to it (platform::EngineStartOf) before the cut;
+// when that beginning alone is longer than 254 bytes, the game directory is
+// too long.
 LaunchProblem LaunchGame(const std::string& gameDir, const std::string& gameExeName, const std::string& commandLine,
                          const platform::LaunchWrapper& wrapper, const GameStarter& system);
 

@@ -79,7 +79,7 @@ void TTXTView::AddEngines() {
     for (const kr::platform::Engine& engine : engines) {
         auto* item = new QListWidgetItem(kr::FromLocal(engine.name + "  (" + engine.dir + ")"), FileList);
         item->setData(Qt::UserRole, kr::FromLocal(engine.name));
-        item->setToolTip(kr::FromLocal(engine.dir + "/" + engine.name));
+        item->setToolTip(kr::FromLocal(kr::platform::EngineFile(engine)));
     }
     auto* other = new QListWidgetItem(OtherEngineEntry, FileList);
     other->setData(OtherEngineRole, true);

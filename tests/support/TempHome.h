@@ -13,6 +13,7 @@
 
 #include "platform/engines.h"
 #include "platform/files.h"
+#include "platform/flatpak.h"
 #include "regunit.h"
 
 #include <cstdlib>
@@ -42,8 +43,10 @@ public:
         kr::UseRegistryBranch(HKEY_CURRENT_USER, std::string(branch_.begin(), branch_.end()));
         kr::platform::UseLauncherDirectory(kr::platform::PathText(root_ / "config" / "Kestrune"));
         kr::platform::UseEngineDirectories(std::vector<std::string>{});
+        kr::platform::UseFlatpakInstallations(std::vector<std::string>{});
     }
     ~TempHome() {
+        kr::platform::UseFlatpakInstallations(std::nullopt);
         kr::platform::UseEngineDirectories(std::nullopt);
         kr::platform::UseLauncherDirectory(std::nullopt);
         kr::UseRegistryBranch(HKEY_CURRENT_USER,
@@ -63,10 +66,12 @@ public:
         kr::SetStoreFailureHook({});
         kr::UseRegistryFile(kr::DefaultRegistryFile());
         kr::platform::UseEngineDirectories(std::vector<std::string>{});
+        kr::platform::UseFlatpakInstallations(std::vector<std::string>{});  // never the machine's Flatpaks
         kr::platform::UseEngineHomeFolder(root_.string());  // where the engines' own folders are looked for
     }
     ~TempHome() {
         kr::platform::UseEngineHomeFolder(std::nullopt);
+        kr::platform::UseFlatpakInstallations(std::nullopt);
         kr::platform::UseEngineDirectories(std::nullopt);
         kr::UseRegistryFile(kr::DefaultRegistryFile());  // closes the store before the files go
         std::error_code ec;
