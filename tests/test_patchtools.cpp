@@ -299,6 +299,98 @@ TEST_F(PatchToolsTest, AGameFolderRenamedInLetterCaseIsFoundAgain) {
     EXPECT_TRUE(fs::is_regular_file(gameDir / "rogue/config.cfg"));
 }
 
+// The mods above the tree: a click opens the mod's folder in the tree, a
+// double-click or Enter opens it and closes with Ok; what Ok returns is the
+// tree's directory either way.
+TEST_F(PatchToolsTest, ChooserListsTheModsAndAModChosenIsTheTreesDirectory) {
+    MakeFile(gameDir / "ad/modinfo.txt", false, "Arcane Dimensions\n");
+    MakeFile(gameDir / "ad/pak0.pak");
+    MakeFile(gameDir / "docs/readme.txt", false, "Manuals\n");  // no game data: not a mod
+    MakeFile(gameDir / "weird/progs.dat");
+    MakeFile(gameDir / "weird/readme.txt", false, "Bad \xFF\x01title\n");
+    const auto mods = [](const TChooseDir& c) {
+        QStringList rows;
+        for (int row = 0; row < c.ModList->count(); ++row) rows << c.ModList->item(row)->text();
+        return rows;
+    };
+    prompts.ExpectModal("ChooseDir", InChooser([&](TChooseDir& c) {
+                            EXPECT_EQ(c.ModList->objectName(), "ModList");
+                            EXPECT_TRUE(c.ModList->isVisible());
+                            EXPECT_EQ(mods(c),
+                                      QStringList({"Scourge of Armagon (hipnotic)", "Dissolution of Eternity (rogue)",
+                                                   "Arcane Dimensions (ad)", QString("Bad \uFFFDtitle (weird)")}));
+                            EXPECT_EQ(c.ModList->currentRow(), -1);  // opened at the game folder
+                            EXPECT_LE(c.ModList->geometry().bottom(), c.DirList->geometry().top());
+                            EXPECT_EQ(c.DirList->Directory(), gameDir.string());
+                            // A click opens the folder; the tree's own way out again clears the mod.
+                            ClickRow(c.ModList, 2);
+                            EXPECT_TRUE(c.isVisible());
+                            EXPECT_EQ(c.DirList->Directory(), (gameDir / "ad").string());
+                            EXPECT_EQ(c.DirList->currentItem()->text(), "ad");
+                            DoubleClickRow(c.DirList, RowOf(c.DirList, "quake"));
+                            EXPECT_EQ(c.DirList->Directory(), gameDir.string());
+                            EXPECT_EQ(c.ModList->currentRow(), -1);
+                            DoubleClickRow(c.DirList, RowOf(c.DirList, "rogue"));
+                            EXPECT_EQ(c.ModList->currentRow(), 1);  // the tree at a mod highlights it
+                            ClickRow(c.ModList, 0);
+                            c.Button1->click();
+                        }));
+    Main().SpeedButton6->click();
+    EXPECT_EQ(kr::Text(Main().PatchPath), "hipnotic");
+    EXPECT_NE(kr::State().CommandLine.find(" -game hipnotic "), std::string::npos) << kr::State().CommandLine;
+
+    prompts.ExpectModal("ChooseDir", InChooser([&](TChooseDir& c) {
+                            DoubleClickRow(c.ModList, 2);
+                            EXPECT_FALSE(c.isVisible());
+                        }));
+    Main().SpeedButton6->click();
+    EXPECT_EQ(kr::Text(Main().PatchPath), "ad");
+
+    prompts.ExpectModal("ChooseDir", InChooser([&](TChooseDir& c) {
+                            c.ModList->setCurrentRow(1);
+                            PressEnter(c.ModList);
+                            EXPECT_FALSE(c.isVisible());
+                        }));
+    Main().SpeedButton6->click();
+    EXPECT_EQ(kr::Text(Main().PatchPath), "rogue");
+
+    // Cancel after a mod's click leaves the text as it was.
+    prompts.ExpectModal("ChooseDir", InChooser([&](TChooseDir& c) {
+                            ClickRow(c.ModList, 3);
+                            c.Button2->click();
+                        }));
+    Main().SpeedButton6->click();
+    EXPECT_EQ(kr::Text(Main().PatchPath), "rogue");
+}
+
+// A mod's folder removed while the chooser is open: the error report, and
+// the tree stays where it was.
+TEST_F(PatchToolsTest, AModsFolderGoneWhileTheChooserIsOpenIsReported) {
+    prompts
+        .ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
+                         fs::remove_all(gameDir / "rogue");
+                         ClickRow(c.ModList, 1);
+                         EXPECT_EQ(c.DirList->Directory(), gameDir.string());
+                         c.Button1->click();
+                     }))
+        .ExpectError("rogue");
+    Main().SpeedButton6->click();
+    EXPECT_EQ(kr::Text(Main().PatchPath), "");
+}
+
+// A game folder without mods: no mod list, the tree in its place.
+TEST_F(PatchToolsTest, ChooserWithoutModsShowsTheTreeAlone) {
+    fs::remove_all(gameDir / "hipnotic");
+    fs::remove_all(gameDir / "rogue");
+    prompts.ExpectModal("ChooseDir", InChooser([](TChooseDir& c) {
+                            EXPECT_EQ(c.ModList->count(), 0);
+                            EXPECT_FALSE(c.ModList->isVisible());
+                            EXPECT_EQ(c.DirList->geometry(), QRect(8, 36, 183, 180));
+                            c.Button2->click();
+                        }));
+    Main().SpeedButton6->click();
+}
+
 TEST_F(PatchToolsTest, ChooserTakesALinkInsideAsAPatchOfThisGame) {
     fs::create_directory_symlink(home.Root() / "games/quake2/hipnotic", gameDir / "linked");
     prompts.ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {

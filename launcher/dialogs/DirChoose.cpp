@@ -2,6 +2,7 @@
 #include "DirChoose.h"
 
 #include "Factories.h"
+#include "GameMods.h"
 #include "Guard.h"
 #include "ListRows.h"
 #include "PatchTools.h"
@@ -24,9 +25,10 @@
 
 namespace kr {
 
-namespace {
-
 const int PathRole = Qt::UserRole;
+const int RowHeight = 16;
+
+namespace {
 
 // The sub-directories of dir, hidden ones (".name") left out, sorted by name
 // without regard to case. An error when dir cannot be read.
@@ -37,7 +39,6 @@ std::vector<std::string> SubDirectories(const std::string& dir) {
     return *names;
 }
 
-const int RowHeight = 16;
 const int IndentStep = 8;
 
 // An entry: its name, cut with an ellipsis where the list is too narrow for
@@ -56,7 +57,7 @@ void AddEntry(QListWidget* list, const QIcon& icon, const std::string& shown, co
 
 }  // namespace
 
-DirectoryList::DirectoryList(QWidget* parent) : QListWidget(parent) {
+DirectoryList::DirectoryList(QWidget* parent) : OpeningList(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new FixedRowDelegate(RowHeight, IndentStep, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // long names are cut instead
@@ -91,7 +92,7 @@ std::string DirectoryList::PathAt(int row) const {
     return entry ? entry->data(PathRole).toByteArray().toStdString() : std::string();
 }
 
-void DirectoryList::keyPressEvent(QKeyEvent* event) {
+void OpeningList::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0) {
         emit Opened(currentRow());
         event->accept();
@@ -100,13 +101,22 @@ void DirectoryList::keyPressEvent(QKeyEvent* event) {
     QListWidget::keyPressEvent(event);
 }
 
-void DirectoryList::mouseDoubleClickEvent(QMouseEvent* event) {
+void OpeningList::mouseDoubleClickEvent(QMouseEvent* event) {
     const QModelIndex at = indexAt(event->position().toPoint());
     if (at.isValid()) emit Opened(at.row());
     event->accept();
 }
 
 }  // namespace kr
+
+namespace {
+
+// Where the directory list sits: below the mod list, or in its place when the
+// game folder has no mods.
+const QRect DirListBelowMods(8, 114, 183, 102);
+const QRect DirListAlone(8, 36, 183, 180);
+
+}  // namespace
 
 TChooseDir::TChooseDir(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent)
     : KDialog("", 199, 255, parent), prompts_(prompts), outside_(outside) {
@@ -116,30 +126,73 @@ TChooseDir::TChooseDir(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidg
 
     Drives = kr::MakeDropDown(this, "Drives", {"/"}, 8, 8, 183);
     Drives->setCurrentIndex(0);
+    ModList = kr::Place(new kr::OpeningList(this), 8, 36, 183, 72);
+    ModList->setObjectName("ModList");
+    ModList->setSelectionMode(QAbstractItemView::SingleSelection);
+    ModList->setItemDelegate(new kr::FixedRowDelegate(kr::RowHeight, 0, ModList));
+    ModList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // long titles are cut instead
     DirList = kr::Place(new kr::DirectoryList(this), 8, 36, 183, 180);
     DirList->setObjectName("DirList");
     Button1 = kr::MakeButton(this, "Button1", "Ok", 8, 224, 88);
     Button2 = kr::MakeButton(this, "Button2", "Cancel", 103, 224, 88);
     SetDialogButtons(Button1, Button2);
-    kr::TabOrder({DirList, Button1, Button2});
+    kr::TabOrder({ModList, DirList, Button1, Button2});
 
     connect(Button1, &QPushButton::clicked, this, [this] { done(kr::mrOk); });
     connect(Button2, &QPushButton::clicked, this, [this] { done(kr::mrCancel); });
+    connect(ModList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        kr::Guarded(prompts_, [this, item] { ModListClick(ModList->row(item)); });
+    });
+    connect(ModList, &kr::OpeningList::Opened, this,
+            [this](int row) { kr::Guarded(prompts_, [this, row] { ModListDblClick(row); }); });
     connect(DirList, &kr::DirectoryList::Opened, this,
             [this](int row) { kr::Guarded(prompts_, [this, row] { ChangeDirectory(DirList->PathAt(row)); }); });
 }
 
 void TChooseDir::OpenAt(const std::string& gameDir) {
     gameDir_ = gameDir;
+    ModList->clear();
+    for (const kr::GameMod& mod : kr::ListGameMods(gameDir)) {
+        const QString text = kr::FromLocal(kr::ModListText(mod));
+        auto* item = new QListWidgetItem(text, ModList);
+        item->setToolTip(text);
+        item->setData(kr::PathRole,
+                      QByteArray::fromStdString(kr::NormalPath(kr::platform::JoinPath(gameDir, mod.folder))));
+    }
+    ModList->setVisible(ModList->count() > 0);
+    DirList->setGeometry(ModList->count() > 0 ? DirListBelowMods : DirListAlone);
     ChangeDirectory(gameDir);
 }
 
 void TChooseDir::ChangeDirectory(const std::string& dir) {
     DirList->SetDirectory(dir);
     DirListChange();
+    // The mod whose folder the list shows is highlighted; none elsewhere.
+    ModList->setCurrentRow(-1);
+    for (int row = 0; row < ModList->count(); ++row)
+        if (ModPath(row) == DirList->Directory()) ModList->setCurrentRow(row);
+}
+
+std::string TChooseDir::ModPath(int row) const {
+    const QListWidgetItem* entry = ModList->item(row);
+    return entry ? entry->data(kr::PathRole).toByteArray().toStdString() : std::string();
+}
+
+// A mod: its folder opened in the directory list, as a double-click there
+// would open it.
+void TChooseDir::ModListClick(int row) {
+    if (row >= 0) ChangeDirectory(ModPath(row));
+}
+
+// A mod chosen: its folder opened, and the dialog closes with Ok.
+void TChooseDir::ModListDblClick(int row) {
+    if (row < 0) return;
+    ChangeDirectory(ModPath(row));
+    done(kr::mrOk);
 }
 
 void TChooseDir::FormActivate() {
+    DirList->setFocus();  // Enter opens the highlighted directory, as before the mod list came
     Drives->setEnabled(false);
     QPalette palette = Drives->palette();
     const QColor face = QApplication::palette().color(QPalette::Button);  // clBtnFace
