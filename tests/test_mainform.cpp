@@ -866,7 +866,7 @@ TEST_F(MainFormTest, WindowsHaveTheirNamesCaptionsAndSizesAndEachDialogIsMadeOnc
     };
     const std::vector<Window> windows = {
         {f.MainForm, "MainForm", "Kestrune, Version " KR_KESTRUNE_VERSION, {512, 338}},
-        {f.ChooseDir, "ChooseDir", TChooseDir::WindowTitle, {199, 255}},
+        {f.ChooseDir, "ChooseDir", TChooseDir::WindowTitle, {299, 255}},
         {f.AboutForm, "AboutForm", "About Kestrune ...", {378, 298}},
         {f.ServerConfig, "ServerConfig", "Server Setup", {153, 179}},
         {f.ClientForm, "ClientForm", "Setup Client Game", {264, 126}},
@@ -930,8 +930,8 @@ TEST_F(MainFormTest, EveryControlOfTheTableIsInItsPlace) {
         {"Properties", "GroupBox3", {8, 44, 145, 25}, "configure gametype"},
         {"GroupBox4", "", {2, 160, 257, 61}, "Additional Parameters"},
         {"Label2", "GroupBox4", {8, 16, 0, 0}, "Use this space to tell Quake extra parameters:"},
-        {"Parameters", "GroupBox4", {4, 32, 173, 21}, nullptr},
-        {"AdvancedBtn", "GroupBox4", {181, 31, 68, 23}, "Advanced ..."},
+        {"Parameters", "GroupBox4", {4, 32, 161, 21}, nullptr},
+        {"AdvancedBtn", "GroupBox4", {169, 31, 80, 23}, "Advanced ..."},
         {"GroupBox5", "", {264, 160, 245, 61}, "Display Properities"},
         {"Label3", "GroupBox5", {8, 16, 0, 0}, "Resolution:"},
         {"Label4", "GroupBox5", {152, 16, 0, 0}, "Bits per Pixel:"},

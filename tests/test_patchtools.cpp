@@ -180,7 +180,7 @@ TEST_F(PatchToolsTest, ChooserShowsTheTreeAndOpensByDoubleClickOrEnter) {
     prompts.ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
                             EXPECT_EQ(c.windowTitle(),
                                       TChooseDir::WindowTitle);  // its caption is empty: a title of its own
-                            EXPECT_EQ(c.size(), QSize(199, 255));
+                            EXPECT_EQ(c.size(), QSize(299, 255));  // wide enough for the mods' titles
                             EXPECT_FALSE(c.Drives->isEnabled());
                             EXPECT_EQ(c.Drives->currentText(), "/");
                             EXPECT_EQ(c.Drives->palette().color(QPalette::Button),
@@ -385,7 +385,7 @@ TEST_F(PatchToolsTest, ChooserWithoutModsShowsTheTreeAlone) {
     prompts.ExpectModal("ChooseDir", InChooser([](TChooseDir& c) {
                             EXPECT_EQ(c.ModList->count(), 0);
                             EXPECT_FALSE(c.ModList->isVisible());
-                            EXPECT_EQ(c.DirList->geometry(), QRect(8, 36, 183, 180));
+                            EXPECT_EQ(c.DirList->geometry(), QRect(8, 36, 283, 180));
                             c.Button2->click();
                         }));
     Main().SpeedButton6->click();

@@ -113,28 +113,28 @@ namespace {
 
 // Where the directory list sits: below the mod list, or in its place when the
 // game folder has no mods.
-const QRect DirListBelowMods(8, 114, 183, 102);
-const QRect DirListAlone(8, 36, 183, 180);
+const QRect DirListBelowMods(8, 114, 283, 102);
+const QRect DirListAlone(8, 36, 283, 180);
 
 }  // namespace
 
 TChooseDir::TChooseDir(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent)
-    : KDialog("", 199, 255, parent), prompts_(prompts), outside_(outside) {
+    : KDialog("", 299, 255, parent), prompts_(prompts), outside_(outside) {
     // Its caption is empty; a desktop would show the program's name instead.
     setWindowTitle(WindowTitle);
     setObjectName("ChooseDir");
 
-    Drives = kr::MakeDropDown(this, "Drives", {"/"}, 8, 8, 183);
+    Drives = kr::MakeDropDown(this, "Drives", {"/"}, 8, 8, 283);
     Drives->setCurrentIndex(0);
-    ModList = kr::Place(new kr::OpeningList(this), 8, 36, 183, 72);
+    ModList = kr::Place(new kr::OpeningList(this), 8, 36, 283, 72);
     ModList->setObjectName("ModList");
     ModList->setSelectionMode(QAbstractItemView::SingleSelection);
     ModList->setItemDelegate(new kr::FixedRowDelegate(kr::RowHeight, 0, ModList));
     ModList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // long titles are cut instead
-    DirList = kr::Place(new kr::DirectoryList(this), 8, 36, 183, 180);
+    DirList = kr::Place(new kr::DirectoryList(this), 8, 36, 283, 180);
     DirList->setObjectName("DirList");
-    Button1 = kr::MakeButton(this, "Button1", "Ok", 8, 224, 88);
-    Button2 = kr::MakeButton(this, "Button2", "Cancel", 103, 224, 88);
+    Button1 = kr::MakeButton(this, "Button1", "Ok", 8, 224, 138);
+    Button2 = kr::MakeButton(this, "Button2", "Cancel", 153, 224, 138);
     SetDialogButtons(Button1, Button2);
     kr::TabOrder({ModList, DirList, Button1, Button2});
 

@@ -81,8 +81,8 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
 
     GroupBox4 = kr::MakeGroup(this, "GroupBox4", "Additional Parameters", 2, 160, 257, 61);
     Label2 = kr::MakeLabel(GroupBox4, "Label2", "Use this space to tell Quake extra parameters:", 8, 16);
-    Parameters = kr::MakeEdit(GroupBox4, "Parameters", 4, 32, 173, 21);
-    AdvancedBtn = kr::MakeButton(GroupBox4, "AdvancedBtn", "Advanced ...", 181, 31, 68, 23);
+    Parameters = kr::MakeEdit(GroupBox4, "Parameters", 4, 32, 161, 21);
+    AdvancedBtn = kr::MakeButton(GroupBox4, "AdvancedBtn", "Advanced ...", 169, 31, 80, 23);
     AdvancedBtn->setToolTip("A program to start the game through, and environment variables");
 
     GroupBox5 = kr::MakeGroup(this, "GroupBox5", "Display Properities", 264, 160, 245, 61);
