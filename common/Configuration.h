@@ -43,6 +43,8 @@ enum class Value {
     NOCDAudio,
     NOJoystick,
     SoundQuality,
+    Skill,
+    SavedGame,
     Count  // not a value: the number of them
 };
 
@@ -58,11 +60,12 @@ enum class ValueType { Index, Flag, Text };
 enum class Presence { Required, Optional };
 
 // Which piece of the launcher holds a value while it runs: the main window,
-// or the client, server or player dialog.
-enum class Holder { Main, Client, Server, Player };
+// or the client, server, player or game options dialog.
+enum class Holder { Main, Client, Server, Player, Game };
 
 // The order in which the launcher loads the pieces of a configuration.
-inline constexpr std::array<Holder, 4> HolderLoadOrder = {Holder::Main, Holder::Client, Holder::Server, Holder::Player};
+inline constexpr std::array<Holder, 5> HolderLoadOrder = {Holder::Main, Holder::Client, Holder::Server, Holder::Player,
+                                                          Holder::Game};
 
 struct ConfigValue {
     Value id;
@@ -108,6 +111,8 @@ inline constexpr std::array<ConfigValue, ValueCount> ConfigValues = {{
     {Value::NOJoystick, "NOJoystick", ValueType::Flag, Holder::Main, "NOJoy", {}, "True", nullptr},
     {Value::SoundQuality, "SoundQuality", ValueType::Index, Holder::Main, "SndQuality", choices::SoundQuality, "2",
      "1"},
+    {Value::Skill, "Skill", ValueType::Index, Holder::Game, "Skill", choices::Skill, "-1", "-1", Presence::Optional},
+    {Value::SavedGame, "SavedGame", ValueType::Text, Holder::Game, "SavedGame", {}, "", "", Presence::Optional},
 }};
 // clang-format on
 
@@ -150,11 +155,12 @@ inline constexpr std::array<Value, ValueCount> LoadOrder = [] {
 
 // The order in which a new configuration takes the values that have a
 // newDefault: the map first, then the display and the game type (whose change
-// runs), the client's address, the player, the sound and the server.
-inline constexpr auto NewDefaultOrder =
-    std::to_array<Value>({Value::MapsToInclude, Value::Resolution, Value::BitsPerPixel, Value::GameType,
-                          Value::ServerIPAdress, Value::PlayerName, Value::PlayerColor1, Value::PlayerColor2,
-                          Value::MLook, Value::SoundQuality, Value::ServerType, Value::NumOfPlayers});
+// runs), the client's address, the player, the sound, the server and the game
+// options (no skill, no saved game).
+inline constexpr auto NewDefaultOrder = std::to_array<Value>(
+    {Value::MapsToInclude, Value::Resolution, Value::BitsPerPixel, Value::GameType, Value::ServerIPAdress,
+     Value::PlayerName, Value::PlayerColor1, Value::PlayerColor2, Value::MLook, Value::SoundQuality, Value::ServerType,
+     Value::NumOfPlayers, Value::Skill, Value::SavedGame});
 
 // Every value with a newDefault is in that order once, and no other.
 static_assert([] {

@@ -6,6 +6,7 @@
 #include "ClientConfig.h"
 #include "DirChoose.h"
 #include "EditConfiguration.h"
+#include "GameOptions.h"
 #include "Globals.h"
 #include "MainFormular.h"
 #include "NormalGameConfig.h"
@@ -38,6 +39,7 @@ void CreateForms(Prompts& prompts, OutsidePrograms& outside) {
                           [=] { main->DialogMade(Holder::Player); });
     forms.EditConfig.MakeWith([=] { return new TEditConfig(*ask, owner); });
     forms.NormalGame.MakeWith([=] { return new TNormalGame(*ask, *Forms().Player, State(), owner); });
+    forms.GameOptions.MakeWith([=] { return new TGameOptions(*ask, owner); }, [=] { main->DialogMade(Holder::Game); });
 }
 
 void DestroyForms() {

@@ -60,6 +60,7 @@ class TEditButtons;
 class TPlayer;
 class TEditConfig;
 class TNormalGame;
+class TGameOptions;
 
 namespace kr {
 
@@ -113,6 +114,7 @@ struct LauncherForms {
     FormSlot<TPlayer> Player;
     FormSlot<TEditConfig> EditConfig;
     FormSlot<TNormalGame> NormalGame;
+    FormSlot<TGameOptions> GameOptions;
 };
 
 LauncherForms& Forms();

@@ -120,6 +120,26 @@ TEST(Configuration, WriteAndReadKeepEveryValue) {
     EXPECT_EQ(kr::ReadConfiguration(Alpha), values);
 }
 
+// A configuration written before the game options existed holds every
+// required value and neither of theirs: it reads whole, without a skill or a
+// saved game, and a stored skill outside the list is none.
+TEST(Configuration, AConfigurationWithoutTheGameOptionsReadsThemAsNone) {
+    kr::test::FreshTree tree;
+    kr::Configuration values = kr::WithNewDefaults({});
+    values.SetText(kr::Value::QuakeEXEFile, "quake");
+    for (kr::Holder holder : kr::HolderLoadOrder)
+        if (holder != kr::Holder::Game) kr::WriteConfiguration(Alpha, holder, values);
+    ASSERT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, Alpha, "Skill"));
+    ASSERT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, Alpha, "SavedGame"));
+    kr::Configuration read = kr::ReadConfiguration(Alpha);
+    EXPECT_EQ(read.Index(kr::Value::Skill), -1);
+    EXPECT_EQ(read.Text(kr::Value::SavedGame), "");
+    EXPECT_EQ(read, values);
+
+    WriteRegString(HKEY_LOCAL_MACHINE, Alpha, "Skill", "7");
+    EXPECT_EQ(kr::ShownIndex(kr::Value::Skill, kr::ReadConfiguration(Alpha).Index(kr::Value::Skill)), -1);
+}
+
 // A value asked for as another type is the caller's fault, never read as
 // something else.
 TEST(Configuration, AValueOfAnotherTypeIsRefused) {

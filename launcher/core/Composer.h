@@ -21,6 +21,8 @@ struct CommandInputs {
     std::string IpEdit;      // client dialog
     std::string ServerType;  // server dialog, displayed texts
     std::string NumOfPlayers;
+    int Skill = -1;         // game options dialog: 0 to 3, -1 none
+    std::string SavedGame;  // the save "load" takes, "" none
 };
 
 // Builds the command line into out, step by step. A number that does not

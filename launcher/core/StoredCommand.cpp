@@ -29,6 +29,8 @@ CommandInputs CommandInputsOf(const Configuration& values) {
     in.IpEdit = values.Text(V::ServerIPAdress);
     in.ServerType = ItemText(values, V::ServerType);
     in.NumOfPlayers = ItemText(values, V::NumOfPlayers);
+    in.Skill = ShownIndex(V::Skill, values.Index(V::Skill));
+    in.SavedGame = values.Text(V::SavedGame);
     return in;
 }
 
