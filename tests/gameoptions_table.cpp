@@ -72,8 +72,9 @@ TEST(SaveHead, TheNameLoadTakes) {
         std::optional<std::string> name;
     };
     const Case cases[] = {
-        {"s0.sav", "s0"},      {"S0.SAV", "S0.SAV"}, {"quick.Sav", "quick.Sav"}, {".sav", std::nullopt},
-        {"s0.sav.bak", std::nullopt}, {"my save.sav", std::nullopt}, {"a\"b.sav", std::nullopt},
+        {"s0.sav", "s0"},           {"S0.SAV", "S0.SAV"},         {"quick.Sav", "quick.Sav"},
+        {".sav", std::nullopt},     {"s0.sav.bak", std::nullopt}, {"my save.sav", std::nullopt},
+        {"a\"b.sav", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(kr::LoadNameOf(c.file), c.name) << c.file;
 }
@@ -99,7 +100,7 @@ TEST(SavedGames, ListsTheSavesOfTheFolderTheEngineLoadsFrom) {
     EXPECT_EQ(id1[1].name, "QUICK.SAV");
     EXPECT_EQ(kr::SavedGameLine(id1[1], "2024-05-01 12:30"), "QUICK.SAV  Start (start), Nightmare, 2024-05-01 12:30");
     EXPECT_EQ(id1[2].name, "s1");
-    EXPECT_EQ(id1[2].path, (game / "ID1" / "s1.sav").string());
+    EXPECT_TRUE(std::filesystem::equivalent(id1[2].path, game / "ID1" / "s1.sav")) << id1[2].path;
     EXPECT_EQ(kr::SavedGameLine(id1[2], ""), "s1  The Necropolis (e1m3), Easy");
 
     const auto patch = kr::ListSavedGames(game.string(), (game / "mod").string());

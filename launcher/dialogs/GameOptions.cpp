@@ -41,8 +41,7 @@ TGameOptions::TGameOptions(kr::Prompts& prompts, QWidget* parent)
     connect(Button2, &QPushButton::clicked, this, [this] { done(kr::mrCancel); });
     kr::OnClick(prompts_, Button3, this, &TGameOptions::Button3Click);
     kr::OnClick(prompts_, Button4, this, &TGameOptions::Button4Click);
-    connect(SaveList, &QListWidget::itemClicked, this,
-            [this] { kr::Guarded(prompts_, [this] { SaveListClick(); }); });
+    connect(SaveList, &QListWidget::itemClicked, this, [this] { kr::Guarded(prompts_, [this] { SaveListClick(); }); });
 }
 
 void TGameOptions::ShowSavedGames(const std::vector<kr::SavedGame>& games) {

@@ -23,10 +23,10 @@ public:
 
     QLabel* Label1;  // "Skill:"
     QComboBox* Skill;
-    QPushButton* Button3;  // "No skill": the engine's own
-    QLabel* Label2;        // "Saved game to continue:"
-    QLineEdit* SavedGame;  // the name "load" takes; empty: none
-    QPushButton* Button4;  // "No saved game"
+    QPushButton* Button3;   // "No skill": the engine's own
+    QLabel* Label2;         // "Saved game to continue:"
+    QLineEdit* SavedGame;   // the name "load" takes; empty: none
+    QPushButton* Button4;   // "No saved game"
     QListWidget* SaveList;  // the saves of the game's folder
     QPushButton* Button1;   // "Ok", modal result OK
     QPushButton* Button2;   // "Cancel", modal result Cancel
