@@ -23,6 +23,8 @@ inline constexpr std::array<const char*, 15> NumOfPlayers = {"2",  "3",  "4",  "
 inline constexpr std::array<const char*, 14> PlayerColor = {"White",   "Tan",  "Light Blue", "Green",        "Red",
                                                             "Mustard", "Gold", "Light Pink", "Light Purple", "Violet",
                                                             "Cream",   "Aqua", "Yellow",     "Blue"};
+// The game's skill levels, +skill 0 to 3.
+inline constexpr std::array<const char*, 4> Skill = {"Easy", "Normal", "Hard", "Nightmare"};
 
 // The text a list shows with the item at index selected: empty for an index
 // outside the items, as a list without selection shows.

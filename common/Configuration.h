@@ -45,6 +45,8 @@ enum class Value {
     SoundQuality,
     LaunchPrefix,
     Environment,
+    Skill,
+    SavedGame,
     Count  // not a value: the number of them
 };
 
@@ -60,12 +62,12 @@ enum class ValueType { Index, Flag, Text };
 enum class Presence { Required, Optional };
 
 // Which piece of the launcher holds a value while it runs: the main window,
-// or the client, server, player or launch options dialog.
-enum class Holder { Main, Client, Server, Player, Launch };
+// or the client, server, player, game options or launch options dialog.
+enum class Holder { Main, Client, Server, Player, Game, Launch };
 
 // The order in which the launcher loads the pieces of a configuration.
 inline constexpr auto HolderLoadOrder =
-    std::to_array<Holder>({Holder::Main, Holder::Client, Holder::Server, Holder::Player, Holder::Launch});
+    std::to_array<Holder>({Holder::Main, Holder::Client, Holder::Server, Holder::Player, Holder::Game, Holder::Launch});
 
 struct ConfigValue {
     Value id;
@@ -115,6 +117,8 @@ inline constexpr std::array<ConfigValue, ValueCount> ConfigValues = {{
      Presence::Optional},
     {Value::Environment, "Environment", ValueType::Text, Holder::Launch, "EnvironmentEdit", {}, "", nullptr,
      Presence::Optional},
+    {Value::Skill, "Skill", ValueType::Index, Holder::Game, "Skill", choices::Skill, "-1", "-1", Presence::Optional},
+    {Value::SavedGame, "SavedGame", ValueType::Text, Holder::Game, "SavedGame", {}, "", "", Presence::Optional},
 }};
 // clang-format on
 
@@ -157,11 +161,12 @@ inline constexpr std::array<Value, ValueCount> LoadOrder = [] {
 
 // The order in which a new configuration takes the values that have a
 // newDefault: the map first, then the display and the game type (whose change
-// runs), the client's address, the player, the sound and the server.
-inline constexpr auto NewDefaultOrder =
-    std::to_array<Value>({Value::MapsToInclude, Value::Resolution, Value::BitsPerPixel, Value::GameType,
-                          Value::ServerIPAdress, Value::PlayerName, Value::PlayerColor1, Value::PlayerColor2,
-                          Value::MLook, Value::SoundQuality, Value::ServerType, Value::NumOfPlayers});
+// runs), the client's address, the player, the sound, the server and the game
+// options (no skill, no saved game).
+inline constexpr auto NewDefaultOrder = std::to_array<Value>(
+    {Value::MapsToInclude, Value::Resolution, Value::BitsPerPixel, Value::GameType, Value::ServerIPAdress,
+     Value::PlayerName, Value::PlayerColor1, Value::PlayerColor2, Value::MLook, Value::SoundQuality, Value::ServerType,
+     Value::NumOfPlayers, Value::Skill, Value::SavedGame});
 
 // Every value with a newDefault is in that order once, and no other.
 static_assert([] {

@@ -6,6 +6,7 @@
 #include "ClientConfig.h"
 #include "DirChoose.h"
 #include "EditConfiguration.h"
+#include "GameOptions.h"
 #include "Globals.h"
 #include "MainFormular.h"
 #include "NormalGameConfig.h"
@@ -40,6 +41,8 @@ void CreateForms(Prompts& prompts, OutsidePrograms& outside) {
     forms.EditConfig.MakeWith([=] { return new TEditConfig(*ask, owner); });
     forms.LaunchOptions.MakeWith([=] { return new TLaunchOptions(owner); }, [=] { main->DialogMade(Holder::Launch); });
     forms.NormalGame.MakeWith([=] { return new TNormalGame(*ask, *Forms().Player, State(), owner); });
+    forms.GameOptions.MakeWith([=] { return new TGameOptions(*ask, *main, *Forms().LaunchOptions, owner); },
+                               [=] { main->DialogMade(Holder::Game); });
 }
 
 void DestroyForms() {

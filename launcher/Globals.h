@@ -67,6 +67,7 @@ class TPlayer;
 class TEditConfig;
 class TNormalGame;
 class TLaunchOptions;
+class TGameOptions;
 
 namespace kr {
 
@@ -121,6 +122,7 @@ struct LauncherForms {
     FormSlot<TEditConfig> EditConfig;
     FormSlot<TNormalGame> NormalGame;
     FormSlot<TLaunchOptions> LaunchOptions;
+    FormSlot<TGameOptions> GameOptions;
 };
 
 LauncherForms& Forms();

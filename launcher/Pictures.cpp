@@ -150,6 +150,14 @@ QPixmap DrawGlyph(Glyph glyph, qreal ratio) {
         p.drawLine(10, 14, 14, 14);
         break;
     }
+    case Glyph::Copy:  // a page over another
+        p.save();
+        p.translate(-2, -2);
+        DrawPage(p);
+        p.restore();
+        p.translate(2, 2);
+        DrawPage(p);
+        break;
     case Glyph::Delete:  // a red cross
         p.setPen(QPen(QColor(200, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));

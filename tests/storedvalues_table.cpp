@@ -120,19 +120,26 @@ TEST(Configuration, WriteAndReadKeepEveryValue) {
     EXPECT_EQ(kr::ReadConfiguration(Alpha), values);
 }
 
-// A configuration written before the launch options existed reads them as
-// empty and goes on; one that holds them reads them.
-TEST(Configuration, OptionalValuesMissingReadAsEmpty) {
+// A configuration written before the optional values existed (the game and
+// the launch options) reads whole, each of them as none; one that holds them
+// reads them, a skill outside its list as no selection.
+TEST(Configuration, OptionalValuesMissingReadAsNone) {
     kr::test::FreshTree tree;
     for (const kr::ConfigValue& row : kr::ConfigValues)
         if (row.presence == kr::Presence::Required) WriteRegString(HKEY_LOCAL_MACHINE, Alpha, row.name, "0");
-    kr::Configuration read = kr::ReadConfiguration(Alpha);
-    EXPECT_EQ(read.Text(kr::Value::LaunchPrefix), "");
-    EXPECT_EQ(read.Text(kr::Value::Environment), "");
-    WriteRegString(HKEY_LOCAL_MACHINE, Alpha, "Environment", "MANGOHUD=1");
-    read = kr::ReadConfiguration(Alpha);
-    EXPECT_EQ(read.Text(kr::Value::Environment), "MANGOHUD=1");
     EXPECT_EQ(kr::RequiredValueCount, 19u);
+    const kr::Configuration read = kr::ReadConfiguration(Alpha);
+    const kr::Configuration none;
+    for (const kr::ConfigValue& row : kr::ConfigValues)
+        if (row.presence == kr::Presence::Optional) {
+            EXPECT_EQ(read.Stored(row.id), none.Stored(row.id)) << row.name;
+        }
+
+    WriteRegString(HKEY_LOCAL_MACHINE, Alpha, "Environment", "MANGOHUD=1");
+    WriteRegString(HKEY_LOCAL_MACHINE, Alpha, "Skill", "7");
+    const kr::Configuration held = kr::ReadConfiguration(Alpha);
+    EXPECT_EQ(held.Text(kr::Value::Environment), "MANGOHUD=1");
+    EXPECT_EQ(kr::ShownIndex(kr::Value::Skill, held.Index(kr::Value::Skill)), -1);
 }
 
 // A value asked for as another type is the caller's fault, never read as

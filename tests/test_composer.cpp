@@ -92,6 +92,24 @@ TEST(Composer, TableOfConfigurations) {
          "QUAKE.EXE -sspeed 11025 -width 640 -height 480 -bpp 24 +exec kr.cfg"},
         {"empty executable name", [](CommandInputs& in) { in.GameExeName = ""; },
          " -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start"},
+        {"a skill goes before the maps", [](CommandInputs& in) { in.Skill = 3; },
+         "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +skill 3 +map start"},
+        {"easy is a skill too", [](CommandInputs& in) { in.Skill = 0; },
+         "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +skill 0 +map start"},
+        {"a saved game leaves the maps out",
+         [](CommandInputs& in) {
+             in.SavedGame = "s3";
+             in.Parameters = "-condebug";
+         },
+         "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +load s3 -condebug"},
+        {"a skill with a saved game, a client's too",
+         [](CommandInputs& in) {
+             in.GameType = 1;
+             in.Skill = 1;
+             in.SavedGame = "S0.SAV";
+         },
+         "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +connect 192.168.0.1 -udpport 26000 +exec kr.cfg "
+         "+skill 1 +load S0.SAV"},
     };
     for (const Case& c : cases) {
         CommandInputs in = Defaults();

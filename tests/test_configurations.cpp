@@ -8,6 +8,7 @@
 #include "ControlRules.h"
 #include "EditConfiguration.h"
 #include "LaunchOptions.h"
+#include "GameOptions.h"
 #include "Globals.h"
 #include "MainFormular.h"
 #include "PlayerSetup.h"
@@ -224,7 +225,9 @@ Values Config(const std::string& name, int n) {
             {"NOJoystick", "False"},
             {"SoundQuality", "2"},
             {"LaunchPrefix", n % 2 ? "gamemoderun" : ""},
-            {"Environment", "KR_CONFIG=" + name}};
+            {"Environment", "KR_CONFIG=" + name},
+            {"Skill", std::to_string(n % 4)},
+            {"SavedGame", n % 2 ? name + "-save" : ""}};
 }
 
 void WriteConfig(const std::string& name, const Values& values) {
@@ -366,7 +369,9 @@ protected:
                 {"NOJoystick", flag(f.NOJoy)},
                 {"SoundQuality", index(f.SndQuality)},
                 {"LaunchPrefix", Text(Forms().LaunchOptions->PrefixEdit)},
-                {"Environment", Text(Forms().LaunchOptions->EnvironmentEdit)}};
+                {"Environment", Text(Forms().LaunchOptions->EnvironmentEdit)},
+                {"Skill", index(Forms().GameOptions->Skill)},
+                {"SavedGame", Text(Forms().GameOptions->SavedGame)}};
     }
 
     // Edits made in the windows and not saved anywhere yet.
@@ -379,6 +384,8 @@ protected:
         f.NOJoy->setChecked(true);
         Forms().Player->Playername->setText("edited player");
         Forms().ServerConfig->Servername->setText("edited host");
+        SetItemIndex(Forms().GameOptions->Skill, 3);
+        Forms().GameOptions->SavedGame->setText("edited-save");
     }
 };
 
@@ -443,7 +450,9 @@ TEST_F(Configurations, NewTakesOverWhatTheDefaultsLeaveAndAppendsTheEntrySelecte
                              {"NOJoystick", "True"},
                              {"SoundQuality", "1"},
                              {"LaunchPrefix", ""},
-                             {"Environment", "KR_CONFIG=Gamma"}};  // the launch options are the shown one's
+                             {"Environment", "KR_CONFIG=Gamma"},  // the launch options are the shown one's
+                             {"Skill", "-1"},
+                             {"SavedGame", ""}};
     EXPECT_EQ(ReadConfig("Alpha"), expected);
     EXPECT_EQ(Shown(), expected);  // the controls were not reloaded from anywhere
     // The configuration shown before was not saved: its edits went into the new one.
@@ -795,4 +804,56 @@ TEST_F(Configurations, OnlyASwitchThatLoadsWholeFinishesAStoppedStartUp) {
     Form().close();
     EXPECT_EQ(ReadConfig("Beta"), Config("Beta", 2));
     EXPECT_EQ(Root("SelectedConfig"), "1");
+}
+
+// Copy: every value the shown configuration holds (the dialogs' and the
+// unsaved edits too) goes under the new name, which is selected; the one
+// copied keeps what is stored for it, and the copy is selected after a restart.
+TEST_F(Configurations, CopyHoldsEveryValueOfTheShownOneAndIsSelected) {
+    Seed({"Alpha", "Beta"}, 1);
+    TMainForm& form = Start();
+    const auto before = Tree();
+    EditEverything();
+    SetItemIndex(Forms().Player->PlayerColor2, 9);
+    const Values shown = Shown();
+
+    prompts.ExpectModal("EditConfig", NameDialog("Copy configuration", "Beta (copy)", "Beta (copy)", Press::Ok));
+    form.SpeedButton4->click();
+    ASSERT_TRUE(prompts.Done());
+
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "Beta", "Beta (copy)"}));
+    EXPECT_EQ(form.ConfigSelect->currentIndex(), 2);
+    EXPECT_EQ(State().ConfigKeyPath, Key("Beta (copy)"));
+    const Values copy = ReadConfig("Beta (copy)");
+    for (const kr::ConfigValue& row : kr::ConfigValues) {
+        ASSERT_TRUE(copy.count(row.name)) << row.name;
+        EXPECT_EQ(copy.at(row.name), shown.at(row.name)) << row.name;
+    }
+    EXPECT_EQ(ReadConfig("Beta"), before.at("Beta"));
+    EXPECT_EQ(ReadConfig("Alpha"), before.at("Alpha"));
+
+    Restart();
+    EXPECT_EQ(Selected(), "Beta (copy)");
+    EXPECT_EQ(Shown(), shown);
+}
+
+// A copy's name follows New's rules: an existing one in any letter case and a
+// name that breaks the tree are refused, and nothing is written.
+TEST_F(Configurations, CopyRefusesTheNamesNewRefuses) {
+    Seed({"Alpha", "Alpha (copy)", "Beta"}, 0);
+    TMainForm& form = Start();
+    const auto before = Tree();
+    for (const char* typed : {"Alpha (copy)", "bETA"}) {  // the proposed name exists
+        prompts.ExpectModal("EditConfig", RefusedName(typed)).ExpectMessage(kExists);
+        form.SpeedButton4->click();
+    }
+    const std::string tooLong(254 - RootKeyPath.size(), 'x');
+    for (const std::string& name : {std::string(), std::string("Alpha\\Sub"), tooLong}) {
+        prompts.ExpectModal("EditConfig", RefusedName(name)).ExpectMessage(NameProblem(name));
+        form.SpeedButton4->click();
+    }
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(Tree(), before);
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "Alpha (copy)", "Beta"}));
+    EXPECT_EQ(State().ConfigKeyPath, Key("Alpha"));
 }

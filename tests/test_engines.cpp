@@ -270,9 +270,8 @@ TEST(Engines, FlatpakInstallationsFollowTheirVariables) {
 // is given; the game folder, blanks and all, is one word of its own.
 // The launch's real starts, as kestrune --launch makes them.
 kr::GameStarter SystemStarts() {
-    return {ChangeDirectory, [](const std::string& line, const LaunchWrapper& wrapper) {
-                return StartDetached(line, wrapper);
-            },
+    return {ChangeDirectory,
+            [](const std::string& line, const LaunchWrapper& wrapper) { return StartDetached(line, wrapper); },
             [](const std::string& name) { return !ProgramToStart(name).empty(); }};
 }
 

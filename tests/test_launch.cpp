@@ -85,7 +85,7 @@ TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
     kr::DestroyForms();
 }
 
-// "Advanced ...": the game starts through the wrapper (a recorder on PATH)
+// "Game options ...", "Advanced ...": the game starts through the wrapper (a recorder on PATH)
 // with its words, the engine by its path and the options, in the game folder,
 // with the variables set; the status bar shows the launch as a shell reads it;
 // a wrapper that is not installed is said, and nothing starts.
@@ -114,6 +114,11 @@ TEST(Launch, AdvancedOptionsStartTheGameThroughAWrapper) {
     fs::current_path(restore.cwd);
 
     const auto options = [&](const char* prefix) {
+        prompts.ExpectModal("GameOptions", [](QDialog& d) {
+            d.findChild<QPushButton*>("Button5")->click();  // "Advanced ..."
+            d.findChild<QPushButton*>("Button2")->click();  // Cancel keeps what Advanced stored
+            return d.result();
+        });
         prompts.ExpectModal("LaunchOptions", [prefix](QDialog& d) {
             for (const auto& [edit, text] :
                  {std::pair{"PrefixEdit", prefix}, std::pair{"EnvironmentEdit", "KR_ONE=1 \"KR_TWO=a b\""}}) {
@@ -123,7 +128,7 @@ TEST(Launch, AdvancedOptionsStartTheGameThroughAWrapper) {
             d.findChild<QPushButton*>("Button1")->click();
             return d.result();
         });
-        main.AdvancedBtn->click();
+        main.Button7->click();
         ASSERT_TRUE(prompts.Done());
     };
     options("krwrap --fps");

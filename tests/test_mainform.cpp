@@ -18,6 +18,7 @@
 #include "ControlRules.h"
 #include "Dialog.h"
 #include "Factories.h"
+#include "GameOptions.h"
 #include "Guard.h"
 #include "TextConversion.h"
 #include "Globals.h"
@@ -178,7 +179,8 @@ TEST_F(MainFormTest, EachValueIsBoundToTheControlItsTableNames) {
                                                           {kr::Holder::Client, kr::Forms().ClientForm},
                                                           {kr::Holder::Server, kr::Forms().ServerConfig},
                                                           {kr::Holder::Player, kr::Forms().Player},
-                                                          {kr::Holder::Launch, kr::Forms().LaunchOptions}};
+                                                          {kr::Holder::Launch, kr::Forms().LaunchOptions},
+                                                          {kr::Holder::Game, kr::Forms().GameOptions}};
     for (const kr::ConfigValue& row : kr::ConfigValues) {
         SCOPED_TRACE(row.name);
         const kr::HeldControl held = Main().ControlOf(row.id);
@@ -256,7 +258,8 @@ TEST_F(MainFormTest, FirstStartOnAnEmptyStoreWritesTheDefaults) {
         {"MapsToInclude", "start"}, {"NOSound", "False"},
         {"NOCDAudio", "False"},     {"NOJoystick", "False"},
         {"SoundQuality", "1"},      {"LaunchPrefix", ""},
-        {"Environment", ""}};
+        {"Environment", ""},        {"Skill", "-1"},
+        {"SavedGame", ""}};
     EXPECT_EQ(StoredValues(home.StoreFile(), "Default settings"), expected);
     const std::map<std::string, std::string> root = {{"QuakeDir", gameDir.string()}, {"SelectedConfig", "0"}};
     EXPECT_EQ(StoredValues(home.StoreFile(), "Kestrune"), root);
@@ -930,8 +933,8 @@ TEST_F(MainFormTest, EveryControlOfTheTableIsInItsPlace) {
         {"Properties", "GroupBox3", {8, 44, 145, 25}, "configure gametype"},
         {"GroupBox4", "", {2, 160, 257, 61}, "Additional Parameters"},
         {"Label2", "GroupBox4", {8, 16, 0, 0}, "Use this space to tell Quake extra parameters:"},
-        {"Parameters", "GroupBox4", {4, 32, 161, 21}, nullptr},
-        {"AdvancedBtn", "GroupBox4", {169, 31, 80, 23}, "Advanced ..."},
+        {"Parameters", "GroupBox4", {4, 32, 145, 21}, nullptr},
+        {"Button7", "GroupBox4", {152, 30, 97, 25}, "Game options ..."},
         {"GroupBox5", "", {264, 160, 245, 61}, "Display Properities"},
         {"Label3", "GroupBox5", {8, 16, 0, 0}, "Resolution:"},
         {"Label4", "GroupBox5", {152, 16, 0, 0}, "Bits per Pixel:"},
@@ -946,6 +949,7 @@ TEST_F(MainFormTest, EveryControlOfTheTableIsInItsPlace) {
         {"Button5", "GroupBox6", {136, 26, 101, 25}, "Setup Buttons"},
         {"GroupBox7", "", {2, 224, 257, 65}, "Configuration"},
         {"ConfigSelect", "GroupBox7", {8, 14, 245, 0}, nullptr},
+        {"SpeedButton4", "GroupBox7", {156, 36, 0, 0}, "Copy"},
         {"SpeedButton3", "GroupBox7", {180, 36, 0, 0}, "New"},
         {"SpeedButton2", "GroupBox7", {204, 36, 0, 0}, "Rename"},
         {"SpeedButton1", "GroupBox7", {228, 36, 0, 0}, "Delete"},

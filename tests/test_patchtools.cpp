@@ -179,7 +179,7 @@ TEST_F(PatchToolsTest, ChooserShowsTheTreeAndOpensByDoubleClickOrEnter) {
     fs::create_directories(gameDir / ".cache");  // hidden: not listed
     prompts.ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
                             EXPECT_EQ(c.windowTitle(),
-                                      TChooseDir::WindowTitle);  // its caption is empty: a title of its own
+                                      TChooseDir::WindowTitle);    // its caption is empty: a title of its own
                             EXPECT_EQ(c.size(), QSize(299, 255));  // wide enough for the mods' titles
                             EXPECT_FALSE(c.Drives->isEnabled());
                             EXPECT_EQ(c.Drives->currentText(), "/");

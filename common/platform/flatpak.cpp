@@ -57,7 +57,8 @@ std::vector<std::string> FlatpakInstallations() {
 #ifdef _WIN32
     return {};
 #else
-    return {VariableOr("FLATPAK_USER_DIR", DataHome() + "/flatpak"), VariableOr("FLATPAK_SYSTEM_DIR", "/var/lib/flatpak")};
+    return {VariableOr("FLATPAK_USER_DIR", DataHome() + "/flatpak"),
+            VariableOr("FLATPAK_SYSTEM_DIR", "/var/lib/flatpak")};
 #endif
 }
 

@@ -50,7 +50,14 @@ void BuildCommandLine(const CommandInputs& in, std::string& out) {
         out += " -" + in.ServerType + " " + in.NumOfPlayers;
     }
     out += " +exec kr.cfg";
-    if (!in.LevelEdit.empty()) out += " +map " + in.LevelEdit;
+    if (in.Skill >= 0) out += " +skill " + IntToStr(in.Skill);
+    // A saved game brings its own map: with one chosen, the maps are left
+    // out, as "load" after "map" would only load the map in vain.
+    if (!in.SavedGame.empty()) {
+        out += " +load " + in.SavedGame;
+    } else if (!in.LevelEdit.empty()) {
+        out += " +map " + in.LevelEdit;
+    }
     if (!in.Parameters.empty()) out += " " + in.Parameters;
 }
 

@@ -23,6 +23,8 @@ struct CommandInputs {
     std::string NumOfPlayers;
     std::string LaunchPrefix;  // the launch options: words before the engine, NAME=value words
     std::string Environment;
+    int Skill = -1;         // game options dialog: 0 to 3, -1 none
+    std::string SavedGame;  // the save "load" takes, "" none
 };
 
 // Builds the command line into out, step by step. A number that does not

@@ -31,6 +31,8 @@ CommandInputs CommandInputsOf(const Configuration& values) {
     in.NumOfPlayers = ItemText(values, V::NumOfPlayers);
     in.LaunchPrefix = values.Text(V::LaunchPrefix);
     in.Environment = values.Text(V::Environment);
+    in.Skill = ShownIndex(V::Skill, values.Index(V::Skill));
+    in.SavedGame = values.Text(V::SavedGame);
     return in;
 }
 

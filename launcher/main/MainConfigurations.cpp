@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window: the configurations (switch, new, rename, delete).
+// The main window: the configurations (switch, new, copy, rename, delete).
 #include "MainFormular.h"
 
 #include "ConfigNames.h"
@@ -112,6 +112,29 @@ void TMainForm::Button3Click() {
     ConfigSelect->addItem(kr::FromLocal(*name));
     kr::SetItemIndex(ConfigSelect, ConfigSelect->count() - 1);
     // Now the new one is selected: the next start must find it.
+    StoreSelectedConfig();
+}
+
+// Copy: everything the controls hold (the dialogs' values and unsaved edits
+// included, as Rename stores them) under a new name, which is then selected.
+// The configuration shown before keeps what is stored for it.
+void TMainForm::SpeedButton4Click() {
+    if (ConfigSelect->currentIndex() < 0) return;
+    const std::optional<std::string> name = AskConfigName("Copy configuration", kr::Text(ConfigSelect) + " (copy)");
+    if (!name) return;
+    kr::LauncherState& state = kr::State();
+    const std::string oldKey = state.ConfigKeyPath;
+    state.ConfigKeyPath = kr::ConfigurationKeyPath(*name);
+    try {
+        SaveAllSettings();  // one unit of the store
+        RequireWholeConfiguration(state.ConfigKeyPath, kNotCreated);
+    } catch (...) {
+        DeleteRegKey(HKEY_LOCAL_MACHINE, state.ConfigKeyPath);
+        state.ConfigKeyPath = oldKey;
+        throw;
+    }
+    ConfigSelect->addItem(kr::FromLocal(*name));
+    kr::SetItemIndex(ConfigSelect, ConfigSelect->count() - 1);
     StoreSelectedConfig();
 }
 

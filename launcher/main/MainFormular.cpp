@@ -8,17 +8,20 @@
 #include "ControlRules.h"
 #include "Dialog.h"
 #include "Factories.h"
+#include "GameOptions.h"
 #include "Globals.h"
 #include "Guard.h"
 #include "LaunchOptions.h"
 #include "Marquee.h"
 #include "NormalGameConfig.h"
+#include "PatchTools.h"
 #include "Pictures.h"
 #include "ProjectInfo.h"
 #include "ServerDialog.h"
 #include "StoredCommand.h"
 #include "TextConversion.h"
 #include "TrayIcon.h"
+#include "platform/files.h"
 #include "text.h"
 
 #include <QApplication>
@@ -81,9 +84,8 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
 
     GroupBox4 = kr::MakeGroup(this, "GroupBox4", "Additional Parameters", 2, 160, 257, 61);
     Label2 = kr::MakeLabel(GroupBox4, "Label2", "Use this space to tell Quake extra parameters:", 8, 16);
-    Parameters = kr::MakeEdit(GroupBox4, "Parameters", 4, 32, 161, 21);
-    AdvancedBtn = kr::MakeButton(GroupBox4, "AdvancedBtn", "Advanced ...", 169, 31, 80, 23);
-    AdvancedBtn->setToolTip("A program to start the game through, and environment variables");
+    Parameters = kr::MakeEdit(GroupBox4, "Parameters", 4, 32, 145, 21);
+    Button7 = kr::MakeButton(GroupBox4, "Button7", "Game options ...", 152, 30, 97, 25);
 
     GroupBox5 = kr::MakeGroup(this, "GroupBox5", "Display Properities", 264, 160, 245, 61);
     Label3 = kr::MakeLabel(GroupBox5, "Label3", "Resolution:", 8, 16);
@@ -104,9 +106,11 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
 
     GroupBox7 = kr::MakeGroup(this, "GroupBox7", "Configuration", 2, 224, 257, 65);
     ConfigSelect = kr::MakeDropDown(GroupBox7, "ConfigSelect", {}, 8, 14, 245);
+    SpeedButton4 = kr::MakeSpeed(GroupBox7, "SpeedButton4", "Copy", 156, 36);
     SpeedButton3 = kr::MakeSpeed(GroupBox7, "SpeedButton3", "New", 180, 36);
     SpeedButton2 = kr::MakeSpeed(GroupBox7, "SpeedButton2", "Rename", 204, 36);
     SpeedButton1 = kr::MakeSpeed(GroupBox7, "SpeedButton1", "Delete", 228, 36);
+    kr::SetGlyph(SpeedButton4, kr::Glyph::Copy);
     kr::SetGlyph(SpeedButton3, kr::Glyph::New);
     kr::SetGlyph(SpeedButton2, kr::Glyph::Rename);
     kr::SetGlyph(SpeedButton1, kr::Glyph::Delete);
@@ -152,7 +156,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     kr::OnClick(prompts_, NOJoy, this, &TMainForm::ResSelectChange);
     kr::OnClick(prompts_, NOSound, this, &TMainForm::NOSoundClick);
     kr::OnClick(prompts_, Properties, this, &TMainForm::PropertiesClick);
-    kr::OnClick(prompts_, AdvancedBtn, this, &TMainForm::AdvancedBtnClick);
+    kr::OnClick(prompts_, Button7, this, &TMainForm::Button7Click);
     kr::OnClick(prompts_, CancelBtn, this, &TMainForm::CancelBtnClick);
     kr::OnClick(prompts_, Button4, this, &TMainForm::Button4Click);
     kr::OnClick(prompts_, Config, this, &TMainForm::ConfigClick);
@@ -160,6 +164,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     kr::OnClick(prompts_, Launch, this, &TMainForm::LaunchClick);
     kr::OnSelect(prompts_, ConfigSelect, this, &TMainForm::ConfigSelectChange);
     kr::OnClick(prompts_, SpeedButton3, this, &TMainForm::Button3Click);
+    kr::OnClick(prompts_, SpeedButton4, this, &TMainForm::SpeedButton4Click);
     kr::OnClick(prompts_, SpeedButton2, this, &TMainForm::Button2Click);
     kr::OnClick(prompts_, SpeedButton1, this, &TMainForm::Button1Click);
     ConnectPatchTools();
@@ -304,11 +309,23 @@ void TMainForm::PropertiesClick() {
     ComposeCommandLine();
 }
 
-// "Advanced ...": the launch options; OK stores them, anything else brings
-// back the stored ones.
-void TMainForm::AdvancedBtnClick() {
-    if (prompts_.ShowModal(*kr::Forms().LaunchOptions) == kr::mrOk) SaveSettings(kr::Holder::Launch);
-    else LoadSettings(kr::Holder::Launch);
+// "Game options ...": the skill and the saved game, with the saves of the
+// folder the engine loads them from. Ok stores the dialog's values, Cancel
+// brings the stored ones back. A patch path outside the game directory has no
+// saves to offer.
+void TMainForm::Button7Click() {
+    TGameOptions& options = *kr::Forms().GameOptions;
+    const std::string gameDir = kr::GameDir();
+    const std::string subPath = kr::Text(PatchPath);
+    std::optional<std::string> patchDir;
+    if (!subPath.empty()) {
+        if (const auto named = kr::PatchDirectory(gameDir, subPath))
+            patchDir = kr::platform::FindPath(*named).value_or(*named);
+    }
+    if (subPath.empty() || patchDir) options.ShowSavedGames(kr::ListSavedGames(gameDir, patchDir));
+    else options.ShowSavedGames({});
+    if (prompts_.ShowModal(options) == kr::mrOk) SaveSettings(kr::Holder::Game);
+    else LoadSettings(kr::Holder::Game);
     ComposeCommandLine();
 }
 

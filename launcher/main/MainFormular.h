@@ -4,7 +4,7 @@
 // controls, the window's life, control changes, the command line),
 // MainStartup.cpp (start-up, game directory and executable, launch),
 // MainSettings.cpp (the settings sequences), MainConfigurations.cpp (switch,
-// new, rename, delete), MainPatchTools.cpp (the patch directory tools),
+// new, copy, rename, delete), MainPatchTools.cpp (the patch directory tools),
 // MainCommandLine.cpp (the command line's context menus and shortcuts),
 // MainProgramButtons.cpp (the five program buttons) and MainTray.cpp (the
 // frame timer, hiding to the tray and what the tray menu asks for; the menu
@@ -65,7 +65,6 @@ public:
     QTimer* FrameTimer;
     QGroupBox* GroupBox5;
     QLineEdit* Parameters;
-    QPushButton* AdvancedBtn;  // "Advanced ...": the launch options dialog
     QToolButton* SpeedButton5;
     QToolButton* SpeedButton6;
     QToolButton* SpeedButton7;
@@ -93,8 +92,10 @@ public:
     QToolButton* SpeedButton1;
     QToolButton* SpeedButton2;
     QToolButton* SpeedButton3;
+    QToolButton* SpeedButton4;  // "Copy"
     QLabel* Label1;
     QLabel* Label2;
+    QPushButton* Button7;  // "Game options ..."
 
     // Start-up, once: the first activation of the window runs FormActivate
     // through the error guard.
@@ -117,11 +118,12 @@ public:
     void GameTypeChange();
     void ResSelectChange();
     void PropertiesClick();
-    void AdvancedBtnClick();
+    void Button7Click();
 
-    // Configurations: switch, new, rename, delete.
+    // Configurations: switch, new, copy, rename, delete.
     void ConfigSelectChange();
     void Button3Click();
+    void SpeedButton4Click();
     void Button2Click();
     void Button1Click();
 
@@ -223,8 +225,8 @@ private:
     std::optional<std::string> AskConfigName(const char* caption, const std::string& proposed);
     void ReloadAfterFailedNew();
 
-    // The values of the player, server and client dialogs while they are
-    // not made: the dialogs are made the first time they are needed.
+    // The values of the player, server, client and game options dialogs
+    // while they are not made: the dialogs are made the first time they are needed.
     kr::Configuration dialogValues_;
     bool startupScheduled_ = false;
     bool startupDone_ = false;

@@ -5,6 +5,7 @@
 #include "ButtonsFile.h"
 #include "ClientConfig.h"
 #include "ControlRules.h"
+#include "GameOptions.h"
 #include "Globals.h"
 #include "Guard.h"
 #include "HeldValues.h"
@@ -82,6 +83,10 @@ kr::HeldControl TMainForm::ControlOf(kr::Value value) {
         return InDialog(forms.LaunchOptions, &TLaunchOptions::PrefixEdit, dialogValues_);
     case V::Environment:
         return InDialog(forms.LaunchOptions, &TLaunchOptions::EnvironmentEdit, dialogValues_);
+    case V::Skill:
+        return InDialog(forms.GameOptions, &TGameOptions::Skill, dialogValues_);
+    case V::SavedGame:
+        return InDialog(forms.GameOptions, &TGameOptions::SavedGame, dialogValues_);
     case V::Count:
         break;
     }
@@ -143,13 +148,14 @@ void TMainForm::SaveAllSettings() {
     kr::SaveButtonsFile(ProgramButtons);
     SaveSettings(kr::Holder::Player);
     SaveSettings(kr::Holder::Launch);
+    SaveSettings(kr::Holder::Game);
     SaveMainSettings();
     kr::RequireSaved(scope, "The settings of configuration \"" + kr::Text(ConfigSelect) + "\"");
 }
 
 // The values a new configuration starts with into their controls, in their
-// order; the player's, the server's and the client's are stored at once, the
-// main window's with the next save.
+// order; the player's, the server's, the client's and the game options are
+// stored at once, the main window's with the next save.
 void TMainForm::SetDefaultSettings() {
     const kr::Configuration defaults = kr::WithNewDefaults({});
     for (const kr::Value value : kr::NewDefaultOrder) kr::ShowValue(value, defaults, ControlOf(value));
@@ -157,6 +163,7 @@ void TMainForm::SetDefaultSettings() {
     SaveSettings(kr::Holder::Server);
     SaveSettings(kr::Holder::Client);
     SaveSettings(kr::Holder::Launch);
+    SaveSettings(kr::Holder::Game);
     // On the first start an existing buttons file (a new store beside an old
     // one, or a store the repair tool cleared) keeps the player's buttons: it
     // is loaded as a later start loads it, and only where there is none are
