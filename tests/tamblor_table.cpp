@@ -119,9 +119,9 @@ TEST(TamblorRepair, SplitsTheOldGamePathAfterTheLastBackslashOrColon) {
     }
 }
 
-// The launch options are values a configuration may go without: a tree
-// written before them is whole, and one that holds them is whole too; the
-// repair neither adds nor removes them.
+// The optional values (the launch and game options) are values a
+// configuration may go without: a tree written before them is whole, and one
+// that holds them is whole too; the repair adds none of them.
 TEST(TamblorRepair, OptionalValuesAreNeitherMissingNorObsolete) {
     kr::test::FreshTree tree;
     WriteRegString(HKLM, Root, "QuakeDir", "C:\\QUAKE");
@@ -135,4 +135,14 @@ TEST(TamblorRepair, OptionalValuesAreNeitherMissingNorObsolete) {
     EXPECT_FALSE(RegValueExists(HKLM, Key("old"), "Environment"));
     EXPECT_EQ(ReadRegString(HKLM, Key("new"), "LaunchPrefix"), "gamemoderun");
     EXPECT_EQ(ReadRegString(HKLM, Key("new"), "Environment"), "MANGOHUD=1");
+
+    // An optional index the launcher cannot read is not necessary: the repair
+    // removes it, and a readable one stays.
+    WriteRegString(HKLM, Key("new"), "Skill", "hard");
+    WriteRegString(HKLM, Key("old"), "Skill", "2");
+    EXPECT_EQ(Diagnose().finding, Finding::ObsoleteEntries);
+    UpdateEntries({});
+    EXPECT_FALSE(RegValueExists(HKLM, Key("new"), "Skill"));
+    EXPECT_EQ(ReadRegString(HKLM, Key("old"), "Skill"), "2");
+    EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
 }

@@ -41,6 +41,20 @@ void ForEachConfiguration(const std::function<bool(const std::string& keyPath)>&
     ForEachSubKey([&](const std::string& keyPath) { return keyPath.empty() || visit(keyPath); });
 }
 
+// An optional value that is there but that the launcher cannot read (an index
+// that is no number stops its loading): not necessary, and removed by the
+// repair, after which it reads as none. Missing optional values are no finding.
+bool UnreadableOptionalValue(const std::string& keyPath, const ConfigValue& row) {
+    if (row.presence != Presence::Optional || row.type != ValueType::Index) return false;
+    if (!RegValueExists(HKEY_LOCAL_MACHINE, keyPath, row.name)) return false;
+    try {
+        StrToInt(ReadRegString(HKEY_LOCAL_MACHINE, keyPath, row.name));
+        return false;
+    } catch (const Error&) {
+        return true;
+    }
+}
+
 }  // namespace
 
 std::string FindingText(Finding finding) {
@@ -107,6 +121,10 @@ Diagnosis Diagnose() {
             if (obsoleteFound) break;
             if (RegValueExists(HKEY_LOCAL_MACHINE, currentKeyPath, name)) obsoleteFound = true;
         }
+        for (const ConfigValue& row : ConfigValues) {
+            if (obsoleteFound) break;
+            if (UnreadableOptionalValue(currentKeyPath, row)) obsoleteFound = true;
+        }
         return !missingFound && !obsoleteFound;  // stop after the first configuration with a finding
     });
 
@@ -126,6 +144,8 @@ void RepairConfiguration(const std::string& keyPath) {
     for (const char* name : ObsoleteValueNames) {
         if (RegValueExists(HKEY_LOCAL_MACHINE, keyPath, name)) DeleteRegValue(HKEY_LOCAL_MACHINE, keyPath, name);
     }
+    for (const ConfigValue& row : ConfigValues)
+        if (UnreadableOptionalValue(keyPath, row)) DeleteRegValue(HKEY_LOCAL_MACHINE, keyPath, row.name);
 }
 
 void RepairConfigurations(const Progress& progress, int from, int to) {
