@@ -115,6 +115,24 @@ void TMainForm::Button3Click() {
     StoreSelectedConfig();
 }
 
+// Everything the controls hold stored under keyPath (one unit of the store),
+// which becomes the selected configuration's key once it reads back whole;
+// otherwise the half-written key goes, the key before stays, and the error
+// goes on to the caller.
+void TMainForm::SaveAllSettingsUnder(const std::string& keyPath, const std::string& outcome) {
+    kr::LauncherState& state = kr::State();
+    const std::string oldKey = state.ConfigKeyPath;
+    state.ConfigKeyPath = keyPath;
+    try {
+        SaveAllSettings();
+        RequireWholeConfiguration(keyPath, outcome);
+    } catch (...) {
+        DeleteRegKey(HKEY_LOCAL_MACHINE, keyPath);
+        state.ConfigKeyPath = oldKey;
+        throw;
+    }
+}
+
 // Copy: everything the controls hold (the dialogs' values and unsaved edits
 // included, as Rename stores them) under a new name, which is then selected.
 // The configuration shown before keeps what is stored for it.
@@ -122,17 +140,7 @@ void TMainForm::SpeedButton4Click() {
     if (ConfigSelect->currentIndex() < 0) return;
     const std::optional<std::string> name = AskConfigName("Copy configuration", kr::Text(ConfigSelect) + " (copy)");
     if (!name) return;
-    kr::LauncherState& state = kr::State();
-    const std::string oldKey = state.ConfigKeyPath;
-    state.ConfigKeyPath = kr::ConfigurationKeyPath(*name);
-    try {
-        SaveAllSettings();  // one unit of the store
-        RequireWholeConfiguration(state.ConfigKeyPath, kNotCreated);
-    } catch (...) {
-        DeleteRegKey(HKEY_LOCAL_MACHINE, state.ConfigKeyPath);
-        state.ConfigKeyPath = oldKey;
-        throw;
-    }
+    SaveAllSettingsUnder(kr::ConfigurationKeyPath(*name), kNotCreated);
     ConfigSelect->addItem(kr::FromLocal(*name));
     kr::SetItemIndex(ConfigSelect, ConfigSelect->count() - 1);
     StoreSelectedConfig();
@@ -148,17 +156,9 @@ void TMainForm::Button2Click() {
     if (!name) return;
     kr::LauncherState& state = kr::State();
     const std::string oldKey = state.ConfigKeyPath;
-    state.ConfigKeyPath = kr::ConfigurationKeyPath(*name);
-    try {
-        SaveAllSettings();  // one unit of the store
-        // The old key goes only when the new one reads back whole.
-        RequireWholeConfiguration(state.ConfigKeyPath, kNotRenamed);
-    } catch (...) {
-        // The old configuration stays as it was; the half-written copy goes.
-        DeleteRegKey(HKEY_LOCAL_MACHINE, state.ConfigKeyPath);
-        state.ConfigKeyPath = oldKey;
-        throw;
-    }
+    // The old key goes only when the new one reads back whole; otherwise the
+    // old configuration stays as it was.
+    SaveAllSettingsUnder(kr::ConfigurationKeyPath(*name), kNotRenamed);
     kr::StoreTransaction scope(kr::StoreTransaction::Writing);
     // The name dialog refuses a name the store takes for the old one; should
     // the store have changed meanwhile, the one key written is not deleted.

@@ -224,6 +224,7 @@ private:
     void StoreSelectedConfig();
     std::optional<std::string> AskConfigName(const char* caption, const std::string& proposed);
     void ReloadAfterFailedNew();
+    void SaveAllSettingsUnder(const std::string& keyPath, const std::string& outcome);
 
     // The values of the player, server, client and game options dialogs
     // while they are not made: the dialogs are made the first time they are needed.
