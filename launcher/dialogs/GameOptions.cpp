@@ -28,8 +28,8 @@ TGameOptions::TGameOptions(kr::Prompts& prompts, kr::SettingsKeeper& settings, T
     Button3 = kr::MakeButton(this, "Button3", "No skill", 192, 8, 78, 21);
 
     Label2 = kr::MakeLabel(this, "Label2", "Saved game to continue (instead of the maps):", 8, 40);
-    SavedGame = kr::MakeEdit(this, "SavedGame", 8, 56, 262);
-    Button4 = kr::MakeButton(this, "Button4", "No saved game", 276, 56, 78, 21);
+    SavedGame = kr::MakeEdit(this, "SavedGame", 8, 56, 250);
+    Button4 = kr::MakeButton(this, "Button4", "No saved game", 264, 56, 90, 21);
     SaveList = kr::Place(new QListWidget(this), 8, 84, 346, 105);
     SaveList->setObjectName("SaveList");
 
