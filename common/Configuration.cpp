@@ -85,11 +85,7 @@ std::string Configuration::Stored(Value value) const {
 void Configuration::SetStored(Value value, const std::string& text, const std::string& keyPath) {
     switch (Row(value).type) {
     case ValueType::Index:
-        try {
-            SetIndex(value, StrToInt(text));
-        } catch (const Error&) {
-            throw Error(StoredIntProblem(keyPath, NameOf(value), text));
-        }
+        SetIndex(value, StoredIntOf(keyPath, NameOf(value), text));
         break;
     case ValueType::Flag:
         SetFlag(value, text == "True");

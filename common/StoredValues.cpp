@@ -27,13 +27,16 @@ std::string StoredIntProblem(const std::string& keyPath, const std::string& valu
            "again with \"Update entries\"";
 }
 
-int StoredInt(const std::string& keyPath, const char* valueName) {
-    const std::string text = ReadRegString(HKEY_LOCAL_MACHINE, keyPath, valueName);
+int StoredIntOf(const std::string& keyPath, const std::string& valueName, const std::string& text) {
     try {
         return StrToInt(text);
     } catch (const Error&) {
         throw Error(StoredIntProblem(keyPath, valueName, text));
     }
+}
+
+int StoredInt(const std::string& keyPath, const char* valueName) {
+    return StoredIntOf(keyPath, valueName, ReadRegString(HKEY_LOCAL_MACHINE, keyPath, valueName));
 }
 
 }  // namespace kr

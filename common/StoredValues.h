@@ -11,6 +11,9 @@ namespace kr {
 // value and the configuration holding it and points to the repair tool.
 int StoredInt(const std::string& keyPath, const char* valueName);
 
+// A stored text read as a number the same way, for a text already read.
+int StoredIntOf(const std::string& keyPath, const std::string& valueName, const std::string& text);
+
 // The error text of StoredInt, for the value, its key and the text found.
 std::string StoredIntProblem(const std::string& keyPath, const std::string& valueName, const std::string& text);
 

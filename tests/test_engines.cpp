@@ -272,7 +272,7 @@ TEST(Engines, FlatpakInstallationsFollowTheirVariables) {
 kr::GameStarter SystemStarts() {
     return {ChangeDirectory,
             [](const std::string& line, const LaunchWrapper& wrapper) { return StartDetached(line, wrapper); },
-            [](const std::string& name) { return !ProgramToStart(name).empty(); }};
+            FindsProgramToStart};
 }
 
 TEST(Engines, AFlatpakEngineStartsThroughFlatpakWithTheGameFolderOpenToIt) {

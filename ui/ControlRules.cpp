@@ -64,8 +64,4 @@ void ReadRegIndex(QComboBox* box, const std::string& keyPath, const char* valueN
     SetItemIndex(box, StoredInt(keyPath, valueName));
 }
 
-void WriteRegIndex(const std::string& keyPath, const char* valueName, const QComboBox* box) {
-    WriteRegString(HKEY_LOCAL_MACHINE, keyPath, valueName, IntToStr(box->currentIndex()));
-}
-
 }  // namespace kr

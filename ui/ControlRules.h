@@ -29,6 +29,5 @@ void SetItemIndex(QComboBox* box, int index);
 // a value of a key under HKEY_LOCAL_MACHINE. A stored text that is no number
 // ends the caller with an error naming the value and its key.
 void ReadRegIndex(QComboBox* box, const std::string& keyPath, const char* valueName);
-void WriteRegIndex(const std::string& keyPath, const char* valueName, const QComboBox* box);
 
 }  // namespace kr

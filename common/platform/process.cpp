@@ -224,7 +224,7 @@ bool StartDetached(const std::string& commandLine, const LaunchWrapper& wrapper)
     return launch.Prepare(commandLine, true) && launch.Wrap(wrapper) && SpawnDetached(launch);
 }
 
-std::string ProgramToStart(const std::string& name) { return FindProgram(name, true); }
+bool FindsProgramToStart(const std::string& name) { return !FindProgram(name, true).empty(); }
 
 Watched StartWatched(const std::string& commandLine) {
     Launch launch;

@@ -24,10 +24,9 @@ bool StartDetached(const std::string& commandLine);
 // could be started, the prefix's program among the causes.
 bool StartDetached(const std::string& commandLine, const LaunchWrapper& wrapper);
 
-// The program file that a start of a command line whose program is this name
-// would run: the current directory, then PATH and /usr/games; "" when there
-// is none.
-std::string ProgramToStart(const std::string& name);
+// True when a start of a command line whose program is this name would find
+// it: in the current directory, then on PATH and in /usr/games.
+bool FindsProgramToStart(const std::string& name);
 
 // A program started by StartWatched: its process id and a descriptor that
 // becomes readable when it ends (a pidfd).

@@ -52,15 +52,15 @@ void LaunchConfiguration(const std::string& configName) {
     const std::string stored = FindConfiguration(configName);
     const std::string storedDir = ReadRegString(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir);
     const std::string gameDir = platform::DirectoryOnDisk(storedDir);
-    const std::string exe =
-        ReadRegString(HKEY_LOCAL_MACHINE, ConfigurationKeyPath(stored), NameOf(Value::QuakeEXEFile));
-    const std::string commandLine = StoredCommandLine(stored);
-    const platform::LaunchWrapper wrapper = StoredLaunchWrapper(stored);
+    const StoredLaunch launch = ReadStoredLaunch(stored);
+    const std::string& exe = launch.gameExeName;
+    const std::string& commandLine = launch.commandLine;
+    const platform::LaunchWrapper& wrapper = launch.wrapper;
     const GameStarter system = {platform::ChangeDirectory,
                                 [](const std::string& line, const platform::LaunchWrapper& around) {
                                     return platform::StartDetached(line, around);
                                 },
-                                [](const std::string& name) { return !platform::ProgramToStart(name).empty(); }};
+                                platform::FindsProgramToStart};
     switch (LaunchGame(gameDir, exe, commandLine, wrapper, system)) {
     case LaunchProblem::None:
         return;
@@ -90,8 +90,8 @@ void LaunchConfiguration(const std::string& configName) {
 
 std::string PrintCommand(const std::string& configName) {
     RequireSettings();
-    const std::string stored = FindConfiguration(configName);
-    return platform::WrappedCommandLine(StoredLaunchWrapper(stored), StoredCommandLine(stored)) + "\n";
+    const StoredLaunch launch = ReadStoredLaunch(FindConfiguration(configName));
+    return platform::WrappedCommandLine(launch.wrapper, launch.commandLine) + "\n";
 }
 
 std::string WriteShortcut(const std::string& configName) {
@@ -115,7 +115,7 @@ std::string FindConfiguration(const std::string& name) {
     throw Error("There is no configuration named " + Quoted(name) + " (kestrune --list shows them)");
 }
 
-std::string StoredCommandLine(const std::string& configName) {
+StoredLaunch ReadStoredLaunch(const std::string& configName) {
     const std::string key = ConfigurationKeyPath(configName);
     const CommandInputs in = StoredCommandInputs(key);
     const std::string unselected = UnselectedValue(in);
@@ -123,13 +123,9 @@ std::string StoredCommandLine(const std::string& configName) {
         throw Error("The setting " + Quoted(unselected) + " of configuration " + Quoted(configName) + " holds '" +
                     ReadRegString(HKEY_LOCAL_MACHINE, key, unselected) +
                     "', which is none of its choices. Choose one in Kestrune's window");
-    std::string line;
-    BuildCommandLine(in, line);
-    return line;
-}
-
-platform::LaunchWrapper StoredLaunchWrapper(const std::string& configName) {
-    return LaunchWrapperOf(StoredCommandInputs(ConfigurationKeyPath(configName)));
+    StoredLaunch launch{in.GameExeName, {}, LaunchWrapperOf(in)};
+    BuildCommandLine(in, launch.commandLine);
+    return launch;
 }
 
 std::string UserApplicationsFolder() { return platform::DataHome() + "/applications"; }

@@ -25,14 +25,16 @@ int RunCommandLine(int argc, char** argv);
 // case ignored, as the tree compares key names. Throws kr::Error when there is none.
 std::string FindConfiguration(const std::string& name);
 
-// The composed command line of a stored configuration, as the main window
-// composes it once the configuration is loaded. Throws kr::Error naming the
-// stored value that does not convert.
-std::string StoredCommandLine(const std::string& configName);
-
-// The stored configuration's launch options: the words before the engine and
-// the variables of its launch.
-platform::LaunchWrapper StoredLaunchWrapper(const std::string& configName);
+// A stored configuration's launch, from one read of it: its game executable,
+// the command line as the main window composes it once the configuration is
+// loaded, and its launch options (the words before the engine, the
+// variables). Throws kr::Error naming the stored value that does not convert.
+struct StoredLaunch {
+    std::string gameExeName;
+    std::string commandLine;
+    platform::LaunchWrapper wrapper;
+};
+StoredLaunch ReadStoredLaunch(const std::string& configName);
 
 // The user's desktop entries: "applications" in the data folder
 // (platform::DataHome(): $XDG_DATA_HOME, or ~/.local/share).

@@ -186,7 +186,7 @@ void TMainForm::LaunchClick() {
                             outside_.WinExec(commandLine, wrapper);
                             return true;
                         },
-                        [](const std::string& name) { return !kr::platform::ProgramToStart(name).empty(); }});
+                        kr::platform::FindsProgramToStart});
     if (problem == kr::LaunchProblem::NoPrefixProgram)
         throw kr::Error("The program \"" + state.Wrapper.prefix.front() +
                         "\" that \"Advanced ...\" starts the game through is not installed");
