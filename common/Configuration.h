@@ -47,6 +47,7 @@ enum class Value {
     Environment,
     Skill,
     SavedGame,
+    DisplayMode,
     Count  // not a value: the number of them
 };
 
@@ -119,6 +120,8 @@ inline constexpr std::array<ConfigValue, ValueCount> ConfigValues = {{
      Presence::Optional},
     {Value::Skill, "Skill", ValueType::Index, Holder::Game, "Skill", choices::Skill, "-1", "-1", Presence::Optional},
     {Value::SavedGame, "SavedGame", ValueType::Text, Holder::Game, "SavedGame", {}, "", "", Presence::Optional},
+    {Value::DisplayMode, "DisplayMode", ValueType::Index, Holder::Game, "DisplayMode", choices::DisplayMode, "-1",
+     "-1", Presence::Optional},
 }};
 // clang-format on
 
@@ -162,11 +165,12 @@ inline constexpr std::array<Value, ValueCount> LoadOrder = [] {
 // The order in which a new configuration takes the values that have a
 // newDefault: the map first, then the display and the game type (whose change
 // runs), the client's address, the player, the sound, the server and the game
-// options (no skill, no saved game).
+// options (no skill, no saved game, the engine's choice of fullscreen or a
+// window).
 inline constexpr auto NewDefaultOrder = std::to_array<Value>(
     {Value::MapsToInclude, Value::Resolution, Value::BitsPerPixel, Value::GameType, Value::ServerIPAdress,
      Value::PlayerName, Value::PlayerColor1, Value::PlayerColor2, Value::MLook, Value::SoundQuality, Value::ServerType,
-     Value::NumOfPlayers, Value::Skill, Value::SavedGame});
+     Value::NumOfPlayers, Value::Skill, Value::SavedGame, Value::DisplayMode});
 
 // Every value with a newDefault is in that order once, and no other.
 static_assert([] {

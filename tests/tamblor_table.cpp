@@ -146,3 +146,29 @@ TEST(TamblorRepair, OptionalValuesAreNeitherMissingNorObsolete) {
     EXPECT_EQ(ReadRegString(HKLM, Key("old"), "Skill"), "2");
     EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
 }
+
+// Today's items of the display and sound lists and the choice of fullscreen
+// or a window are choices, not damage: a configuration holding the last item
+// of each list is whole, and the repair leaves every such value as it is.
+TEST(TamblorRepair, TheLongerListsLastItemsAreNoDamage) {
+    kr::test::FreshTree tree;
+    WriteRegString(HKLM, Root, "QuakeDir", "C:\\QUAKE");
+    const std::pair<const char*, const char*> today[] = {
+        {"Resolution", "16"},   // the desktop's size; 8 to 15 today's sizes
+        {"BitsPerPixel", "3"},  // 32 bpp
+        {"SoundQuality", "4"},  // 48000 Hz
+        {"DisplayMode", "2"},   // a window
+    };
+    for (const auto& [at, resolution] :
+         {std::pair<const char*, const char*>{"desktop", "16"}, {"4k", "15"}, {"wide", "8"}}) {
+        for (const auto& [name, text] : TamblorsDefaults) WriteRegString(HKLM, Key(at), name, text);
+        for (const auto& [name, text] : today) WriteRegString(HKLM, Key(at), name, text);
+        WriteRegString(HKLM, Key(at), "Resolution", resolution);
+    }
+    EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
+    UpdateEntries({});
+    EXPECT_EQ(ReadRegString(HKLM, Key("4k"), "Resolution"), "15");
+    EXPECT_EQ(ReadRegString(HKLM, Key("wide"), "Resolution"), "8");
+    for (const auto& [name, text] : today) EXPECT_EQ(ReadRegString(HKLM, Key("desktop"), name), text) << name;
+    EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
+}

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -595,6 +596,41 @@ TEST_F(Commands, TamblorCheckPrintsTheDiagnosisAndAnswersByItsStatus) {
     EXPECT_EQ(r.out, "There are entries missing in some configurations. Fix this problem with \"Update entries\"\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(ReadBytes(home.StoreFile()), before);
+}
+
+// Today's screens compose as the window composes them; the desktop's size,
+// which only the window can ask the screen for, is left to the engine by the
+// commands, and they say so.
+TEST_F(Commands, TodaysScreensComposeAsTheWindowDoesAndTheDesktopsSizeIsSaid) {
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "1");
+    WriteConfig("Wide",
+                With(FirstStartValues(),
+                     {{"Resolution", "11"}, {"BitsPerPixel", "3"}, {"SoundQuality", "4"}, {"DisplayMode", "1"}}));
+    WriteConfig("Desktop", With(FirstStartValues(), {{"Resolution", "16"}, {"DisplayMode", "2"}}));
+    CloseStore();
+    const std::string wide = "quake -sspeed 48000 -width 1920 -height 1080 -bpp 32 -fullscreen +exec kr.cfg +map start";
+    const Result printed = Kestrune({"--print-command", "Wide"});
+    EXPECT_EQ(printed.out, wide + "\n");
+    EXPECT_EQ(printed.err, "");
+    const Result desktop = Kestrune({"--print-command", "Desktop"});
+    EXPECT_EQ(desktop.status, 0);
+    EXPECT_EQ(desktop.out, "quake -sspeed 11025 -bpp 8 -window +exec kr.cfg +map start\n");
+    EXPECT_NE(desktop.err.find("\"Desktop\" takes the desktop's size"), std::string::npos) << desktop.err;
+    EXPECT_NE(desktop.err.find("no -width and -height"), std::string::npos) << desktop.err;
+
+    kr::test::ScriptedPrompts prompts;
+    kr::test::RecordingOutside outside;
+    TMainForm& form = StartWindow(prompts, outside);
+    ASSERT_EQ(kr::Text(form.ConfigSelect), "Wide");
+    EXPECT_EQ(kr::State().CommandLine, wide);
+    kr::test::Pick(form.ConfigSelect, 0);
+    form.ComposeCommandLine();
+    ASSERT_EQ(kr::Text(form.ConfigSelect), "Desktop");
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen->size() * screen->devicePixelRatio();
+    EXPECT_EQ(kr::State().CommandLine, "quake -sspeed 11025 -width " + std::to_string(size.width()) + " -height " +
+                                           std::to_string(size.height()) + " -bpp 8 -window +exec kr.cfg +map start");
 }
 
 TEST(CommandHelp, BothProgramsAnswerHelpAndVersion) {

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Composer.h"
+#include "ConfigChoices.h"
 #include "text.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <utility>
 
 using kr::BuildCommandLine;
 using kr::ClientOptions;
@@ -115,6 +119,69 @@ TEST(Composer, TableOfConfigurations) {
         CommandInputs in = Defaults();
         c.change(in);
         EXPECT_EQ(Build(in), c.expected) << c.name;
+    }
+}
+
+// Every item of the display and sound lists gives its numbers: the old ones
+// what they always gave, today's their four-digit widths and heights, the
+// desktop's item the screen's size, or no size where none is known.
+TEST(Composer, EveryItemOfTheDisplayAndSoundListsGivesItsNumbers) {
+    const kr::ScreenSize desktop{2560, 1600};
+    struct Case {
+        int item;
+        const char* size;
+    };
+    const Case resolutions[] = {
+        {0, " -width 320 -height 200"},    {1, " -width 320 -height 400"},    {2, " -width 360 -height 400"},
+        {3, " -width 512 -height 384"},    {4, " -width 640 -height 400"},    {5, " -width 640 -height 480"},
+        {6, " -width 800 -height 600"},    {7, " -width 1024 -height 768"},   {8, " -width 1280 -height 720"},
+        {9, " -width 1366 -height 768"},   {10, " -width 1600 -height 900"},  {11, " -width 1920 -height 1080"},
+        {12, " -width 1920 -height 1200"}, {13, " -width 2560 -height 1440"}, {14, " -width 3440 -height 1440"},
+        {15, " -width 3840 -height 2160"}, {16, " -width 2560 -height 1600"},
+    };
+    ASSERT_EQ(std::size(resolutions), kr::choices::Resolution.size());
+    for (const Case& c : resolutions) {
+        CommandInputs in = Defaults();
+        in.ResSelect = kr::choices::Resolution[static_cast<std::size_t>(c.item)];
+        in.Desktop = desktop;
+        EXPECT_EQ(Build(in), std::string("QUAKE.EXE -sspeed 11025") + c.size + " -bpp 8 +exec kr.cfg +map start")
+            << in.ResSelect;
+    }
+
+    CommandInputs unknown = Defaults();
+    unknown.ResSelect = kr::choices::DesktopSize;
+    EXPECT_EQ(Build(unknown), "QUAKE.EXE -sspeed 11025 -bpp 8 +exec kr.cfg +map start");
+
+    const char* const bpp[] = {" -bpp 8", " -bpp 16", " -bpp 24", " -bpp 32"};
+    ASSERT_EQ(std::size(bpp), kr::choices::BitsPerPixel.size());
+    const char* const sound[] = {" -sspeed 8000", " -sspeed 11025", " -sspeed 22050", " -sspeed 44100",
+                                 " -sspeed 48000"};
+    ASSERT_EQ(std::size(sound), kr::choices::SoundQuality.size());
+    for (std::size_t i = 0; i < std::size(bpp); ++i) {
+        CommandInputs in = Defaults();
+        in.BPPSelect = kr::choices::BitsPerPixel[i];
+        EXPECT_NE(Build(in).find(std::string(bpp[i]) + " +exec"), std::string::npos) << in.BPPSelect;
+    }
+    for (std::size_t i = 0; i < std::size(sound); ++i) {
+        CommandInputs in = Defaults();
+        in.SndQuality = kr::choices::SoundQuality[i];
+        EXPECT_NE(Build(in).find(std::string(sound[i]) + " -width"), std::string::npos) << in.SndQuality;
+    }
+}
+
+// Fullscreen or a window after the display's options; the engine's choice,
+// chosen or never chosen, adds nothing.
+TEST(Composer, FullscreenOrAWindow) {
+    const std::pair<int, const char*> cases[] = {
+        {-1, "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start"},
+        {0, "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start"},
+        {1, "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 -fullscreen +exec kr.cfg +map start"},
+        {2, "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 -window +exec kr.cfg +map start"},
+    };
+    for (const auto& [mode, expected] : cases) {
+        CommandInputs in = Defaults();
+        in.DisplayMode = mode;
+        EXPECT_EQ(Build(in), expected) << mode;
     }
 }
 

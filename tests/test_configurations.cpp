@@ -227,7 +227,8 @@ Values Config(const std::string& name, int n) {
             {"LaunchPrefix", n % 2 ? "gamemoderun" : ""},
             {"Environment", "KR_CONFIG=" + name},
             {"Skill", std::to_string(n % 4)},
-            {"SavedGame", n % 2 ? name + "-save" : ""}};
+            {"SavedGame", n % 2 ? name + "-save" : ""},
+            {"DisplayMode", std::to_string(n % 3)}};
 }
 
 void WriteConfig(const std::string& name, const Values& values) {
@@ -371,7 +372,8 @@ protected:
                 {"LaunchPrefix", Text(Forms().LaunchOptions->PrefixEdit)},
                 {"Environment", Text(Forms().LaunchOptions->EnvironmentEdit)},
                 {"Skill", index(Forms().GameOptions->Skill)},
-                {"SavedGame", Text(Forms().GameOptions->SavedGame)}};
+                {"SavedGame", Text(Forms().GameOptions->SavedGame)},
+                {"DisplayMode", index(Forms().GameOptions->DisplayMode)}};
     }
 
     // Edits made in the windows and not saved anywhere yet.
@@ -452,7 +454,8 @@ TEST_F(Configurations, NewTakesOverWhatTheDefaultsLeaveAndAppendsTheEntrySelecte
                              {"LaunchPrefix", ""},
                              {"Environment", "KR_CONFIG=Gamma"},  // the launch options are the shown one's
                              {"Skill", "-1"},
-                             {"SavedGame", ""}};
+                             {"SavedGame", ""},
+                             {"DisplayMode", "-1"}};
     EXPECT_EQ(ReadConfig("Alpha"), expected);
     EXPECT_EQ(Shown(), expected);  // the controls were not reloaded from anywhere
     // The configuration shown before was not saved: its edits went into the new one.

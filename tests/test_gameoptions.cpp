@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The game options dialog: the skill and the saved game, Ok storing them and
+// The game options dialog: the skill, the saved game and fullscreen or a
+// window, Ok storing them and
 // Cancel bringing the stored ones back, and the command line they give.
 #include "Application.h"
 #include "Configuration.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -123,6 +125,33 @@ TEST_F(GameOptions, CancelBringsTheStoredValuesBackAndThePatchOffersItsSaves) {
     EXPECT_EQ(Stored("Skill"), "-1");
     EXPECT_EQ(Stored("SavedGame"), "");
     EXPECT_NE(kr::State().CommandLine.find("+exec kr.cfg +map start"), std::string::npos) << kr::State().CommandLine;
+}
+
+// A configuration that never chose shows the engine's choice and adds no
+// option; Fullscreen and Window give the engines' options, Ok stores the
+// choice, and the engine's choice taken again adds nothing.
+TEST_F(GameOptions, FullscreenOrAWindowIsStoredAndReachesTheLine) {
+    TMainForm& form = Start();
+    const std::string plain = "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start";
+    EXPECT_EQ(kr::State().CommandLine, plain);
+    const std::pair<int, const char*> choices[] = {{1, " -fullscreen"}, {2, " -window"}, {0, ""}};
+    for (const auto& [choice, option] : choices) {
+        prompts.ExpectModal("GameOptions", [choice = choice](QDialog& d) {
+            auto& dialog = static_cast<TGameOptions&>(d);
+            if (choice == 1) {
+                EXPECT_EQ(dialog.DisplayMode->currentIndex(), -1);
+                EXPECT_EQ(dialog.DisplayMode->placeholderText(), "Engine's choice");
+            }
+            kr::SetItemIndex(dialog.DisplayMode, choice);
+            dialog.Button1->click();
+            return dialog.result();
+        });
+        form.Button7->click();
+        ASSERT_TRUE(prompts.Done());
+        EXPECT_EQ(Stored("DisplayMode"), std::to_string(choice));
+        EXPECT_EQ(kr::State().CommandLine, "quake -sspeed 11025 -width 320 -height 200 -bpp 8" + std::string(option) +
+                                               " +exec kr.cfg +map start");
+    }
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ TEST_F(MainFormTest, FirstStartOnAnEmptyStoreWritesTheDefaults) {
         {"NOCDAudio", "False"},     {"NOJoystick", "False"},
         {"SoundQuality", "1"},      {"LaunchPrefix", ""},
         {"Environment", ""},        {"Skill", "-1"},
-        {"SavedGame", ""}};
+        {"SavedGame", ""},          {"DisplayMode", "-1"}};
     EXPECT_EQ(StoredValues(home.StoreFile(), "Default settings"), expected);
     const std::map<std::string, std::string> root = {{"QuakeDir", gameDir.string()}, {"SelectedConfig", "0"}};
     EXPECT_EQ(StoredValues(home.StoreFile(), "Kestrune"), root);
@@ -990,11 +990,14 @@ TEST_F(MainFormTest, EveryControlOfTheTableIsInItsPlace) {
     }
     const std::vector<std::pair<QComboBox*, QStringList>> lists = {
         {Main().GameType, {"Normal Game", "Client in a Network", "Server in a Network"}},
+        // The first items at their old places, so that a stored position keeps
+        // its meaning; today's after them, each at its own place.
         {Main().ResSelect,
          {"0320 x 200", "0320 x 400", "0360 x 400", "0512 x 384", "0640 x 400", "0640 x 480", "0800 x 600",
-          "1024 x 768"}},
-        {Main().BPPSelect, {"08 bpp", "16 bpp", "24 bpp"}},
-        {Main().SndQuality, {"08000", "11025", "22050", "44100"}},
+          "1024 x 768", "1280 x 720", "1366 x 768", "1600 x 900", "1920 x 1080", "1920 x 1200", "2560 x 1440",
+          "3440 x 1440", "3840 x 2160", "Desktop size"}},
+        {Main().BPPSelect, {"08 bpp", "16 bpp", "24 bpp", "32 bpp"}},
+        {Main().SndQuality, {"08000", "11025", "22050", "44100", "48000"}},
         {Main().ConfigSelect, {}},
     };
     for (const auto& [box, items] : lists) {

@@ -118,6 +118,13 @@ std::string FindConfiguration(const std::string& name) {
 StoredLaunch ReadStoredLaunch(const std::string& configName) {
     const std::string key = ConfigurationKeyPath(configName);
     const CommandInputs in = StoredCommandInputs(key);
+    // The commands open no window and ask no screen: the desktop's size is
+    // left to the engine, which keeps the size it is set to.
+    if (in.ResSelect == choices::DesktopSize)
+        std::cerr << "kestrune: configuration " << Quoted(configName) << " takes the desktop's size, which only "
+                  << "Kestrune's window asks the screen for: the game is given no -width and -height and keeps the "
+                     "size it is set to"
+                  << std::endl;
     const std::string unselected = UnselectedValue(in);
     if (!unselected.empty())
         throw Error("The setting " + Quoted(unselected) + " of configuration " + Quoted(configName) + " holds '" +

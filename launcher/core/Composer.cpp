@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Composer.h"
 
+#include "ConfigChoices.h"
 #include "text.h"
 
 namespace kr {
@@ -12,6 +13,13 @@ namespace {
 std::string Number(const std::string& text) { return IntToStr(StrToInt(text)); }
 
 }  // namespace
+
+ScreenSize ResolutionOf(const std::string& item, ScreenSize desktop) {
+    if (item == choices::DesktopSize) return desktop;
+    const std::size_t by = item.find(" x ");
+    if (by == std::string::npos) return {StrToInt(item), StrToInt("")};
+    return {StrToInt(item.substr(0, by)), StrToInt(item.substr(by + 3))};
+}
 
 std::string ClientOptions(const std::string& ipEdit) {
     std::string host = " ";
@@ -41,9 +49,16 @@ void BuildCommandLine(const CommandInputs& in, std::string& out) {
         out += " -sspeed " + Number(in.SndQuality);
     }
     if (!in.PatchPath.empty()) out += " -game " + in.PatchPath;
-    out += " -width " + Number(Copy(in.ResSelect, 1, 4));
-    out += " -height " + Number(Copy(in.ResSelect, 8, 3));
+    // The desktop's size where no screen could be asked: the engine keeps
+    // the size it is set to.
+    const ScreenSize size = ResolutionOf(in.ResSelect, in.Desktop);
+    if (size.width > 0 && size.height > 0) {
+        out += " -width " + IntToStr(size.width);
+        out += " -height " + IntToStr(size.height);
+    }
     out += " -bpp " + Number(Copy(in.BPPSelect, 1, 2));
+    if (in.DisplayMode == 1) out += " -fullscreen";
+    if (in.DisplayMode == 2) out += " -window";
     if (in.GameType == 1) {
         out += ClientOptions(in.IpEdit);
     } else if (in.GameType == 2) {

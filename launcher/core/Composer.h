@@ -6,6 +6,13 @@
 
 namespace kr {
 
+// A screen's size in pixels; 0 x 0 when it is not known.
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const ScreenSize&) const = default;
+};
+
 struct CommandInputs {
     std::string GameExeName;
     bool NoCD = false;
@@ -14,6 +21,8 @@ struct CommandInputs {
     std::string SndQuality;  // displayed texts of the combo boxes ("" without selection)
     std::string ResSelect;
     std::string BPPSelect;
+    int DisplayMode = -1;   // 1 fullscreen, 2 a window; 0 or -1 the engine's own choice
+    ScreenSize Desktop;     // the screen's size for the item "Desktop size"; unknown without a screen
     std::string PatchPath;  // edit texts
     std::string LevelEdit;
     std::string Parameters;
@@ -31,6 +40,12 @@ struct CommandInputs {
 // convert (a combo box without selection) throws kr::Error and leaves out
 // holding what was appended before that step.
 void BuildCommandLine(const CommandInputs& in, std::string& out);
+
+// The size an item of the resolution list gives: "W x H" its two numbers
+// ("0320 x 200" gives 320 x 200, "1920 x 1080" 1920 x 1080), the desktop's
+// item the desktop's size. A text that holds no such numbers (the empty text
+// of a list without selection) throws kr::Error.
+ScreenSize ResolutionOf(const std::string& item, ScreenSize desktop);
 
 // The client options for an address "host[:port]": " +connect" and the host
 // (dropped when it has no dot), then " -udpport " and the port when there is one.

@@ -18,6 +18,7 @@ CommandInputs CommandInputsOf(const Configuration& values) {
     in.GameExeName = values.Text(V::QuakeEXEFile);
     in.ResSelect = ItemText(values, V::Resolution);
     in.BPPSelect = ItemText(values, V::BitsPerPixel);
+    in.DisplayMode = ShownIndex(V::DisplayMode, values.Index(V::DisplayMode));
     in.GameType = ShownIndex(V::GameType, values.Index(V::GameType));
     in.PatchPath = values.Text(V::PatchSubPath);
     in.Parameters = values.Text(V::AdditionalParameters);

@@ -19,7 +19,7 @@
 #include <QPushButton>
 
 TGameOptions::TGameOptions(kr::Prompts& prompts, kr::SettingsKeeper& settings, TLaunchOptions& launch, QWidget* parent)
-    : kr::KDialog("Game options", 361, 229, parent), prompts_(prompts), settings_(settings), launch_(launch) {
+    : kr::KDialog("Game options", 361, 257, parent), prompts_(prompts), settings_(settings), launch_(launch) {
     setObjectName("GameOptions");
     kr::UseDialogFont(this);
 
@@ -27,19 +27,26 @@ TGameOptions::TGameOptions(kr::Prompts& prompts, kr::SettingsKeeper& settings, T
     Skill = kr::MakeDropDown(this, "Skill", kr::ChoiceItems(kr::Row(kr::Value::Skill).items), 64, 8, 121);
     Button3 = kr::MakeButton(this, "Button3", "No skill", 192, 8, 78, 21);
 
-    Label2 = kr::MakeLabel(this, "Label2", "Saved game to continue (instead of the maps):", 8, 40);
-    SavedGame = kr::MakeEdit(this, "SavedGame", 8, 56, 250);
-    Button4 = kr::MakeButton(this, "Button4", "No saved game", 264, 56, 90, 21);
-    SaveList = kr::Place(new QListWidget(this), 8, 84, 346, 105);
+    // Fullscreen, a window, or whatever the engine is set to (no option); a
+    // configuration that never chose shows the engine's choice, which it is.
+    Label3 = kr::MakeLabel(this, "Label3", "Screen:", 8, 40);
+    DisplayMode =
+        kr::MakeDropDown(this, "DisplayMode", kr::ChoiceItems(kr::Row(kr::Value::DisplayMode).items), 64, 36, 121);
+    DisplayMode->setPlaceholderText(kr::Row(kr::Value::DisplayMode).items[0]);
+
+    Label2 = kr::MakeLabel(this, "Label2", "Saved game to continue (instead of the maps):", 8, 68);
+    SavedGame = kr::MakeEdit(this, "SavedGame", 8, 84, 250);
+    Button4 = kr::MakeButton(this, "Button4", "No saved game", 264, 84, 90, 21);
+    SaveList = kr::Place(new QListWidget(this), 8, 112, 346, 105);
     SaveList->setObjectName("SaveList");
 
-    Button1 = kr::MakeButton(this, "Button1", "Ok", 192, 196, 78);
-    Button2 = kr::MakeButton(this, "Button2", "Cancel", 276, 196, 78);
+    Button1 = kr::MakeButton(this, "Button1", "Ok", 192, 224, 78);
+    Button2 = kr::MakeButton(this, "Button2", "Cancel", 276, 224, 78);
     SetDialogButtons(Button1, Button2);
-    Button5 = kr::MakeButton(this, "Button5", "Advanced ...", 8, 196, 100);
+    Button5 = kr::MakeButton(this, "Button5", "Advanced ...", 8, 224, 100);
     Button5->setToolTip("A program to start the game through, and environment variables");
 
-    kr::TabOrder({Skill, Button3, SavedGame, Button4, SaveList, Button1, Button2, Button5});
+    kr::TabOrder({Skill, Button3, DisplayMode, SavedGame, Button4, SaveList, Button1, Button2, Button5});
 
     connect(Button1, &QPushButton::clicked, this, [this] { done(kr::mrOk); });
     connect(Button2, &QPushButton::clicked, this, [this] { done(kr::mrCancel); });

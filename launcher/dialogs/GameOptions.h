@@ -27,14 +27,16 @@ public:
 
     QLabel* Label1;  // "Skill:"
     QComboBox* Skill;
-    QPushButton* Button3;   // "No skill": the engine's own
-    QLabel* Label2;         // "Saved game to continue:"
-    QLineEdit* SavedGame;   // the name "load" takes; empty: none
-    QPushButton* Button4;   // "No saved game"
-    QListWidget* SaveList;  // the saves of the game's folder
-    QPushButton* Button1;   // "Ok", modal result OK
-    QPushButton* Button2;   // "Cancel", modal result Cancel
-    QPushButton* Button5;   // "Advanced ...": the launch options
+    QPushButton* Button3;    // "No skill": the engine's own
+    QLabel* Label3;          // "Screen:"
+    QComboBox* DisplayMode;  // fullscreen, a window or the engine's choice
+    QLabel* Label2;          // "Saved game to continue:"
+    QLineEdit* SavedGame;    // the name "load" takes; empty: none
+    QPushButton* Button4;    // "No saved game"
+    QListWidget* SaveList;   // the saves of the game's folder
+    QPushButton* Button1;    // "Ok", modal result OK
+    QPushButton* Button2;    // "Cancel", modal result Cancel
+    QPushButton* Button5;    // "Advanced ...": the launch options
 
     // The saves the list offers, in their order, each with the time its file
     // was written; a save that cannot be loaded shows why and cannot be chosen.

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -333,8 +334,16 @@ void TMainForm::Button7Click() {
 // The command line
 
 // What the composer reads: the values of the controls (this window's and the
-// dialogs'), with GameExeName.
-kr::CommandInputs TMainForm::CommandInputsFromControls() { return kr::CommandInputsOf(ValuesOfControls()); }
+// dialogs'), with GameExeName, and the size of the screen the game opens on
+// (the primary one) in its own pixels, for the item "Desktop size".
+kr::CommandInputs TMainForm::CommandInputsFromControls() {
+    kr::CommandInputs in = kr::CommandInputsOf(ValuesOfControls());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize size = screen->size() * screen->devicePixelRatio();
+        in.Desktop = {size.width(), size.height()};
+    }
+    return in;
+}
 
 void TMainForm::ComposeCommandLine() {
     kr::LauncherState& state = kr::State();

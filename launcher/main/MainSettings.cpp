@@ -87,6 +87,8 @@ kr::HeldControl TMainForm::ControlOf(kr::Value value) {
         return InDialog(forms.GameOptions, &TGameOptions::Skill, dialogValues_);
     case V::SavedGame:
         return InDialog(forms.GameOptions, &TGameOptions::SavedGame, dialogValues_);
+    case V::DisplayMode:
+        return InDialog(forms.GameOptions, &TGameOptions::DisplayMode, dialogValues_);
     case V::Count:
         break;
     }
