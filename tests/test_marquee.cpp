@@ -383,3 +383,37 @@ TEST(TrayMenu, GroupsKeepEveryMenuOnTheScreen) {
     EXPECT_EQ(kr::TrayGroupCaption("Alpha", "Delta"), "Alpha ... Delta");
     EXPECT_EQ(kr::TrayGroupCaption("Alpha", "Alpha"), "Alpha");
 }
+
+// A name longer than a menu shows keeps its beginning and its end, counted
+// in characters (a UTF-8 letter is one, never cut), the entry carrying the
+// whole name as its tip; shorter ones, "-" among them, stay as they are.
+TEST(TrayMenu, LongNamesAreCutInTheMiddle) {
+    const std::string forty(40, 'a');
+    const std::string notUtf8 = std::string(30, 'b') + std::string(20, '\xc3');
+    std::string letters;
+    for (int i = 0; i < 50; ++i) letters += "\xc3\xa9";  // 50 times "é"
+    const struct {
+        std::string name, shown;
+    } cases[] = {
+        {"Alpha", "Alpha"},
+        {"-", "-"},
+        {forty, forty},
+        {forty + "z", std::string(20, 'a') + "\u2026" + std::string(18, 'a') + "z"},
+        {letters,
+         [] {
+             std::string cut;
+             for (int i = 0; i < 20; ++i) cut += "\xc3\xa9";
+             cut += "\u2026";
+             for (int i = 0; i < 19; ++i) cut += "\xc3\xa9";
+             return cut;
+         }()},
+        {notUtf8, std::string(20, 'b') + "\u2026" + std::string(19, '\xc3')},  // bytes that are no UTF-8: one each
+    };
+    for (const auto& c : cases) EXPECT_EQ(kr::TrayName(c.name), c.shown) << c.name;
+
+    const auto entries = kr::TrayMenuLayout({"Alpha", forty + "z"}, 0);
+    EXPECT_EQ(entries[2].ToolTip, "");
+    EXPECT_EQ(entries[3].Caption, kr::TrayName(forty + "z"));
+    EXPECT_EQ(entries[3].ToolTip, forty + "z");
+    EXPECT_EQ(kr::TrayGroupCaption(forty + "z", "Delta"), kr::TrayName(forty + "z") + " ... Delta");
+}

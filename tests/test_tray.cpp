@@ -7,6 +7,7 @@
 #include "FileHelpers.h"
 #include "Globals.h"
 #include "MainFormular.h"
+#include "NameList.h"
 #include "RecordingOutside.h"
 #include "ScriptedPrompts.h"
 #include "StoredConfiguration.h"
@@ -17,7 +18,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -393,4 +396,50 @@ TEST(TrayIcon, ToolTipIsCutTo62Characters) {
     EXPECT_EQ(icon.ToolTip(), sixtyTwo);
     EXPECT_FALSE(icon.SetActive(true));  // no tray host here
     EXPECT_FALSE(icon.Active());
+}
+
+// A long configuration name keeps the configuration box, its open list and
+// the tray menu at a sensible width: each shows the name cut in the middle,
+// with the whole name as tool tip; a short name stays whole, without one.
+TEST_F(TrayTest, ALongNameIsCutInTheMiddleInTheBoxTheListAndTheMenu) {
+    const std::string tail = " the end";
+    const std::string longName = "Deathmatch " + std::string(150, 'x') + tail;
+    WriteConfiguration("Alpha", "e1m1");
+    WriteConfiguration(longName, "dm6");
+    Start();
+    TMainForm& main = Main();
+    main.show();
+    Settle();
+    QComboBox* box = main.ConfigSelect;
+    const QSize window = main.size();
+    const int boxWidth = box->width();
+    const auto tipOf = [box] {
+        QHelpEvent ask(QEvent::ToolTip, QPoint(4, 4), box->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(box, &ask);
+        return box->toolTip().toStdString();
+    };
+    EXPECT_EQ(tipOf(), "");  // Alpha
+    kr::test::Pick(box, 1);
+    ASSERT_EQ(kr::Text(box), longName);
+    EXPECT_EQ(box->width(), boxWidth);
+    EXPECT_EQ(main.size(), window);
+    EXPECT_EQ(tipOf(), longName);
+
+    box->showPopup();
+    Settle();
+    const QWidget* list = box->view()->window();
+    EXPECT_GE(list->width(), boxWidth);
+    EXPECT_LE(list->width(), std::max(boxWidth, box->fontMetrics().averageCharWidth() * kr::NameList::ListCharacters));
+    EXPECT_EQ(box->itemData(1, Qt::ToolTipRole).toString().toStdString(), longName);
+    EXPECT_FALSE(box->itemData(0, Qt::ToolTipRole).isValid());
+    box->hidePopup();
+
+    main.HideToTray();
+    const std::vector<std::string> captions = Captions(main.TrayMenu);
+    ASSERT_EQ(captions.size(), 8u);
+    EXPECT_EQ(captions[2], "Alpha");
+    EXPECT_EQ(captions[3], "Deathmatch " + std::string(9, 'x') + "\u2026" + std::string(11, 'x') + tail);
+    EXPECT_EQ(Entry(3)->toolTip(), "Alpha");  // Qt's own: the text
+    EXPECT_EQ(Entry(4)->toolTip().toStdString(), longName);
+    EXPECT_LE(main.TrayMenu->sizeHint().width(), box->fontMetrics().averageCharWidth() * 60);
 }

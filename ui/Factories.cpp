@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Factories.h"
 
+#include "NameList.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -131,9 +133,9 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, 
     return box;
 }
 
-QComboBox* MakeDropDown(QWidget* parent, const char* name, const QStringList& items, int left, int top, int width,
-                        int height) {
-    auto* box = Place(new QComboBox(parent), left, top, width, height);
+namespace {
+
+QComboBox* SetUpDropDown(QComboBox* box, const char* name, const QStringList& items) {
     box->setObjectName(name);
     box->setEditable(false);
     box->addItems(items);
@@ -142,6 +144,17 @@ QComboBox* MakeDropDown(QWidget* parent, const char* name, const QStringList& it
     palette.setColor(QPalette::Button, QApplication::palette().color(QPalette::Base));
     box->setPalette(palette);
     return box;
+}
+
+}  // namespace
+
+QComboBox* MakeDropDown(QWidget* parent, const char* name, const QStringList& items, int left, int top, int width,
+                        int height) {
+    return SetUpDropDown(Place(new QComboBox(parent), left, top, width, height), name, items);
+}
+
+QComboBox* MakeNameList(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    return SetUpDropDown(Place(new NameList(parent), left, top, width, height), name, {});
 }
 
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption, int left, int top, int height) {

@@ -49,6 +49,9 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, 
 // Its face has the window colour, as edits have.
 QComboBox* MakeDropDown(QWidget* parent, const char* name, const QStringList& items, int left, int top, int width,
                         int height = 21);
+// A drop-down list of names that may be long (NameList.h), made as
+// MakeDropDown makes its list.
+QComboBox* MakeNameList(QWidget* parent, const char* name, int left, int top, int width, int height = 21);
 // A check box as wide as its caption needs in the font at hand, so no caption is cut.
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption, int left, int top, int height = 17);
 // A flat speed button showing its hint; 23 x 22 unless given.

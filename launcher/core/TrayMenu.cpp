@@ -1,9 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrayMenu.h"
 
+#include "text.h"
+
 #include <algorithm>
 
 namespace kr {
+
+std::string TrayName(const std::string& name) {
+    const std::vector<std::string_view> characters = Characters(name);
+    if (characters.size() <= TrayNameCharacters) return name;
+    // The end tells names apart as often as the beginning ("Deathmatch 1" and "Deathmatch 2").
+    const std::size_t tail = (TrayNameCharacters - 1) / 2;
+    const std::size_t head = TrayNameCharacters - 1 - tail;
+    std::string shown;
+    for (std::size_t i = 0; i < head; ++i) shown += characters[i];
+    shown += "\u2026";
+    for (std::size_t i = characters.size() - tail; i < characters.size(); ++i) shown += characters[i];
+    return shown;
+}
 
 std::vector<TrayEntry> TrayMenuLayout(const std::vector<std::string>& names, int selected) {
     std::vector<TrayEntry> entries;
@@ -18,7 +33,8 @@ std::vector<TrayEntry> TrayMenuLayout(const std::vector<std::string>& names, int
     add("Show");
     add("-");
     for (std::size_t i = 0; i < names.size(); ++i) {
-        TrayEntry& entry = add(names[i]);
+        TrayEntry& entry = add(TrayName(names[i]));
+        if (entry.Caption != names[i]) entry.ToolTip = names[i];
         entry.GroupIndex = TrayGroupConfigurations;
         entry.Radio = true;
         entry.Checked = static_cast<int>(i) == selected;
@@ -72,7 +88,7 @@ std::vector<TrayGroup> TrayMenuGroups(int count, int rows) {
 }
 
 std::string TrayGroupCaption(const std::string& first, const std::string& last) {
-    return first == last ? first : first + " ... " + last;
+    return first == last ? TrayName(first) : TrayName(first) + " ... " + TrayName(last);
 }
 
 }  // namespace kr

@@ -4,6 +4,7 @@
 // tag k; a click is told apart by its tag and the number of entries.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,21 @@ inline constexpr int TrayFixedEntries = 6;
 
 struct TrayEntry {
     std::string Caption;  // "-" shows as a separator
+    std::string ToolTip;  // the whole name of a configuration whose caption is cut, else empty
     int Tag = 0;          // its number in the menu, from 1
     int GroupIndex = TrayGroupPlain;
     bool Radio = false;      // a configuration entry
     bool Checked = false;    // the selected configuration
     bool Clickable = false;  // has the click handler (every entry but "-")
 };
+
+// A menu shows at most this many characters of a configuration's name.
+inline constexpr std::size_t TrayNameCharacters = 40;
+
+// A configuration's name as a menu shows it: a longer name than
+// TrayNameCharacters keeps its beginning and its end, "\u2026" between them
+// (a character of a name not in UTF-8 counts as one byte).
+std::string TrayName(const std::string& name);
 
 // The entries for the configuration names in list order and the selected
 // position (-1: none).
@@ -68,7 +78,8 @@ struct TrayMenuSource {
     bool operator==(const TrayMenuSource&) const = default;
 };
 
-// The caption of a group's entry: its first and its last configuration.
+// The caption of a group's entry: its first and its last configuration, as
+// TrayName shows them.
 std::string TrayGroupCaption(const std::string& first, const std::string& last);
 
 }  // namespace kr

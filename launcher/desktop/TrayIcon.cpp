@@ -36,6 +36,7 @@ TTrayIcon::TTrayIcon(QWidget* window, const QComboBox* list)
     connect(icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { Activated(reason); });
     TrayMenu->setObjectName("TrayMenu");
+    TrayMenu->setToolTipsVisible(true);  // the whole name of a configuration shown cut
     TrayConfigGroup = new QActionGroup(TrayMenu);
     TrayConfigGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     // Built fresh whenever it opens, by our own popup or by the desktop's
@@ -238,7 +239,7 @@ void TTrayIcon::BuildTrayMenu() {
     const std::vector<kr::TrayEntry> layout = kr::TrayMenuLayout(shownNames, TrayBuilt.Selected);
     std::vector<QAction*> entries;
     entries.reserve(layout.size());
-    for (const kr::TrayEntry& entry : layout) entries.push_back(AddTrayItem(entry.Caption));
+    for (const kr::TrayEntry& entry : layout) entries.push_back(AddTrayItem(entry));
 
     // The radio group of the configurations shown in one menu; the entries
     // mark each other across menus in SelectSettings.
@@ -261,10 +262,10 @@ void TTrayIcon::BuildTrayMenu() {
     QList<QAction*> top{entries[0], entries[1]};
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const kr::TrayGroup& group = groups[g];
-        auto* menu =
-            new QMenu(kr::FromLocal(kr::TrayGroupCaption(shownNames[static_cast<std::size_t>(group.First)],
-                                                         shownNames[static_cast<std::size_t>(group.Last - 1)])),
-                      TrayMenu);
+        const std::string& first = shownNames[static_cast<std::size_t>(group.First)];
+        const std::string& last = shownNames[static_cast<std::size_t>(group.Last - 1)];
+        auto* menu = new QMenu(kr::FromLocal(kr::TrayGroupCaption(first, last)), TrayMenu);
+        menu->setToolTipsVisible(true);
         TraySubmenus.push_back(menu);
         (group.Parent < 0 ? top : contents[static_cast<std::size_t>(group.Parent)]).push_back(menu->menuAction());
     }
@@ -284,11 +285,13 @@ void TTrayIcon::BuildTrayMenu() {
 // Entry k of the menu is always pool entry k; the pool grows when the list of
 // configurations needs more than it holds. The entry comes plain (no radio,
 // no mark, in no group), for its menu to take.
-QAction* TTrayIcon::AddTrayItem(const std::string& caption) {
+QAction* TTrayIcon::AddTrayItem(const kr::TrayEntry& entry) {
+    const std::string& caption = entry.Caption;
     const int k = ++TrayItemCount;
     while (static_cast<int>(TrayItems.size()) < k) TrayItems.push_back(new QAction(this));
     QAction* item = TrayItems[static_cast<std::size_t>(k - 1)];
     item->setText(caption == "-" ? QString() : kr::FromLocal(caption));
+    item->setToolTip(kr::FromLocal(entry.ToolTip));  // empty: none
     disconnect(item, &QAction::triggered, this, nullptr);
     item->setSeparator(caption == "-");
     if (caption != "-") {

@@ -92,7 +92,7 @@ private:
     void WatchTrayHosts();
     void Activated(int reason);
     void WatchIconWindow();
-    QAction* AddTrayItem(const std::string& caption);
+    QAction* AddTrayItem(const kr::TrayEntry& entry);
     void SelectSettings(QAction* sender);
 
     QSystemTrayIcon* icon_;

@@ -106,7 +106,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     Button5 = kr::MakeButton(GroupBox6, "Button5", "Setup Buttons", 136, 26, 101, 25);
 
     GroupBox7 = kr::MakeGroup(this, "GroupBox7", "Configuration", 2, 224, 257, 65);
-    ConfigSelect = kr::MakeDropDown(GroupBox7, "ConfigSelect", {}, 8, 14, 245);
+    ConfigSelect = kr::MakeNameList(GroupBox7, "ConfigSelect", 8, 14, 245);
     SpeedButton4 = kr::MakeSpeed(GroupBox7, "SpeedButton4", "Copy", 156, 36);
     SpeedButton3 = kr::MakeSpeed(GroupBox7, "SpeedButton3", "New", 180, 36);
     SpeedButton2 = kr::MakeSpeed(GroupBox7, "SpeedButton2", "Rename", 204, 36);
