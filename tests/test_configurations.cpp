@@ -417,7 +417,7 @@ TEST_F(Configurations, SwitchingSavesTheMainValuesAndLoadsTheOtherConfiguration)
     EXPECT_EQ(Shown(), alpha);
 }
 
-TEST_F(Configurations, NewTakesOverWhatTheDefaultsLeaveAndAppendsTheEntrySelected) {
+TEST_F(Configurations, NewTakesOverWhatTheDefaultsLeaveAndListsTheEntrySelectedInTheStoresOrder) {
     Seed({"Beta", "Gamma"}, 1);
     TMainForm& form = Start();
     ASSERT_EQ(Selected(), "Gamma");
@@ -429,8 +429,10 @@ TEST_F(Configurations, NewTakesOverWhatTheDefaultsLeaveAndAppendsTheEntrySelecte
     form.SpeedButton3->click();
     ASSERT_TRUE(prompts.Done());
 
-    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Beta", "Gamma", "Alpha"}));
-    EXPECT_EQ(form.ConfigSelect->currentIndex(), 2);
+    // The list shows the one order of the store and of "kestrune --list".
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(Items(form.ConfigSelect), SubKeys());
+    EXPECT_EQ(form.ConfigSelect->currentIndex(), 0);
     EXPECT_EQ(State().ConfigKeyPath, Key("Alpha"));
     const Values expected = {{"ServerType", "1"},
                              {"NumOfPlayers", "3"},
@@ -461,11 +463,10 @@ TEST_F(Configurations, NewTakesOverWhatTheDefaultsLeaveAndAppendsTheEntrySelecte
     // The configuration shown before was not saved: its edits went into the new one.
     EXPECT_EQ(ReadConfig("Gamma"), before.at("Gamma"));
     EXPECT_EQ(ReadConfig("Beta"), before.at("Beta"));
-    // Alpha comes first in the registry's order though it is last in the list.
     EXPECT_EQ(Root("SelectedConfig"), "0");
 }
 
-TEST_F(Configurations, RenameStoresTheControlsUnderTheNewNameInPlace) {
+TEST_F(Configurations, RenameStoresTheControlsUnderTheNewNameInTheStoresOrder) {
     Seed({"Alpha", "Beta", "Gamma"}, 1);
     TMainForm& form = Start();
     EditEverything();
@@ -475,8 +476,8 @@ TEST_F(Configurations, RenameStoresTheControlsUnderTheNewNameInPlace) {
     form.SpeedButton2->click();
     ASSERT_TRUE(prompts.Done());
 
-    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "Zeta", "Gamma"}));
-    EXPECT_EQ(form.ConfigSelect->currentIndex(), 1);
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "Gamma", "Zeta"}));
+    EXPECT_EQ(form.ConfigSelect->currentIndex(), 2);
     EXPECT_EQ(State().ConfigKeyPath, Key("Zeta"));
     EXPECT_EQ(SubKeys(), (std::vector<std::string>{"Alpha", "Gamma", "Zeta"}));
     EXPECT_EQ(ReadConfig("Zeta"), shown);  // unsaved edits included, the dialogs' too
@@ -542,18 +543,18 @@ TEST_F(Configurations, DeletingAnotherEntryStoresWhereTheFirstEntryStandsInTheRe
     Seed({"Beta", "Gamma"}, 1);
     TMainForm& form = Start();
     prompts.ExpectModal("EditConfig", NameDialog("Create new configuration", "new configuration", "Alpha", Press::Ok));
-    form.SpeedButton3->click();  // list: Beta, Gamma, Alpha; the registry: Alpha, Beta, Gamma
-    Pick(form.ConfigSelect, 1);
+    form.SpeedButton3->click();  // list and registry: Alpha, Beta, Gamma
+    Pick(form.ConfigSelect, 2);
     prompts.ExpectMessage("Do you really want to delete configuration \"Gamma\" ?", mrYes);
     form.SpeedButton1->click();
     ASSERT_TRUE(prompts.Done());
 
-    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Beta", "Alpha"}));
-    EXPECT_EQ(Selected(), "Beta");
-    EXPECT_EQ(Root("SelectedConfig"), "1");  // Beta, after Alpha in the registry's order
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(Selected(), "Alpha");
+    EXPECT_EQ(Root("SelectedConfig"), "0");
     Restart();
-    EXPECT_EQ(Selected(), "Beta");
-    EXPECT_EQ(Shown(), Config("Beta", 1));
+    EXPECT_EQ(Selected(), "Alpha");
+    EXPECT_EQ(Shown()["PlayerName"], "Quaker");  // the new configuration's
 }
 
 // The store takes a name in another case, any letter's, for the same key: a
@@ -636,7 +637,7 @@ TEST_F(Configurations, NamesThatBreakTheTreeCreateNothing) {
     // Blanks are a name like any other.
     prompts.ExpectModal("EditConfig", NameDialog("Create new configuration", "new configuration", " ", Press::Ok));
     form.SpeedButton3->click();
-    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", " "}));
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{" ", "Alpha"}));
     EXPECT_EQ(ReadConfig(" ").size(), kr::ConfigValues.size());
 }
 
@@ -646,7 +647,7 @@ TEST_F(Configurations, TheSelectionAndTheValuesSurviveARestart) {
     Seed({"Default settings"}, 0);
     TMainForm& form = Start();
 
-    // New "Alpha": last in the list, first in the registry.
+    // New "Alpha": first in the list, as in the registry.
     prompts.ExpectModal("EditConfig", NameDialog("Create new configuration", "new configuration", "Alpha", Press::Ok));
     form.SpeedButton3->click();
     form.PatchPath->setText("alpha-patch");
@@ -658,14 +659,14 @@ TEST_F(Configurations, TheSelectionAndTheValuesSurviveARestart) {
         EXPECT_EQ(Shown(), alpha);
     }
 
-    // New "Beta", then rename it to "0 first": its place in the list stays, in
-    // the registry it moves to the front.
+    // New "Beta", then rename it to "0 first": in the list as in the registry
+    // it moves to the front.
     prompts.ExpectModal("EditConfig", NameDialog("Create new configuration", "new configuration", "Beta", Press::Ok));
     Form().SpeedButton3->click();
     Forms().Player->Playername->setText("beta player");
     prompts.ExpectModal("EditConfig", NameDialog("Rename configuration", "Beta", "0 first", Press::Ok));
     Form().SpeedButton2->click();
-    EXPECT_EQ(Items(Form().ConfigSelect), (std::vector<std::string>{"Alpha", "Default settings", "0 first"}));
+    EXPECT_EQ(Items(Form().ConfigSelect), (std::vector<std::string>{"0 first", "Alpha", "Default settings"}));
     const Values renamed = Shown();
     EXPECT_EQ(renamed.at("PlayerName"), "beta player");
     {

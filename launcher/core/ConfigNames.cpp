@@ -41,13 +41,17 @@ int EnumerationPosition(const std::string& name) {
 
 bool NameExists(const std::string& name) { return EnumerationPosition(name) >= 0; }
 
+int OrderPosition(const std::vector<std::string>& listNames, const std::string& name) {
+    const std::u16string folded = store::FoldedName(name);
+    int before = 0;
+    for (const std::string& other : listNames)
+        if (store::FoldedName(other) < folded) ++before;
+    return before;
+}
+
 std::string SelectedConfigValue(const std::vector<std::string>& listNames, int itemIndex) {
     if (itemIndex < 0 || static_cast<std::size_t>(itemIndex) >= listNames.size()) return "-1";
-    const std::u16string selected = store::FoldedName(listNames[static_cast<std::size_t>(itemIndex)]);
-    int before = 0;
-    for (const std::string& name : listNames)
-        if (store::FoldedName(name) < selected) ++before;
-    return IntToStr(before);
+    return IntToStr(OrderPosition(listNames, listNames[static_cast<std::size_t>(itemIndex)]));
 }
 
 }  // namespace kr

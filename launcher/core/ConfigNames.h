@@ -33,6 +33,12 @@ bool NameExists(const std::string& name);
 // to store as "SelectedConfig".
 int EnumerationPosition(const std::string& name);
 
+// Where the configuration name stands among the others (listNames, every
+// other configuration's name, in any order) in the store's enumeration order,
+// the order of the folded names: the one order of the configurations, which
+// the main window's list, its tray menu and the command line all show.
+int OrderPosition(const std::vector<std::string>& listNames, const std::string& name);
+
 // The text to store as "SelectedConfig" for the list's entries (every
 // configuration's name, in any order) with the one at itemIndex selected: the
 // selected name's position in the store's enumeration order (the order of

@@ -19,11 +19,26 @@
 // registry's enumeration order, which is how start-up reads it back. The
 // list holds every configuration, so no walk of the store is needed.
 void TMainForm::StoreSelectedConfig() {
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::SelectedConfig,
+                   kr::SelectedConfigValue(ListedNames(), ConfigSelect->currentIndex()));
+}
+
+std::vector<std::string> TMainForm::ListedNames() const {
     std::vector<std::string> names;
     names.reserve(static_cast<std::size_t>(ConfigSelect->count()));
     for (int i = 0; i < ConfigSelect->count(); ++i) names.push_back(kr::ToLocal(ConfigSelect->itemText(i)));
-    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::SelectedConfig,
-                   kr::SelectedConfigValue(names, ConfigSelect->currentIndex()));
+    return names;
+}
+
+// A new name joins the list where the store's order puts it, selected, so
+// that the list, the tray menu and "kestrune --list" show one order.
+void TMainForm::ListAndSelect(const std::string& name) {
+    const int position = kr::OrderPosition(ListedNames(), name);
+    {
+        QSignalBlocker block(ConfigSelect);
+        ConfigSelect->insertItem(position, kr::FromLocal(name));
+    }
+    kr::SetItemIndex(ConfigSelect, position);
 }
 
 void TMainForm::ConfigSelectChange() {
@@ -109,8 +124,7 @@ void TMainForm::Button3Click() {
         ReloadAfterFailedNew();
         throw;
     }
-    ConfigSelect->addItem(kr::FromLocal(*name));
-    kr::SetItemIndex(ConfigSelect, ConfigSelect->count() - 1);
+    ListAndSelect(*name);
     // Now the new one is selected: the next start must find it.
     StoreSelectedConfig();
 }
@@ -141,8 +155,7 @@ void TMainForm::SpeedButton4Click() {
     const std::optional<std::string> name = AskConfigName("Copy configuration", kr::Text(ConfigSelect) + " (copy)");
     if (!name) return;
     SaveAllSettingsUnder(kr::ConfigurationKeyPath(*name), kNotCreated);
-    ConfigSelect->addItem(kr::FromLocal(*name));
-    kr::SetItemIndex(ConfigSelect, ConfigSelect->count() - 1);
+    ListAndSelect(*name);
     StoreSelectedConfig();
 }
 
@@ -163,8 +176,11 @@ void TMainForm::Button2Click() {
     // The name dialog refuses a name the store takes for the old one; should
     // the store have changed meanwhile, the one key written is not deleted.
     if (!kr::SameName(oldKey, state.ConfigKeyPath)) DeleteRegKey(HKEY_LOCAL_MACHINE, oldKey);
-    ConfigSelect->setItemText(position, kr::FromLocal(*name));
-    kr::SetItemIndex(ConfigSelect, position);
+    {
+        QSignalBlocker block(ConfigSelect);
+        ConfigSelect->removeItem(position);
+    }
+    ListAndSelect(*name);
     StoreSelectedConfig();
     kr::RequireSaved(scope, "The new name \"" + *name + "\"");
 }

@@ -222,6 +222,8 @@ private:
     void Inform(const std::string& text);
     void ScheduleStartup();
     void StoreSelectedConfig();
+    std::vector<std::string> ListedNames() const;  // the list's names, in its order
+    void ListAndSelect(const std::string& name);
     std::optional<std::string> AskConfigName(const char* caption, const std::string& proposed);
     void ReloadAfterFailedNew();
     void SaveAllSettingsUnder(const std::string& keyPath, const std::string& outcome);
