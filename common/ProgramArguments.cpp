@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string_view>
 
 namespace kr {
@@ -40,6 +41,33 @@ bool WantsCommandMode(int argc, const char* const* argv) {
         }
     }
     return false;
+}
+
+bool LacksDisplay(int argc, const char* const* argv) {
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    return false;
+#else
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM")) return false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        arg.remove_prefix(arg.starts_with("--") ? 2 : arg.starts_with("-") ? 1 : 0);
+        if (arg == "platform" || arg.starts_with("platform=")) return false;
+    }
+    return true;
+#endif
+}
+
+std::string NoDisplayText(const std::string& program, const std::string& title, const std::string& command) {
+    return program + ": the window needs a display, and there is none (neither DISPLAY nor WAYLAND_DISPLAY is " +
+           "set). Start " + title + " in a terminal of your desktop session, or log in with \"ssh -X\" so that " +
+           "the window shows on your own screen. Without a display " + title + " still answers on the command line (" +
+           program + " --help):\n$ " + program + " " + command + "\n";
 }
 
 }  // namespace kr

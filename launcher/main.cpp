@@ -5,8 +5,19 @@
 #include "ProgramArguments.h"
 #include "platform/windowmodule.h"
 
+#include <iostream>
+
 int main(int argc, char* argv[]) {
     if (kr::WantsCommandMode(argc, argv)) return kr::RunCommandLine(argc, argv);
+    // Without a display Qt would end the program with its own abort: say so,
+    // and what the program answers without one.
+    if (kr::LacksDisplay(argc, argv)) {
+        std::cerr << kr::NoDisplayText("kestrune", "Kestrune", "--list") << std::flush;
+        char option[] = "--list";
+        char* command[] = {argv[0], option, nullptr};
+        kr::RunCommandLine(2, command);
+        return 1;
+    }
     return kr::platform::RunWindowModule(kr::platform::WindowModulePlaces(KR_WINDOW_MODULE, KR_WINDOW_MODULE_DIR),
                                          "KestruneWindows", "kestrune", argc, argv);
 }

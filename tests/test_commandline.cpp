@@ -633,6 +633,29 @@ TEST_F(Commands, TodaysScreensComposeAsTheWindowDoesAndTheDesktopsSizeIsSaid) {
                                            std::to_string(size.height()) + " -bpp 8 -window +exec kr.cfg +map start");
 }
 
+// Started for their window without a display, both programs say that the
+// window needs one and answer what their command answers, instead of Qt's
+// abort.
+TEST_F(Commands, WithoutADisplayTheWindowsSaySoAndTheCommandAnswers) {
+    SeedVaried();
+    CloseStore();
+    const struct {
+        Result (*run)(const std::vector<std::string>&);
+        const char* program;
+        const char* command;
+    } cases[] = {{Kestrune, "kestrune", "--list"}, {Tamblor, "tamblor", "--check"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const Result r = c.run({});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err.rfind(std::string(c.program) + ": the window needs a display", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(std::string("$ ") + c.program + " " + c.command + "\n"), std::string::npos) << r.err;
+        const Result command = c.run({c.command});
+        EXPECT_FALSE(command.out.empty());
+        EXPECT_EQ(r.out, command.out);
+    }
+}
+
 TEST(CommandHelp, BothProgramsAnswerHelpAndVersion) {
     kr::test::TempHome home;
     Result r = Kestrune({"--version"});
