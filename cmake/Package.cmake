@@ -42,7 +42,9 @@ foreach(file ${LIBZIP_SONAME_DIR}/${LIBZIP_SONAME} "*/qt6/plugins/imageformats/l
   endif()
 endforeach()
 list(JOIN loaded_later ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Qt's Wayland platform, without which a Wayland session runs the windows
+# through Xwayland or not at all.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "quakespasm | vkquake | ironwail")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

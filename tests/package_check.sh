@@ -22,6 +22,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Depends)" == *libsqlite3-0* ]] || fail "Depends lacks SQLite: '$(field Depends)'"
 [[ "$(field Depends)" == *libzip* ]] || fail "Depends lacks libzip: '$(field Depends)'"
 [[ "$(field Depends)" == *libqt6svg6* ]] || fail "Depends lacks Qt's SVG plugin: '$(field Depends)'"
+[[ ", $(field Recommends)," == *", qt6-wayland,"* ]] || fail "Recommends lacks qt6-wayland: '$(field Recommends)'"
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for file in ./usr/games/kestrune ./usr/games/tamblor \
     ./usr/share/man/man6/kestrune.6.gz ./usr/share/man/man6/tamblor.6.gz \
