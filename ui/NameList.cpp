@@ -10,9 +10,7 @@
 
 namespace kr {
 
-NameList::NameList(QWidget* parent) : QComboBox(parent) {
-    view()->setTextElideMode(Qt::ElideMiddle);
-}
+NameList::NameList(QWidget* parent) : QComboBox(parent) { view()->setTextElideMode(Qt::ElideMiddle); }
 
 int NameList::NameRoom() const {
     QStyleOptionComboBox option;
