@@ -21,6 +21,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QToolTip>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -418,21 +419,29 @@ TEST_F(TrayTest, ALongNameIsCutInTheMiddleInTheBoxTheListAndTheMenu) {
         QApplication::sendEvent(box, &ask);
         return box->toolTip().toStdString();
     };
+    // The open list holds both names, Alpha still selected.
+    box->showPopup();
+    Settle();
+    const QWidget* list = box->view()->window();
+    EXPECT_GE(list->width(), boxWidth);
+    EXPECT_LE(list->width(), std::max(boxWidth, box->fontMetrics().averageCharWidth() * kr::NameList::ListCharacters));
+    QAbstractItemView* rows = box->view();
+    const auto rowTip = [rows](int row) {
+        const QPoint at = rows->visualRect(rows->model()->index(row, 0)).center();
+        QHelpEvent ask(QEvent::ToolTip, at, rows->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(rows->viewport(), &ask);
+        return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    };
+    EXPECT_EQ(rowTip(0), "");  // no tip shown before: one hides with a delay
+    EXPECT_EQ(rowTip(1), longName);
+    box->hidePopup();
+
     EXPECT_EQ(tipOf(), "");  // Alpha
     kr::test::Pick(box, 1);
     ASSERT_EQ(kr::Text(box), longName);
     EXPECT_EQ(box->width(), boxWidth);
     EXPECT_EQ(main.size(), window);
     EXPECT_EQ(tipOf(), longName);
-
-    box->showPopup();
-    Settle();
-    const QWidget* list = box->view()->window();
-    EXPECT_GE(list->width(), boxWidth);
-    EXPECT_LE(list->width(), std::max(boxWidth, box->fontMetrics().averageCharWidth() * kr::NameList::ListCharacters));
-    EXPECT_EQ(box->itemData(1, Qt::ToolTipRole).toString().toStdString(), longName);
-    EXPECT_FALSE(box->itemData(0, Qt::ToolTipRole).isValid());
-    box->hidePopup();
 
     main.HideToTray();
     const std::vector<std::string> captions = Captions(main.TrayMenu);

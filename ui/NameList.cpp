@@ -3,14 +3,19 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QToolTip>
 
 #include <algorithm>
 
 namespace kr {
 
-NameList::NameList(QWidget* parent) : QComboBox(parent) { view()->setTextElideMode(Qt::ElideMiddle); }
+NameList::NameList(QWidget* parent) : QComboBox(parent) {
+    view()->setTextElideMode(Qt::ElideMiddle);
+    view()->viewport()->installEventFilter(this);
+}
 
 int NameList::NameRoom() const {
     QStyleOptionComboBox option;
@@ -47,18 +52,27 @@ void NameList::paintEvent(QPaintEvent*) {
 }
 
 // The list opens as the style places it, as wide as its longest name asks
-// up to the sensible width; a name cut there carries its whole text as tip.
+// up to the sensible width.
 void NameList::showPopup() {
     QComboBox::showPopup();
     QWidget* popup = view()->window();
     const int widest = std::max(width(), fontMetrics().averageCharWidth() * ListCharacters);
     if (popup->width() > widest) popup->resize(widest, popup->height());
-    const QFontMetrics metrics = view()->fontMetrics();
-    const int room = view()->viewport()->width() - 2 * view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
-    for (int i = 0; i < count(); ++i) {
-        const QString name = itemText(i);
-        setItemData(i, metrics.horizontalAdvance(name) > room ? QVariant(name) : QVariant(), Qt::ToolTipRole);
-    }
+}
+
+// A name the open list shows cut has its whole text as tip, looked up as it
+// is asked for: a list of thousands opens without measuring them all.
+bool NameList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != view()->viewport() || event->type() != QEvent::ToolTip)
+        return QComboBox::eventFilter(watched, event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = view()->indexAt(help->pos());
+    const QString name = index.isValid() ? itemText(index.row()) : QString();
+    const int room = view()->visualRect(index).width() - 2 * view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+    if (!name.isEmpty() && view()->fontMetrics().horizontalAdvance(name) > room)
+        QToolTip::showText(help->globalPos(), name, view()->viewport());
+    else QToolTip::hideText();
+    return true;
 }
 
 }  // namespace kr
