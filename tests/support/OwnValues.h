@@ -13,9 +13,9 @@ namespace kr::test {
 // default is not, or "own NAME" for a text.
 inline std::string OwnValue(const std::string& name) {
     static const std::map<std::string, std::string> kept = {
-        {"ServerType", "0"},    {"NumOfPlayers", "14"}, {"PlayerColor1", "13"}, {"PlayerColor2", "1"},
-        {"MLook", "True"},      {"Resolution", "7"},    {"BitsPerPixel", "2"},  {"GameType", "1"},
-        {"NOSound", "True"},    {"NOCDAudio", "False"}, {"NOJoystick", "False"}, {"SoundQuality", "3"},
+        {"ServerType", "0"}, {"NumOfPlayers", "14"}, {"PlayerColor1", "13"},  {"PlayerColor2", "1"},
+        {"MLook", "True"},   {"Resolution", "7"},    {"BitsPerPixel", "2"},   {"GameType", "1"},
+        {"NOSound", "True"}, {"NOCDAudio", "False"}, {"NOJoystick", "False"}, {"SoundQuality", "3"},
     };
     const auto it = kept.find(name);
     return it != kept.end() ? it->second : "own " + name;
