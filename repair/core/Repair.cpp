@@ -63,20 +63,34 @@ const ConfigValue* RowNamed(const std::string& name) {
     return nullptr;
 }
 
+// A configuration value as the store holds it, and what keeps the launcher
+// from loading it (FaultOfStored): the one test of the diagnosis and of the
+// repair, for required and optional values alike.
+struct StoredState {
+    bool exists = false;
+    std::string text;
+    StoredFault fault = StoredFault::None;  // None too for a value not there or not read
+};
+
+StoredState StoredStateOf(const std::string& keyPath, const ConfigValue& row) {
+    StoredState state;
+    state.exists = RegValueExists(HKEY_LOCAL_MACHINE, keyPath, row.name);
+    if (!state.exists || row.type == ValueType::Text) return state;  // the launcher takes any text
+    state.text = ReadRegString(HKEY_LOCAL_MACHINE, keyPath, row.name);
+    if (!kr::LastStoreOperationFailed()) state.fault = FaultOfStored(row.id, state.text);  // not read: may be sound
+    return state;
+}
+
 // Everything wrong with one configuration, in the table's order, then the
 // obsolete values.
 std::vector<ValueTrouble> TroublesOf(const std::string& keyPath) {
     std::vector<ValueTrouble> troubles;
     const std::string configuration = NameIn(keyPath);
     for (const ConfigValue& row : ConfigValues) {
-        const bool exists = RegValueExists(HKEY_LOCAL_MACHINE, keyPath, row.name);
-        if (!exists && row.presence == Presence::Required) troubles.push_back({configuration, row.name});
-        if (!exists || row.type == ValueType::Text) continue;  // the launcher takes any text
-        std::string text = ReadRegString(HKEY_LOCAL_MACHINE, keyPath, row.name);
-        if (kr::LastStoreOperationFailed()) continue;  // not read: it may be sound
-        const StoredFault fault = FaultOfStored(row.id, text);
-        if (fault != StoredFault::None)
-            troubles.push_back({configuration, row.name, Trouble::Unloadable, std::move(text), fault});
+        StoredState state = StoredStateOf(keyPath, row);
+        if (!state.exists && row.presence == Presence::Required) troubles.push_back({configuration, row.name});
+        if (state.fault != StoredFault::None)
+            troubles.push_back({configuration, row.name, Trouble::Unloadable, std::move(state.text), state.fault});
     }
     for (const char* name : ObsoleteValueNames)
         if (RegValueExists(HKEY_LOCAL_MACHINE, keyPath, name))
@@ -84,15 +98,17 @@ std::vector<ValueTrouble> TroublesOf(const std::string& keyPath) {
     return troubles;
 }
 
-}  // namespace
-
-StoredFault UnloadableValue(const std::string& keyPath, const ConfigValue& row) {
-    if (row.type == ValueType::Text) return StoredFault::None;  // the launcher takes any text
-    if (!RegValueExists(HKEY_LOCAL_MACHINE, keyPath, row.name)) return StoredFault::None;
-    const std::string text = ReadRegString(HKEY_LOCAL_MACHINE, keyPath, row.name);
-    if (kr::LastStoreOperationFailed()) return StoredFault::None;  // not read: it may be sound
-    return FaultOfStored(row.id, text);
+// Puts Tamblor's default in place of each value the launcher cannot load;
+// an optional one goes instead, so that it reads as none.
+void MendUnloadable(const std::string& keyPath) {
+    for (const ConfigValue& row : ConfigValues) {
+        if (StoredStateOf(keyPath, row).fault == StoredFault::None) continue;
+        if (row.presence == Presence::Optional) DeleteRegValue(HKEY_LOCAL_MACHINE, keyPath, row.name);
+        else WriteRegString(HKEY_LOCAL_MACHINE, keyPath, row.name, row.repairDefault);
+    }
 }
+
+}  // namespace
 
 std::string FindingText(Finding finding) {
     switch (finding) {
@@ -230,13 +246,8 @@ void RepairConfiguration(const std::string& keyPath) {
     for (const char* name : ObsoleteValueNames) {
         if (RegValueExists(HKEY_LOCAL_MACHINE, keyPath, name)) DeleteRegValue(HKEY_LOCAL_MACHINE, keyPath, name);
     }
-    // What the launcher cannot load is damage, not a choice: Tamblor's
-    // default in its place, and an optional value goes (it reads as none).
-    for (const ConfigValue& row : ConfigValues) {
-        if (UnloadableValue(keyPath, row) == StoredFault::None) continue;
-        if (row.presence == Presence::Optional) DeleteRegValue(HKEY_LOCAL_MACHINE, keyPath, row.name);
-        else WriteRegString(HKEY_LOCAL_MACHINE, keyPath, row.name, row.repairDefault);
-    }
+    // What the launcher cannot load is damage, not a choice.
+    MendUnloadable(keyPath);
 }
 
 void RepairConfigurations(const Progress& progress, int from, int to) {
@@ -284,9 +295,7 @@ void MigrateFlatTree(const Progress& progress) {
     }
     // A moved value that the launcher cannot load is mended as in any
     // configuration.
-    for (const ConfigValue& row : ConfigValues)
-        if (UnloadableValue(currentKeyPath, row) != StoredFault::None)
-            WriteRegString(HKEY_LOCAL_MACHINE, currentKeyPath, row.name, row.repairDefault);
+    MendUnloadable(currentKeyPath);
 }
 
 namespace {

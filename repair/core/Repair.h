@@ -93,10 +93,6 @@ struct Diagnosis {
 // configuration's.
 Diagnosis Diagnose();
 
-// Why the launcher cannot load the value as it is stored in keyPath;
-// StoredFault::None also for a value that is missing or cannot be read.
-StoredFault UnloadableValue(const std::string& keyPath, const ConfigValue& row);
-
 // One line of a trouble: the configuration, the value, what is wrong with it
 // and what "Update entries" does about it.
 std::string TroubleText(const ValueTrouble& trouble);
@@ -138,7 +134,8 @@ GamePath SplitOldGamePath(const std::string& oldGamePath);
 void MoveValue(const std::string& valueName, const std::string& toKeyPath);
 
 // Turns an old flat tree into the configuration "old configuration".
-// Reports 40 after the root values are rewritten.
+// Reports 40 after the root values are rewritten. A moved value that the
+// launcher cannot load gets its default, as in RepairConfiguration.
 void MigrateFlatTree(const Progress& progress);
 
 // "Update entries": repairs every configuration that can be repaired here or,
