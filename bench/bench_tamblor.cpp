@@ -41,7 +41,8 @@ public:
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    // N configurations; each lacks its last `lacking` values.
+    // N configurations of values the launcher loads; each lacks its last
+    // `lacking` values.
     void Make(int count, int lacking) {
         kr::UseRegistryFile(Seed());
         {
@@ -51,7 +52,7 @@ public:
             for (int i = 0; i < count; ++i)
                 for (std::size_t v = 0; v + lacking < names.size(); ++v)
                     WriteRegString(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath("Configuration " + std::to_string(i)),
-                                   names[v], "own");
+                                   names[v], kr::repair::RepairDefaults[v]);
         }
         kr::UseRegistryFile(Store());  // closes the seed, folding its journal in
     }

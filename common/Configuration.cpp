@@ -82,10 +82,33 @@ std::string Configuration::Stored(Value value) const {
     throw std::logic_error("unknown value type");
 }
 
+StoredFault FaultOfStored(Value value, const std::string& text) {
+    switch (Row(value).type) {
+    case ValueType::Index: {
+        int index = 0;
+        try {
+            index = StrToInt(text);
+        } catch (const Error&) {
+            return StoredFault::NoNumber;
+        }
+        return index == -1 || ShownIndex(value, index) == index ? StoredFault::None : StoredFault::OutsideList;
+    }
+    case ValueType::Flag:
+        return text == "True" || text == "False" ? StoredFault::None : StoredFault::NoFlag;
+    case ValueType::Text:
+        return StoredFault::None;
+    }
+    throw std::logic_error("unknown value type");
+}
+
 void Configuration::SetStored(Value value, const std::string& text, const std::string& keyPath) {
     switch (Row(value).type) {
     case ValueType::Index:
-        SetIndex(value, StoredIntOf(keyPath, NameOf(value), text));
+        // Only a text that is no number stops the reading; an index outside
+        // its list is shown as no selection by whoever shows it.
+        if (FaultOfStored(value, text) == StoredFault::NoNumber)
+            throw Error(StoredIntProblem(keyPath, NameOf(value), text));
+        SetIndex(value, StrToInt(text));
         break;
     case ValueType::Flag:
         SetFlag(value, text == "True");

@@ -149,6 +149,18 @@ constexpr int ShownIndex(Value value, int index) {
     return index >= 0 && static_cast<std::size_t>(index) < Row(value).items.size() ? index : -1;
 }
 
+// What keeps the launcher from taking a stored text as the value it stands
+// for. A text that is no number where an index is kept stops the loading; an
+// index outside its list loads as no selection and a flag other than "True"
+// and "False" as unset, so that both are lost at the next save. -1 is an
+// index of every list: no selection, which the launcher writes itself.
+enum class StoredFault { None, NoNumber, OutsideList, NoFlag };
+
+// The one rule of what the launcher loads, for the value's type and, for an
+// index, its list in ConfigValues: the launcher's reading and the repair
+// tool's check both ask it.
+StoredFault FaultOfStored(Value value, const std::string& text);
+
 // The order in which the launcher loads a configuration: piece by piece in
 // HolderLoadOrder, each piece's values in the table's order. A stored index
 // that is no number stops the loading at its value, so whoever reads a
@@ -202,8 +214,9 @@ public:
     // or "False", the text.
     std::string Stored(Value value) const;
     // The value from its stored text: an index by strict integer conversion
-    // (a text that is no number throws kr::Error naming the value and the
-    // key), a flag true only for exactly "True", a text as it is.
+    // (a text that is no number, FaultOfStored's NoNumber, throws kr::Error
+    // naming the value and the key), a flag true only for exactly "True", a
+    // text as it is.
     void SetStored(Value value, const std::string& text, const std::string& keyPath);
 
     bool operator==(const Configuration&) const = default;

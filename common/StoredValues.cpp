@@ -19,12 +19,10 @@ std::string StoredIntProblem(const std::string& keyPath, const std::string& valu
     const std::string owner = keyPath.compare(0, prefix.size(), prefix) == 0
                                   ? "of configuration \"" + keyPath.substr(prefix.size()) + "\""
                                   : "in \"" + keyPath + "\"";
-    if (text.empty())
-        return "The setting \"" + valueName + "\" " + owner +
-               " is missing or cannot be read. Tamblor can repair it: run Tamblor and choose \"Update entries\"";
-    return "The setting \"" + valueName + "\" " + owner + " holds '" + text +
-           "', which is not a number. Correct it in the settings, or delete the setting and let Tamblor add it "
-           "again with \"Update entries\"";
+    // The repair tool's "Update entries" adds a missing value and puts its
+    // default in place of one that is no number.
+    return "The setting \"" + valueName + "\" " + owner + " " + found +
+           ". Tamblor can repair it: run Tamblor and choose \"Update entries\"";
 }
 
 int StoredIntOf(const std::string& keyPath, const std::string& valueName, const std::string& text) {

@@ -52,7 +52,7 @@ int RunCheckCommand(int argc, char** argv) {
         std::cerr << "tamblor: " << ErrorReportText(storeProblem) << std::endl;
         return 2;
     }
-    std::cout << DiagnosisText(diagnosis) << std::endl;
+    std::cout << DiagnosisReport(diagnosis) << std::endl;  // every trouble on a line of its own
     // No tree at all needs no repair: Kestrune's first start creates it.
     const bool sound = (finding == Finding::NoErrors && diagnosis.unrepairable == 0) || finding == Finding::NoEntries;
     return sound ? 0 : 1;

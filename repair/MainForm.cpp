@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -117,7 +118,7 @@ THauptForm::THauptForm(kr::Prompts& prompts, QWidget* parent)
       prompts_(prompts) {
     setObjectName("HauptForm");
     setWindowTitle("Kestrune registry modifier, Version " KR_TAMBLOR_VERSION);
-    setFixedSize(kr::UnitsX(427), kr::UnitsY(91));
+    setFixedSize(kr::UnitsX(427), kr::UnitsY(175));
     kr::UseDialogFont(this);
     setMouseTracking(true);
 
@@ -136,7 +137,14 @@ THauptForm::THauptForm(kr::Prompts& prompts, QWidget* parent)
 
     Label1 = kr::MakeLabel(this, "Label1", "Progess:", 4, 0);
 
-    StatusBar = Place(new MessageBar(this), "StatusBar", 0, 72, 427, 19);
+    // Below the buttons, the whole diagnosis: the status line has room for
+    // only a part of a sentence, and for no list.
+    Findings = Place(new QPlainTextEdit(this), "Findings", 4, 72, 419, 80);
+    Findings->setReadOnly(true);
+    Findings->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Findings->setFocusPolicy(Qt::ClickFocus);  // the tab order stays the buttons'
+
+    StatusBar = Place(new MessageBar(this), "StatusBar", 0, 156, 427, 19);
     StatusBar->setSizeGripEnabled(false);
 
     // Mouse moves without a pressed button reach the three controls with
@@ -238,9 +246,12 @@ void THauptForm::FormActivate() {
     RunOffThread([diagnosis] { *diagnosis = Diagnose(); }, [this, diagnosis] { ShowDiagnosis(*diagnosis); });
 }
 
+void THauptForm::ShowFindings(const QString& text) { Findings->setPlainText(text); }
+
 void THauptForm::ShowDiagnosis(const Diagnosis& diagnosis) {
     const Finding finding = diagnosis.finding;
     StatusText = kr::FromLocal(DiagnosisText(diagnosis));
+    ShowFindings(kr::FromLocal(DiagnosisReport(diagnosis)));
     if (finding == Finding::NoEntries) {
         Button1->setText(QuitCaption);
         Button2->setEnabled(false);
@@ -258,10 +269,23 @@ void THauptForm::Button1Click() {
         EndProgram();
         return;
     }
-    RunOffThread([progress = ProgressOffThread()] { ClearAllEntries(progress); },
+    // Asked first, naming what goes; counted off the window's thread as
+    // every read of the store is.
+    auto count = std::make_shared<int>(0);
+    RunOffThread([count] { *count = ConfigurationCount(); },
+                 [this, count] {
+                     if (prompts_.MessageDlg(ClearQuestion(*count), kr::MsgKind::Confirmation, kr::MsgButtons::YesNo) ==
+                         kr::mrYes)
+                         ClearAgreed(*count);
+                 });
+}
+
+void THauptForm::ClearAgreed(int configurations) {
+    RunOffThread([progress = ProgressOffThread(), configurations] { ClearAllEntries(progress, configurations); },
                  [this] {
                      Button1->setText(QuitCaption);
                      StatusText = "Deleting of Kestrune entries complete. Please run Kestrune";
+                     ShowFindings(StatusText);
                  });
 }
 
@@ -276,6 +300,7 @@ void THauptForm::Button2Click() {
                      Button2->setText(QuitCaption);
                      StatusText = "Updating complete. Please run Kestrune";
                      if (*leftAlone > 0) StatusText += ". " + kr::FromLocal(UnrepairableText(*leftAlone));
+                     ShowFindings(StatusText);
                  });
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tamblor's one window: states what is wrong with the launcher's settings tree
-// and offers "Update entries" and "Clear all entries". The work itself is done
+// and offers "Update entries" and "Clear all entries" (after a question). The work itself is done
 // by the functions of Repair.h; this class shows captions, progress and texts.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
@@ -33,6 +34,9 @@ public:
     QPushButton* Button2;
     QLabel* Image1;
     QLabel* Label1;
+    // The whole diagnosis, every trouble named on a line of its own, and
+    // later the result of a repair.
+    QPlainTextEdit* Findings;
     QStatusBar* StatusBar;
 
     void Button1Click();
@@ -57,6 +61,9 @@ private:
     void SetStatusBarText(const QString& text);
     void EndProgram();
     void ShowDiagnosis(const kr::repair::Diagnosis& diagnosis);
+    void ShowFindings(const QString& text);
+    // "Clear all entries" once the player agreed to delete that many configurations.
+    void ClearAgreed(int configurations);
     // Runs work on a thread of its own, then done on the window's thread
     // (an error of work is reported there instead).
     void RunOffThread(const std::function<void()>& work, const std::function<void()>& done);

@@ -45,8 +45,8 @@ TEST(StoredInt, ReadsNumbersAndNamesWhatHoldsABadOne) {
     };
     const Case cases[] = {
         {Alpha, "GameType",
-         "The setting \"GameType\" of configuration \"Alpha\" holds 'high', which is not a number. Correct it in the "
-         "settings, or delete the setting and let Tamblor add it again with \"Update entries\""},
+         "The setting \"GameType\" of configuration \"Alpha\" holds 'high', which is not a number. Tamblor can "
+         "repair it: run Tamblor and choose \"Update entries\""},
         {Alpha, "SoundQuality",
          "The setting \"SoundQuality\" of configuration \"Alpha\" is missing or cannot be read. Tamblor can repair "
          "it: run Tamblor and choose \"Update entries\""},
@@ -64,6 +64,47 @@ TEST(StoredInt, ReadsNumbersAndNamesWhatHoldsABadOne) {
     EXPECT_EQ(ErrorOf(Root, "SelectedConfig"),
               "The setting \"SelectedConfig\" of Kestrune holds 'first', which is not a number. Pick a configuration "
               "from the list: Kestrune stores it again when it ends");
+}
+
+// The one rule of what the launcher loads, which the repair tool's check asks
+// as well: an index that is a number inside its list or -1 (no selection), a
+// flag that is "True" or "False", any text.
+TEST(Configuration, TheRuleOfWhatTheLauncherLoads) {
+    using kr::StoredFault;
+    using V = kr::Value;
+    const struct {
+        V value;
+        std::string stored;
+        StoredFault fault;
+    } cases[] = {
+        {V::GameType, "0", StoredFault::None},
+        {V::GameType, "2", StoredFault::None},
+        {V::GameType, "-1", StoredFault::None},
+        {V::GameType, " +1", StoredFault::None},
+        {V::GameType, "3", StoredFault::OutsideList},
+        {V::GameType, "-2", StoredFault::OutsideList},
+        {V::GameType, "abc", StoredFault::NoNumber},
+        {V::GameType, "", StoredFault::NoNumber},
+        {V::GameType, "1 ", StoredFault::NoNumber},
+        {V::GameType, "99999999999", StoredFault::NoNumber},
+        {V::PlayerColor1, "13", StoredFault::None},
+        {V::PlayerColor1, "14", StoredFault::OutsideList},
+        {V::Skill, "3", StoredFault::None},
+        {V::Skill, "4", StoredFault::OutsideList},
+        // The list's length is the table's: a longer list needs no change here.
+        {V::Resolution, std::to_string(kr::Row(V::Resolution).items.size() - 1), StoredFault::None},
+        {V::Resolution, std::to_string(kr::Row(V::Resolution).items.size()), StoredFault::OutsideList},
+        {V::MLook, "True", StoredFault::None},
+        {V::MLook, "False", StoredFault::None},
+        {V::MLook, "true", StoredFault::NoFlag},
+        {V::MLook, "True ", StoredFault::NoFlag},
+        {V::MLook, "", StoredFault::NoFlag},
+        {V::MLook, "1", StoredFault::NoFlag},
+        {V::PlayerName, "", StoredFault::None},
+        {V::PlayerName, "abc", StoredFault::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kr::FaultOfStored(c.value, c.stored), c.fault) << kr::NameOf(c.value) << " '" << c.stored << "'";
 }
 
 // The configuration's read takes each stored text as its value's type, in the

@@ -3,14 +3,17 @@
 // store of the platform: the SQLite file on Linux and, cross-built, the
 // Windows registry.
 #include "FreshTree.h"
+#include "OwnValues.h"
 #include "Repair.h"
 #include "regunit.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace kr::repair;
 
@@ -46,7 +49,7 @@ const std::pair<const char*, const char*> TamblorsDefaults[] = {
 };
 
 void WriteComplete(const std::string& name) {
-    for (const char* value : RepairValueNames) WriteRegString(HKLM, Key(name), value, std::string("own ") + value);
+    for (const char* value : RepairValueNames) WriteRegString(HKLM, Key(name), value, kr::test::OwnValue(value));
 }
 
 }  // namespace
@@ -136,11 +139,11 @@ TEST(TamblorRepair, OptionalValuesAreNeitherMissingNorObsolete) {
     EXPECT_EQ(ReadRegString(HKLM, Key("new"), "LaunchPrefix"), "gamemoderun");
     EXPECT_EQ(ReadRegString(HKLM, Key("new"), "Environment"), "MANGOHUD=1");
 
-    // An optional index the launcher cannot read is not necessary: the repair
-    // removes it, and a readable one stays.
+    // An optional index the launcher cannot read is damage: the repair
+    // removes it, so that it reads as none, and a readable one stays.
     WriteRegString(HKLM, Key("new"), "Skill", "hard");
     WriteRegString(HKLM, Key("old"), "Skill", "2");
-    EXPECT_EQ(Diagnose().finding, Finding::ObsoleteEntries);
+    EXPECT_EQ(Diagnose().finding, Finding::UnloadableEntries);
     UpdateEntries({});
     EXPECT_FALSE(RegValueExists(HKLM, Key("new"), "Skill"));
     EXPECT_EQ(ReadRegString(HKLM, Key("old"), "Skill"), "2");
@@ -171,4 +174,94 @@ TEST(TamblorRepair, TheLongerListsLastItemsAreNoDamage) {
     EXPECT_EQ(ReadRegString(HKLM, Key("wide"), "Resolution"), "8");
     for (const auto& [name, text] : today) EXPECT_EQ(ReadRegString(HKLM, Key("desktop"), name), text) << name;
     EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
+}
+// Every value the launcher cannot load, in every configuration, is named with
+// what it holds and why; "Update entries" puts Tamblor's default in its place
+// (an optional value goes, so that it reads as none) and leaves each value
+// the launcher loads as it is.
+TEST(TamblorRepair, ValuesTheLauncherCannotLoadAreNamedAndReplacedByTheDefault) {
+    using kr::StoredFault;
+    struct Case {
+        const char* value;
+        const char* stored;
+        StoredFault fault;
+        const char* repaired;  // nullptr: removed
+    };
+    const Case cases[] = {
+        {"Resolution", "abc", StoredFault::NoNumber, "0"},
+        {"Resolution", "", StoredFault::NoNumber, "0"},  // there, but empty: read as missing by the launcher
+        {"GameType", "3", StoredFault::OutsideList, "0"},
+        {"NumOfPlayers", "-2", StoredFault::OutsideList, "5"},
+        {"PlayerColor2", "14", StoredFault::OutsideList, "4"},
+        {"MLook", "true", StoredFault::NoFlag, "False"},
+        {"NOCDAudio", "", StoredFault::NoFlag, "True"},
+        {"Skill", "hard", StoredFault::NoNumber, nullptr},
+        {"Skill", "4", StoredFault::OutsideList, nullptr},
+        // What the launcher loads stays.
+        {"Resolution", "-1", StoredFault::None, "-1"},
+        {"PlayerColor1", " 13", StoredFault::None, " 13"},
+        {"NumOfPlayers", "+0", StoredFault::None, "+0"},
+        {"NOSound", "True", StoredFault::None, "True"},
+        {"Skill", "3", StoredFault::None, "3"},
+        {"ServerName", "'x' \"y\"", StoredFault::None, "'x' \"y\""},
+    };
+    kr::test::FreshTree tree;
+    WriteRegString(HKLM, Root, "QuakeDir", "C:\\QUAKE");
+    std::vector<ValueTrouble> expected;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string name = "case " + std::to_string(10 + i);  // listed in this order
+        WriteComplete(name);
+        WriteRegString(HKLM, Key(name), c.value, c.stored);
+        if (c.fault != StoredFault::None) expected.push_back({name, c.value, Trouble::Unloadable, c.stored, c.fault});
+    }
+    const Diagnosis diagnosis = Diagnose();
+    EXPECT_EQ(diagnosis.finding, Finding::UnloadableEntries);
+    EXPECT_EQ(diagnosis.troubles, expected);
+
+    UpdateEntries({});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string key = Key("case " + std::to_string(10 + i));
+        SCOPED_TRACE(key + ": " + c.value + " '" + c.stored + "'");
+        EXPECT_EQ(RegValueExists(HKLM, key, c.value), c.repaired != nullptr);
+        if (c.repaired) {
+            EXPECT_EQ(ReadRegString(HKLM, key, c.value), c.repaired);
+        }
+        EXPECT_EQ(ReadRegString(HKLM, key, "PlayerName"), "own PlayerName");  // the others stay
+    }
+    EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
+}
+
+// A flat tree's moved values are mended as a configuration's are.
+TEST(TamblorRepair, TheMigrationMendsAMovedValueTheLauncherCannotLoad) {
+    kr::test::FreshTree tree;
+    WriteRegString(HKLM, Root, "QuakeDir", "C:\\QUAKE\\QUAKE.EXE");
+    WriteRegString(HKLM, Root, "Resolution", "high");
+    WriteRegString(HKLM, Root, "BitsPerPixel", "2");
+    UpdateEntries({});
+    EXPECT_EQ(ReadRegString(HKLM, Key("old configuration"), "Resolution"), "0");
+    EXPECT_EQ(ReadRegString(HKLM, Key("old configuration"), "BitsPerPixel"), "2");
+    EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
+}
+
+// The clear deletes what the player was asked about, or nothing: a
+// configuration made or deleted since the question keeps the tree whole.
+TEST(TamblorClear, DeletesNothingWhenTheConfigurationsChangedSinceTheQuestion) {
+    kr::test::FreshTree tree;
+    WriteRegString(HKLM, Root, "QuakeDir", "C:\\QUAKE");
+    WriteComplete("A");
+    WriteComplete("B");
+    ASSERT_EQ(ConfigurationCount(), 2);
+    EXPECT_EQ(ClearQuestion(2),
+              "Delete all settings of Kestrune? 2 configurations go with them. This cannot be undone.");
+    EXPECT_EQ(ClearQuestion(0), "Delete all settings of Kestrune? They hold no configuration. This cannot be undone.");
+
+    WriteComplete("C");  // Kestrune made one meanwhile
+    EXPECT_THROW(ClearAllEntries({}, 2), kr::Error);
+    EXPECT_EQ(CountSubKeys(HKLM, Root), 3);
+    EXPECT_TRUE(RegValueExists(HKLM, Root, "QuakeDir"));
+    ClearAllEntries({}, 3);
+    EXPECT_EQ(Diagnose().finding, Finding::NoEntries);
+    EXPECT_EQ(CountSubKeys(HKLM, Root), 0);
 }

@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "MainFormular.h"
 #include "ProjectInfo.h"
+#include "Repair.h"
 #include "regunit.h"
 
 #include "FileHelpers.h"
@@ -581,6 +582,9 @@ TEST_F(Commands, WindowMenusWriteTheShortcutAndCopyTheWholeCommandLine) {
 
 TEST_F(Commands, TamblorCheckPrintsTheDiagnosisAndAnswersByItsStatus) {
     SeedVaried();
+    // Their indexes outside the lists are damage, which the next test covers.
+    DeleteRegKey(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath("odd indexes"));
+    DeleteRegKey(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath("server odd"));
     CloseStore();
     std::string before = ReadBytes(home.StoreFile());
     Result r = Tamblor({"--check"});
@@ -588,12 +592,14 @@ TEST_F(Commands, TamblorCheckPrintsTheDiagnosisAndAnswersByItsStatus) {
     EXPECT_EQ(r.out, "No errors found in registry. Please run Kestrune.\n");
     EXPECT_EQ(ReadBytes(home.StoreFile()), before);
 
-    DeleteRegValue(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath("odd indexes"), "MLook");
+    DeleteRegValue(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath(kOddName), "MLook");
     CloseStore();
     before = ReadBytes(home.StoreFile());
     r = Tamblor({"--check"});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out, "There are entries missing in some configurations. Fix this problem with \"Update entries\"\n");
+    EXPECT_EQ(r.out, "There are entries missing in some configurations. Fix this problem with \"Update entries\"\n"
+                     "Configuration \"" +
+                         kOddName + "\": \"MLook\" is missing; \"Update entries\" adds it with \"False\".\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(ReadBytes(home.StoreFile()), before);
 }
@@ -654,6 +660,48 @@ TEST_F(Commands, WithoutADisplayTheWindowsSaySoAndTheCommandAnswers) {
         EXPECT_FALSE(command.out.empty());
         EXPECT_EQ(r.out, command.out);
     }
+}
+
+// What stops Kestrune and sends the player to Tamblor, and what Kestrune
+// loads only by losing it (an index outside its list, a flag neither "True"
+// nor "False"), Tamblor's check names; its update mends them, after which
+// Kestrune runs the configuration and the check finds nothing.
+TEST_F(Commands, TamblorFindsWhatKestruneCannotLoadAndItsUpdateEndsTheLoop) {
+    SeedVaried();
+    WriteConfig("Default settings", {{"Resolution", "abc"}, {"MLook", "true"}});
+    CloseStore();
+    Result r = Kestrune({"--print-command", "Default settings"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("\"Resolution\" of configuration \"Default settings\" holds 'abc'"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("run Tamblor and choose \"Update entries\""), std::string::npos) << r.err;
+
+    const std::string before = ReadBytes(home.StoreFile());
+    r = Tamblor({"--check"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "Some entries hold values that Kestrune cannot load. Fix this problem with \"Update entries\"\n"
+                     "Configuration \"Default settings\": \"MLook\" holds 'true', which is neither \"True\" nor "
+                     "\"False\"; \"Update entries\" puts \"False\" in its place.\n"
+                     "Configuration \"Default settings\": \"Resolution\" holds 'abc', which is not a number; \"Update "
+                     "entries\" puts \"0\" in its place.\n"
+                     "Configuration \"odd indexes\": \"ServerType\" holds '9', which is none of its 2 choices; "
+                     "\"Update entries\" puts \"1\" in its place.\n"
+                     "Configuration \"odd indexes\": \"GameType\" holds '7', which is none of its 3 choices; \"Update "
+                     "entries\" puts \"0\" in its place.\n"
+                     "Configuration \"server odd\": \"ServerType\" holds '9', which is none of its 2 choices; "
+                     "\"Update entries\" puts \"1\" in its place.\n");
+    EXPECT_EQ(ReadBytes(home.StoreFile()), before);
+
+    kr::repair::UpdateEntries({});
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath("odd indexes"), "NumOfPlayers"),
+              FirstStartValues().at("NumOfPlayers"));  // what Kestrune loads stays
+    CloseStore();
+    r = Kestrune({"--print-command", "Default settings"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start\n");
+    r = Tamblor({"--check"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "No errors found in registry. Please run Kestrune.\n");
 }
 
 TEST(CommandHelp, BothProgramsAnswerHelpAndVersion) {

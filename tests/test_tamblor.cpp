@@ -2,6 +2,7 @@
 // Tamblor: diagnosis, update, migration and clear on a real store file, and
 // the window's captions, progress and status line.
 #include "MainForm.h"
+#include "OwnValues.h"
 #include "ProjectInfo.h"
 #include "ScriptedPrompts.h"
 #include "Repair.h"
@@ -10,12 +11,17 @@
 #include "text.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -78,7 +84,7 @@ bool Exists(const std::string& keyPath, const std::string& name) { return RegVal
 // A complete configuration whose values differ from every default.
 void WriteComplete(const std::string& name) {
     for (const char* value : RepairValueNames)
-        WriteRegString(HKLM, ConfigurationKeyPath(name), value, std::string("own ") + value);
+        WriteRegString(HKLM, ConfigurationKeyPath(name), value, kr::test::OwnValue(value));
 }
 
 // Replaces a value's data with more bytes than the 255-byte read takes.
@@ -202,7 +208,7 @@ TEST(TamblorUpdate, RepairsEveryConfigurationWhateverTheScanReported) {
 
     EXPECT_EQ(Read(ConfigurationKeyPath("2 lacking"), "MLook"), "False");
     EXPECT_EQ(Read(ConfigurationKeyPath("2 lacking"), "PlayerName"), "Quaker");          // unreadable value replaced
-    EXPECT_EQ(Read(ConfigurationKeyPath("2 lacking"), "ServerType"), "own ServerType");  // never rewritten
+    EXPECT_EQ(Read(ConfigurationKeyPath("2 lacking"), "ServerName"), "own ServerName");  // never rewritten
     for (const char* name : ObsoleteValueNames) EXPECT_FALSE(Exists(ConfigurationKeyPath("3 obsolete"), name)) << name;
     EXPECT_EQ(Read(ConfigurationKeyPath("1 complete"), "NOSound"), completeBefore);
     EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
@@ -293,7 +299,7 @@ TEST(TamblorClear, RemovesTheWholeTreeAndAnUpdateThenMigratesNothing) {
     WriteComplete("B");
     WriteRegString(HKLM, "SOFTWARE\\Ondrevik\\Other", "Kept", "yes");
 
-    EXPECT_EQ(Positions(ClearAllEntries), (std::vector<int>{0, 100}));
+    EXPECT_EQ(Positions([](const Progress& progress) { ClearAllEntries(progress); }), (std::vector<int>{0, 100}));
     EXPECT_EQ(Dump().find("Kestrune"), std::string::npos);
     EXPECT_EQ(Read("SOFTWARE\\Ondrevik\\Other", "Kept"), "yes");
     EXPECT_EQ(Diagnose().finding, Finding::NoEntries);
@@ -316,16 +322,17 @@ TEST(TamblorTree, MoreThan256ConfigurationsAreEachVisitedAndBothLoopsEnd) {
     kr::test::TempHome home;
     WriteQuakeDir();
     std::string names;
-    for (const char* name : RepairValueNames) names += std::string(names.empty() ? "" : ",") + "('" + name + "')";
+    for (const char* name : RepairValueNames)
+        names += std::string(names.empty() ? "" : ",") + "('" + name + "', '" + kr::test::OwnValue(name) + "')";
     RawSql("BEGIN;"
            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
            "INSERT INTO key (parent, name) SELECT (SELECT id FROM key WHERE name = 'Kestrune'), "
            "printf('cfg %03d', i) FROM n;"
-           "WITH names(n) AS (VALUES " +
+           "WITH names(n, own) AS (VALUES " +
            names +
            ") "
-           "INSERT INTO value (key, name, type, data) SELECT key.id, names.n, 1, CAST(CAST('kept' AS BLOB) || "
-           "zeroblob(251) AS BLOB) "
+           "INSERT INTO value (key, name, type, data) SELECT key.id, names.n, 1, CAST(CAST(names.own AS BLOB) || "
+           "zeroblob(255 - length(names.own)) AS BLOB) "
            "FROM key, names WHERE key.parent = (SELECT id FROM key WHERE name = 'Kestrune');"
            "COMMIT;");
     ASSERT_EQ(GetSubKeyName(HKLM, RootKeyPath, 299), "cfg 299");
@@ -339,7 +346,7 @@ TEST(TamblorTree, MoreThan256ConfigurationsAreEachVisitedAndBothLoopsEnd) {
     UpdateEntries({});
     EXPECT_EQ(Read(ConfigurationKeyPath("cfg 290"), "MLook"), "False");
     EXPECT_FALSE(Exists(ConfigurationKeyPath("cfg 290"), "1Icon"));
-    EXPECT_EQ(Read(ConfigurationKeyPath("cfg 000"), "MLook"), "kept");
+    EXPECT_EQ(Read(ConfigurationKeyPath("cfg 000"), "MLook"), "True");
     EXPECT_EQ(GetSubKeyName(HKLM, RootKeyPath, 300), "");
     EXPECT_EQ(Diagnose().finding, Finding::NoErrors);
 }
@@ -459,7 +466,7 @@ TEST(TamblorWindow, IsLaidOutAsDesigned) {
     THauptForm form(prompts);
     EXPECT_EQ(form.objectName(), "HauptForm");
     EXPECT_EQ(form.windowTitle(), "Kestrune registry modifier, Version " KR_TAMBLOR_VERSION);
-    EXPECT_EQ(form.size(), QSize(427, 91));
+    EXPECT_EQ(form.size(), QSize(427, 175));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_EQ(form.font().pixelSize(), 11);
     EXPECT_EQ(form.Label1->text(), "Progess:");
@@ -473,9 +480,13 @@ TEST(TamblorWindow, IsLaidOutAsDesigned) {
     EXPECT_EQ(form.Button2->text(), "Update entries");
     EXPECT_EQ(form.Button1->geometry(), QRect(304, 44, 120, 25));
     EXPECT_EQ(form.Button1->text(), "Clear all entries");
-    EXPECT_EQ(form.StatusBar->geometry(), QRect(0, 72, 427, 19));
+    const auto* findings = form.findChild<QPlainTextEdit*>("Findings");
+    ASSERT_NE(findings, nullptr);
+    EXPECT_EQ(findings->geometry(), QRect(4, 72, 419, 80));
+    EXPECT_TRUE(findings->isReadOnly());
+    EXPECT_EQ(form.StatusBar->geometry(), QRect(0, 156, 427, 19));
     EXPECT_FALSE(form.StatusBar->isSizeGripEnabled());
-    for (const char* name : {"Label1", "ProgressBar", "Image1", "Button2", "Button1", "StatusBar"})
+    for (const char* name : {"Label1", "ProgressBar", "Image1", "Button2", "Button1", "Findings", "StatusBar"})
         EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
     EXPECT_EQ(form.Button1->nextInFocusChain(), form.Button2);  // tab order: Button1, then Button2
 }
@@ -563,7 +574,10 @@ TEST(TamblorWindow, ClearThenUpdateMigratesTheEmptyTree) {
     Window w;
     EXPECT_EQ(w.Status(), "Some of the entries are not necessary. Delete them with \"Update entries\"");
 
+    w.prompts.ExpectMessage("Delete all settings of Kestrune? 1 configuration goes with them. This cannot be undone.",
+                            kr::mrYes);
     w.Click(w.form.Button1);
+    EXPECT_TRUE(w.prompts.Done());
     EXPECT_EQ(w.form.ProgressBar->value(), 100);
     EXPECT_EQ(w.form.Button1->text(), "Quit");
     EXPECT_EQ(w.form.Button2->text(), "Update entries");
@@ -578,6 +592,104 @@ TEST(TamblorWindow, ClearThenUpdateMigratesTheEmptyTree) {
     EXPECT_EQ(Read(RootKeyPath, "SelectedConfig"), "0");
     w.MoveOverFreeArea();
     EXPECT_EQ(w.Status(), "Updating complete. Please run Kestrune");
+}
+
+// A value that Kestrune cannot load is a finding of its own, with "Update
+// entries" to mend it; and the window shows the whole diagnosis, each trouble
+// with its configuration and value, not only what fits the status line.
+TEST(TamblorWindow, ShowsTheWholeDiagnosisNamingEachConfigurationAndValue) {
+    kr::test::TempHome home;
+    WriteQuakeDir();
+    WriteComplete("Alpha");
+    WriteRegString(HKLM, ConfigurationKeyPath("Alpha"), "Resolution", "abc");
+    const QString alpha = "Configuration \"Alpha\": \"Resolution\" holds 'abc', which is not a number; \"Update "
+                          "entries\" puts \"0\" in its place.";
+    {
+        Window w;
+        const auto* findings = w.form.findChild<QPlainTextEdit*>("Findings");
+        ASSERT_NE(findings, nullptr);
+        const QString summary =
+            "Some entries hold values that Kestrune cannot load. Fix this problem with \"Update entries\"";
+        EXPECT_EQ(w.Status(), summary);
+        EXPECT_EQ(findings->toPlainText(), summary + "\n" + alpha);
+        EXPECT_TRUE(w.form.Button2->isEnabled());
+        EXPECT_EQ(w.form.Button1->text(), "Clear all entries");
+    }
+    WriteComplete("Beta");
+    DeleteRegValue(HKLM, ConfigurationKeyPath("Beta"), "MLook");
+    WriteRegString(HKLM, ConfigurationKeyPath("Beta"), "2Icon", "x");
+    Window w;
+    const auto* findings = w.form.findChild<QPlainTextEdit*>("Findings");
+    ASSERT_NE(findings, nullptr);
+    const QString summary =
+        "There are some entries missing and not necessary. Fix this problem with \"Update entries\"";
+    EXPECT_EQ(w.Status(), summary);
+    EXPECT_EQ(findings->toPlainText(),
+              summary + "\n" + alpha +
+                  "\nConfiguration \"Beta\": \"MLook\" is missing; \"Update entries\" adds it with \"False\"."
+                  "\nConfiguration \"Beta\": \"2Icon\" is not necessary; \"Update entries\" deletes it.");
+    // Long lines wrap inside the box instead of running past its edge.
+    EXPECT_EQ(findings->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(findings->horizontalScrollBar()->maximum(), 0);
+
+    w.Click(w.form.Button2);
+    EXPECT_EQ(findings->toPlainText(), "Updating complete. Please run Kestrune");
+    EXPECT_EQ(Read(ConfigurationKeyPath("Alpha"), "Resolution"), "0");
+    EXPECT_EQ(Read(ConfigurationKeyPath("Beta"), "MLook"), "False");
+}
+
+// "Clear all entries" asks first, naming how many configurations go; No, and
+// Escape in the real question box, change nothing.
+TEST(TamblorWindow, ClearAsksFirstAndNoOrEscapeChangesNothing) {
+    kr::test::TempHome home;
+    WriteQuakeDir();
+    for (const char* name : {"A", "B", "C"}) WriteComplete(name);
+    WriteRegString(HKLM, ConfigurationKeyPath("C"), "1Icon", "x");
+    const std::string question =
+        "Delete all settings of Kestrune? 3 configurations go with them. This cannot be undone.";
+    const std::string before = Dump();
+    {
+        Window w;
+        const QString status = w.Status();
+        w.prompts.ExpectMessage(question, kr::mrNo);
+        w.Click(w.form.Button1);
+        EXPECT_TRUE(w.prompts.Done());
+        EXPECT_EQ(Dump(), before);
+        EXPECT_EQ(w.form.Button1->text(), "Clear all entries");
+        EXPECT_TRUE(w.form.Button1->isEnabled());
+        EXPECT_TRUE(w.form.Button2->isEnabled());
+        EXPECT_EQ(w.form.ProgressBar->value(), 0);
+        w.MoveOverFreeArea();
+        EXPECT_EQ(w.Status(), status);
+    }
+
+    kr::QtPrompts real;
+    THauptForm form(real);
+    QString asked;
+    QTimer escape;  // answers the question box with Escape once it is up
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        asked = box->text();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &key);
+    });
+    escape.start(10);
+    const auto settle = [&] {
+        while (form.Working()) {
+            QApplication::processEvents();
+            QThread::msleep(1);
+        }
+        QApplication::processEvents();
+    };
+    form.show();
+    settle();
+    form.Button1->click();
+    settle();
+    EXPECT_EQ(asked.toStdString(), question);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(form.Button1->text(), "Clear all entries");
+    form.close();
 }
 
 // "Update entries" is offered only where it can repair something; a tree it
@@ -606,7 +718,11 @@ TEST(TamblorWindow, ConfigurationsThatCannotBeRepairedHereKeepOnlyClear) {
     EXPECT_EQ(w.Status(), "Updating complete. Please run Kestrune. 2 configurations cannot be repaired here: their "
                           "names are too long. Rename them or use \"Clear all entries\".");
     EXPECT_EQ(Read(ConfigurationKeyPath("B"), "MLook"), "False");
-    w.Click(w.form.Button1);  // "Clear all entries" removes them too
+    // "Clear all entries" removes them too, and counts them in its question.
+    w.prompts.ExpectMessage("Delete all settings of Kestrune? 3 configurations go with them. This cannot be undone.",
+                            kr::mrYes);
+    w.Click(w.form.Button1);
+    EXPECT_TRUE(w.prompts.Done());
     EXPECT_EQ(CountSubKeys(HKLM, RootKeyPath), 0);
 }
 

@@ -5,6 +5,8 @@
 #include "text.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace kr::repair {
 
@@ -41,17 +43,68 @@ void ForEachConfiguration(const std::function<bool(const std::string& keyPath)>&
     ForEachSubKey([&](const std::string& keyPath) { return keyPath.empty() || visit(keyPath); });
 }
 
-// An optional value that is there but that the launcher cannot read (an index
-// that is no number stops its loading): not necessary, and removed by the
-// repair, after which it reads as none. Missing optional values are no finding.
-bool UnreadableOptionalValue(const std::string& keyPath, const ConfigValue& row) {
-    if (row.presence != Presence::Optional || row.type != ValueType::Index) return false;
-    if (!RegValueExists(HKEY_LOCAL_MACHINE, keyPath, row.name)) return false;
-    try {
-        StrToInt(ReadRegString(HKEY_LOCAL_MACHINE, keyPath, row.name));
-        return false;
-    } catch (const Error&) {
-        return true;
+// The configuration's name in its key path.
+std::string NameIn(const std::string& keyPath) { return keyPath.substr(RootKeyPath.size() + 1); }
+
+// A text of the tree on one line of the diagnosis: control characters (a
+// line break written by another tool) as '?'.
+std::string OnOneLine(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + OnOneLine(text) + "\""; }
+
+// The row of a configuration value by its name; nullptr for another name.
+const ConfigValue* RowNamed(const std::string& name) {
+    for (const ConfigValue& row : ConfigValues)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
+// A configuration value as the store holds it, and what keeps the launcher
+// from loading it (FaultOfStored): the one test of the diagnosis and of the
+// repair, for required and optional values alike.
+struct StoredState {
+    bool exists = false;
+    std::string text;
+    StoredFault fault = StoredFault::None;  // None too for a value not there or not read
+};
+
+StoredState StoredStateOf(const std::string& keyPath, const ConfigValue& row) {
+    StoredState state;
+    state.exists = RegValueExists(HKEY_LOCAL_MACHINE, keyPath, row.name);
+    if (!state.exists || row.type == ValueType::Text) return state;  // the launcher takes any text
+    state.text = ReadRegString(HKEY_LOCAL_MACHINE, keyPath, row.name);
+    if (!kr::LastStoreOperationFailed()) state.fault = FaultOfStored(row.id, state.text);  // not read: may be sound
+    return state;
+}
+
+// Everything wrong with one configuration, in the table's order, then the
+// obsolete values.
+std::vector<ValueTrouble> TroublesOf(const std::string& keyPath) {
+    std::vector<ValueTrouble> troubles;
+    const std::string configuration = NameIn(keyPath);
+    for (const ConfigValue& row : ConfigValues) {
+        StoredState state = StoredStateOf(keyPath, row);
+        if (!state.exists && row.presence == Presence::Required) troubles.push_back({configuration, row.name});
+        if (state.fault != StoredFault::None)
+            troubles.push_back({configuration, row.name, Trouble::Unloadable, std::move(state.text), state.fault});
+    }
+    for (const char* name : ObsoleteValueNames)
+        if (RegValueExists(HKEY_LOCAL_MACHINE, keyPath, name))
+            troubles.push_back({configuration, name, Trouble::Obsolete});
+    return troubles;
+}
+
+// Puts Tamblor's default in place of each value the launcher cannot load;
+// an optional one goes instead, so that it reads as none.
+void MendUnloadable(const std::string& keyPath) {
+    for (const ConfigValue& row : ConfigValues) {
+        if (StoredStateOf(keyPath, row).fault == StoredFault::None) continue;
+        if (row.presence == Presence::Optional) DeleteRegValue(HKEY_LOCAL_MACHINE, keyPath, row.name);
+        else WriteRegString(HKEY_LOCAL_MACHINE, keyPath, row.name, row.repairDefault);
     }
 }
 
@@ -73,6 +126,8 @@ std::string FindingText(Finding finding) {
         return "No errors found in registry. Please run Kestrune.";
     case Finding::Unrepairable:
         return "Some configurations cannot be repaired here.";
+    case Finding::UnloadableEntries:
+        return "Some entries hold values that Kestrune cannot load. Fix this problem with \"Update entries\"";
     }
     return {};
 }
@@ -102,37 +157,84 @@ std::string DiagnosisText(const Diagnosis& diagnosis) {
     return FindingText(diagnosis.finding) + ". " + UnrepairableText(diagnosis.unrepairable);
 }
 
+std::string TroubleText(const ValueTrouble& trouble) {
+    const std::string line = "Configuration " + Quoted(trouble.configuration) + ": " + Quoted(trouble.value);
+    switch (trouble.trouble) {
+    case Trouble::Missing: {
+        const ConfigValue* row = RowNamed(trouble.value);
+        const std::string fallback = row ? row->repairDefault : "";
+        return line + " is missing; \"Update entries\" adds it" +
+               (fallback.empty() ? std::string(", empty") : " with " + Quoted(fallback)) + ".";
+    }
+    case Trouble::Obsolete:
+        return line + " is not necessary; \"Update entries\" deletes it.";
+    case Trouble::Unloadable:
+        break;
+    }
+    std::string why;
+    const ConfigValue* row = RowNamed(trouble.value);
+    switch (trouble.fault) {
+    case StoredFault::NoNumber:
+        why = trouble.stored.empty() ? "which is empty where a number is kept" : "which is not a number";
+        break;
+    case StoredFault::OutsideList:
+        why = "which is none of its " + std::to_string(row ? row->items.size() : 0) + " choices";
+        break;
+    case StoredFault::NoFlag:
+        why = "which is neither \"True\" nor \"False\"";
+        break;
+    case StoredFault::None:
+        why = "which Kestrune cannot load";
+        break;
+    }
+    const std::string repair =
+        row && row->presence == Presence::Optional
+            ? "\"Update entries\" removes it, and Kestrune then reads it as none."
+            : "\"Update entries\" puts " + Quoted(row ? row->repairDefault : "") + " in its place.";
+    return line + " holds '" + OnOneLine(trouble.stored) + "', " + why + "; " + repair;
+}
+
+std::string DiagnosisReport(const Diagnosis& diagnosis) {
+    std::string report = DiagnosisText(diagnosis);
+    for (const ValueTrouble& trouble : diagnosis.troubles) report += "\n" + TroubleText(trouble);
+    return report;
+}
+
 Diagnosis Diagnose() {
     StoreTransaction scope(StoreTransaction::Reading);  // one state of the tree, read without waiting
     if (!RegValueExists(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir)) return {Finding::NoEntries};
     // Only a key without any subkey is an old flat tree: a first name that
     // cannot be given does not make the configurations after it disappear.
     if (CountSubKeys(HKEY_LOCAL_MACHINE, RootKeyPath) == 0) return {Finding::NoConfigurations};
-    const int unrepairable = UnrepairableConfigurations();
+    Diagnosis diagnosis;
+    diagnosis.unrepairable = UnrepairableConfigurations();
 
+    // The finding is the first configuration's with a value missing or
+    // obsolete, as the scan of old releases stopped after it; the troubles
+    // are every configuration's.
+    bool decided = false;
     bool missingFound = false;
     bool obsoleteFound = false;
     ForEachConfiguration([&](const std::string& currentKeyPath) {
-        for (const char* name : RepairValueNames) {
-            if (missingFound) break;
-            if (!RegValueExists(HKEY_LOCAL_MACHINE, currentKeyPath, name)) missingFound = true;
+        const std::vector<ValueTrouble> troubles = TroublesOf(currentKeyPath);
+        if (!decided) {
+            for (const ValueTrouble& trouble : troubles) {
+                missingFound = missingFound || trouble.trouble == Trouble::Missing;
+                obsoleteFound = obsoleteFound || trouble.trouble == Trouble::Obsolete;
+            }
+            decided = missingFound || obsoleteFound;
         }
-        for (const char* name : ObsoleteValueNames) {
-            if (obsoleteFound) break;
-            if (RegValueExists(HKEY_LOCAL_MACHINE, currentKeyPath, name)) obsoleteFound = true;
-        }
-        for (const ConfigValue& row : ConfigValues) {
-            if (obsoleteFound) break;
-            if (UnreadableOptionalValue(currentKeyPath, row)) obsoleteFound = true;
-        }
-        return !missingFound && !obsoleteFound;  // stop after the first configuration with a finding
+        diagnosis.troubles.insert(diagnosis.troubles.end(), troubles.begin(), troubles.end());
+        return true;
     });
 
-    if (missingFound && obsoleteFound) return {Finding::MissingAndObsolete, unrepairable};
-    if (missingFound) return {Finding::MissingEntries, unrepairable};
-    if (obsoleteFound) return {Finding::ObsoleteEntries, unrepairable};
-    if (unrepairable > 0) return {Finding::Unrepairable, unrepairable};
-    return {Finding::NoErrors};
+    if (missingFound && obsoleteFound) diagnosis.finding = Finding::MissingAndObsolete;
+    else if (missingFound) diagnosis.finding = Finding::MissingEntries;
+    else if (obsoleteFound) diagnosis.finding = Finding::ObsoleteEntries;
+    else if (!diagnosis.troubles.empty()) diagnosis.finding = Finding::UnloadableEntries;
+    else if (diagnosis.unrepairable > 0) diagnosis.finding = Finding::Unrepairable;
+    else diagnosis.finding = Finding::NoErrors;
+    return diagnosis;
 }
 
 void RepairConfiguration(const std::string& keyPath) {
@@ -144,8 +246,8 @@ void RepairConfiguration(const std::string& keyPath) {
     for (const char* name : ObsoleteValueNames) {
         if (RegValueExists(HKEY_LOCAL_MACHINE, keyPath, name)) DeleteRegValue(HKEY_LOCAL_MACHINE, keyPath, name);
     }
-    for (const ConfigValue& row : ConfigValues)
-        if (UnreadableOptionalValue(keyPath, row)) DeleteRegValue(HKEY_LOCAL_MACHINE, keyPath, row.name);
+    // What the launcher cannot load is damage, not a choice.
+    MendUnloadable(keyPath);
 }
 
 void RepairConfigurations(const Progress& progress, int from, int to) {
@@ -191,6 +293,9 @@ void MigrateFlatTree(const Progress& progress) {
                  !kr::LastStoreOperationFailed())  // keeps the file name written above
             WriteRegString(HKEY_LOCAL_MACHINE, currentKeyPath, name, RepairDefaults[i]);
     }
+    // A moved value that the launcher cannot load is mended as in any
+    // configuration.
+    MendUnloadable(currentKeyPath);
 }
 
 namespace {
@@ -224,9 +329,26 @@ int UpdateEntries(const Progress& progress) {
     return leftAlone;
 }
 
-void ClearAllEntries(const Progress& progress) {
+int ConfigurationCount() { return CountSubKeys(HKEY_LOCAL_MACHINE, RootKeyPath); }
+
+std::string ClearQuestion(int configurations) {
+    const std::string with = configurations == 0   ? "They hold no configuration."
+                             : configurations == 1 ? "1 configuration goes with them."
+                                                   : std::to_string(configurations) + " configurations go with them.";
+    return "Delete all settings of Kestrune? " + with + " This cannot be undone.";
+}
+
+void ClearAllEntries(const Progress& progress, int agreedConfigurations) {
     Report(progress, 0);
     StoreTransaction scope(StoreTransaction::Writing);
+    // Kestrune may have made or deleted a configuration since the question.
+    if (agreedConfigurations >= 0) {
+        const int now = ConfigurationCount();
+        if (now != agreedConfigurations)
+            throw kr::Error("Nothing was deleted: the settings now hold " + std::to_string(now) +
+                            (now == 1 ? " configuration" : " configurations") +
+                            ", not the ones asked about. Choose \"Clear all entries\" again");
+    }
     DeleteRegKey(HKEY_LOCAL_MACHINE, RootKeyPath);
     RequireKept(scope, "The entries were not deleted");
     Report(progress, 100);

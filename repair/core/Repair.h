@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kr::repair {
 
@@ -48,8 +49,10 @@ enum class Finding {
     MissingAndObsolete,  // a configuration lacks a value and holds an obsolete one
     ObsoleteEntries,     // a configuration holds an obsolete value
     NoErrors,
-    Unrepairable,  // nothing wrong that "Update entries" can reach, but some
-                   // configurations cannot be repaired here (see below)
+    Unrepairable,       // nothing wrong that "Update entries" can reach, but some
+                        // configurations cannot be repaired here (see below)
+    UnloadableEntries,  // nothing missing or obsolete, but a value that the
+                        // launcher cannot load (FaultOfStored)
 };
 
 // The status text of a finding (Unrepairable's needs the count: DiagnosisText).
@@ -62,15 +65,40 @@ std::string FindingText(Finding finding);
 // The number of such configurations below RootKeyPath.
 int UnrepairableConfigurations();
 
+// What is wrong with one value of one configuration.
+enum class Trouble { Missing, Obsolete, Unloadable };
+
+struct ValueTrouble {
+    std::string configuration;  // the configuration's name
+    std::string value;          // the value's name
+    Trouble trouble = Trouble::Missing;
+    std::string stored = {};                // what an unloadable value holds
+    StoredFault fault = StoredFault::None;  // why the launcher cannot load it
+    bool operator==(const ValueTrouble&) const = default;
+};
+
 struct Diagnosis {
     Finding finding = Finding::NoEntries;
     int unrepairable = 0;  // configurations that cannot be repaired here
+    // Every missing, obsolete and unloadable value of every configuration
+    // that can be repaired here, configuration by configuration, each one's
+    // values in the table's order, then the obsolete ones.
+    std::vector<ValueTrouble> troubles = {};
 };
 
-// Reads the tree and says what is wrong with it, from one state of the tree.
-// The scan stops after the first configuration in which anything was found;
-// it never writes.
+// Reads the tree and says what is wrong with it, from one state of the tree;
+// it never writes. The finding is that of the first configuration in which a
+// value is missing or obsolete (the scan of old releases stopped there), else
+// UnloadableEntries where a value cannot be loaded; the troubles list every
+// configuration's.
 Diagnosis Diagnose();
+
+// One line of a trouble: the configuration, the value, what is wrong with it
+// and what "Update entries" does about it.
+std::string TroubleText(const ValueTrouble& trouble);
+
+// The whole diagnosis: DiagnosisText, then each trouble's line.
+std::string DiagnosisReport(const Diagnosis& diagnosis);
 
 // The status text of a diagnosis: the finding's text, and how many
 // configurations cannot be repaired here where there are any ("No errors
@@ -81,8 +109,10 @@ std::string DiagnosisText(const Diagnosis& diagnosis);
 std::string UnrepairableText(int count);
 
 // Adds each missing value with its default and deletes each obsolete value in
-// one configuration. Existing values are never rewritten, nor is a value
-// that could not be read (it may be there).
+// one configuration; a value that the launcher cannot load is replaced by its
+// default, or deleted when it is optional (it then reads as none). Every
+// other existing value stays as it is, and so does a value that could not be
+// read (it may be there).
 void RepairConfiguration(const std::string& keyPath);
 
 // Receives each new position of the progress bar.
@@ -104,7 +134,8 @@ GamePath SplitOldGamePath(const std::string& oldGamePath);
 void MoveValue(const std::string& valueName, const std::string& toKeyPath);
 
 // Turns an old flat tree into the configuration "old configuration".
-// Reports 40 after the root values are rewritten.
+// Reports 40 after the root values are rewritten. A moved value that the
+// launcher cannot load gets its default, as in RepairConfiguration.
 void MigrateFlatTree(const Progress& progress);
 
 // "Update entries": repairs every configuration that can be repaired here or,
@@ -115,8 +146,18 @@ void MigrateFlatTree(const Progress& progress);
 // not kept, throws kr::Error saying so.
 int UpdateEntries(const Progress& progress);
 
+// The number of configurations (subkeys of RootKeyPath), those that cannot
+// be repaired here included: the ones "Clear all entries" deletes.
+int ConfigurationCount();
+
+// The question "Clear all entries" asks first, naming how many
+// configurations go.
+std::string ClearQuestion(int configurations);
+
 // "Clear all entries": removes RootKeyPath with everything below it. Reports
-// 0, 100; throws kr::Error when the store kept nothing of it.
-void ClearAllEntries(const Progress& progress);
+// 0, 100; throws kr::Error when the store kept nothing of it. Given the number
+// of configurations the player agreed to delete (ClearQuestion), it deletes
+// nothing and throws kr::Error when the tree holds another number by then.
+void ClearAllEntries(const Progress& progress, int agreedConfigurations = -1);
 
 }  // namespace kr::repair
