@@ -13,12 +13,14 @@
 #include "UserInput.h"
 #include "FileHelpers.h"
 #include "ViewTXTFile.h"
+#include "platform/lowercase.h"
 
 #include <QDialog>
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,7 +47,10 @@ TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
     kr::DesktopPrograms outside;
     kr::CreateForms(prompts, outside);
     TMainForm& main = *kr::Forms().MainForm;
-    kr::test::ExpectFirstStart(prompts, game.string(), kr::test::PickFirstRow());
+    // ID1 in upper case: the game starts in the folder's view of lower-case names, which the player is told of.
+    const std::string view = kr::platform::LowerCaseViewFolder(game.string());
+    kr::test::ExpectFirstStart(prompts, game.string(), kr::test::PickFirstRow())
+        .ExpectMessage(kr::platform::LowerCaseViewMessage(game.string(), view));
     main.show();
     main.FirstActivation();
     ASSERT_TRUE(prompts.Done());
@@ -58,7 +63,7 @@ TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
     EXPECT_TRUE(main.isMinimized());
 
     const auto lines = WaitForLines(record, 17);
-    const std::vector<std::string> expected = {fs::canonical(game).string(),
+    const std::vector<std::string> expected = {fs::canonical(view).string(),
                                                "quake",
                                                "-sspeed",
                                                "11025",
