@@ -604,8 +604,7 @@ protected:
                              return PressEnter(dialog, chooser.FolderList);
                          })
             .ExpectMessage(kr::test::AskExe)
-            .ExpectModal("TXTView", [&view](QDialog& dialog) { return PressEnter(dialog, view.FileList); })
-            .ExpectMessage(kr::platform::LowerCaseViewMessage(game_.string(), runDir_.string()));
+            .ExpectModal("TXTView", [&view](QDialog& dialog) { return PressEnter(dialog, view.FileList); });
         TMainForm& main = *kr::Forms().MainForm;
         main.show();
         main.FirstActivation();
@@ -656,7 +655,9 @@ protected:
 };
 
 TEST_F(SteamQuake, RunsOnUpperCaseDataFromTheWindowTheCommandLineAndAShortcut) {
+    prompts_.ExpectMessage(kr::platform::LowerCaseViewMessage(game_.string(), runDir_.string()));
     ExpectTheScriptRan(LaunchAndWait());
+    EXPECT_TRUE(prompts_.Done());
     EXPECT_TRUE(fs::is_symlink(runDir_ / "id1/gfx.wad"));
     EXPECT_FALSE(fs::is_symlink(runDir_ / "id1/kr.cfg"));  // the script is Kestrune's, in its own folder
 

@@ -16,6 +16,7 @@
 #include "TempHome.h"
 #include "ViewTXTFile.h"
 #include "platform/engines.h"
+#include "platform/lowercase.h"
 #include "regunit.h"
 
 #include <QListWidget>
@@ -105,10 +106,15 @@ TEST_F(SystemEngineTest, FirstStartWithADataFolderPicksAnEngineOfTheSystem) {
     EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), data.string());
     EXPECT_EQ(S().CommandLine.rfind("vkquake -sspeed 11025 ", 0), 0u);
 
+    // Its Id1 is no id1 for the engine: the launch starts it in the folder's
+    // view of lower-case names, saying so the first time.
     fs::current_path(savedCwd);
+    const std::string view = kr::platform::LowerCaseViewFolder(data.string());
+    prompts.ExpectMessage(kr::platform::LowerCaseViewMessage(data.string(), view));
     Main().Launch->click();
     ASSERT_EQ(outside.starts.size(), 1u);
-    EXPECT_EQ(outside.starts[0].cwd, data.string());
+    EXPECT_EQ(outside.starts[0].cwd, view);
+    EXPECT_EQ(fs::read_symlink(fs::path(view) / "id1/pak0.pak"), data / "Id1/pak0.pak");
     EXPECT_EQ(outside.starts[0].text.rfind("vkquake -sspeed", 0), 0u);
 
     // The next start takes the stored engine without a question.
@@ -124,6 +130,9 @@ TEST_F(SystemEngineTest, WithoutAnEngineTheDataFolderIsRefusedAtFirstStart) {
         .ExpectMessage(AskDir)
         .ExpectBrowse(data.string())
         .ExpectMessage(TMainForm::NoEngineQuestion, kr::mrNo)  // no engine picked by its path either
+        .ExpectMessage("The folder \"" + data.string() +
+                       "\" holds the game's id1 folder, but no engine found: none in the folder and none installed "
+                       "on the system (such as quakespasm).")
         .ExpectMessage(AskDir)
         .ExpectBrowse(withExe.string())
         .ExpectMessage(AskExe)
@@ -250,9 +259,11 @@ TEST_F(SystemEngineTest, StoredGameDirInAnotherCaseIsUsedAsTheDiskSpellsIt) {
     EXPECT_EQ(fs::current_path(), game);  // the executable list was pointed at it
 
     fs::current_path(savedCwd);
+    const std::string view = kr::platform::LowerCaseViewFolder(game.string());
+    prompts.ExpectMessage(kr::platform::LowerCaseViewMessage(game.string(), view));  // its ID1
     Main().Launch->click();
     ASSERT_EQ(outside.starts.size(), 1u);
-    EXPECT_EQ(outside.starts[0].cwd, game.string());
+    EXPECT_EQ(outside.starts[0].cwd, view);
     EXPECT_EQ(outside.starts[0].text.rfind("My Quake -sspeed", 0), 0u);
     EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), shouted);  // the launch saved; the text stays
 

@@ -222,7 +222,7 @@ private:
     // The game folder from the installations found or the folder browser;
     // "" when cancelled.
     std::string ChooseGameFolder(const std::string& proposed);
-    void PrepareEngineFolder();
+    std::string EngineFolder(const std::string& gameDir);
     void Inform(const std::string& text);
     void ScheduleStartup();
     void StoreSelectedConfig();

@@ -42,10 +42,11 @@ std::string RefusalOf(const std::string& dir) {
            "installed on the system (such as quakespasm).";
 }
 
-// The installations of this system, with the game folder in use among them.
+// The installations of this system, with the game folder in use among them
+// while it passes.
 std::vector<kr::platform::Installation> FoundInstallations() {
     std::vector<std::string> added;
-    if (!kr::State().GameDir.empty()) added.push_back(kr::State().GameDir);
+    if (PassesLaterStartCheck(kr::State().GameDir)) added.push_back(kr::State().GameDir);
     return kr::platform::FindInstallations(kr::platform::SystemInstallationPlaces(added));
 }
 
@@ -68,7 +69,6 @@ void TMainForm::FormActivate() {
         LoadConfiguration();
         if (!CheckGameDir()) return;
         CheckGameExe();
-        PrepareEngineFolder();
     } else if (kr::LastStoreOperationFailed()) {
         // A store that is there but cannot be read now (held locked by another
         // program, a full disk) is no first start: its defaults would replace
@@ -107,7 +107,6 @@ void TMainForm::FormActivate() {
             list.ProposeFirst = false;
             state.GameExeName = list.GetSelectedName();
         }
-        PrepareEngineFolder();
         SaveMainSettings();
         ConfigSelect->clear();
         ConfigSelect->addItem("Default settings");
@@ -164,18 +163,13 @@ std::string TMainForm::ChooseGameFolder(const std::string& proposed) {
 }
 
 // The engine starts in the game folder's view of lower-case names when its
-// names need one; the player hears of it once, when the view is first made.
-// A view that cannot be made is said at the launch.
-void TMainForm::PrepareEngineFolder() {
-    const std::string& dir = kr::GameDir();
-    if (!kr::platform::FlatpakAppOf(kr::State().GameExeName).empty() || !kr::platform::NeedsLowerCaseView(dir)) return;
-    kr::platform::ViewUpdate update;
-    try {
-        update = kr::platform::UpdateLowerCaseView(dir);
-    } catch (const kr::Error&) {
-        return;
-    }
-    if (update.made) Inform(kr::platform::LowerCaseViewMessage(dir, update.folder));
+// names need one; the player hears of it once, at the launch that first
+// makes it, before the game starts.
+std::string TMainForm::EngineFolder(const std::string& gameDir) {
+    if (!kr::platform::NeedsLowerCaseView(gameDir)) return gameDir;
+    const kr::platform::ViewUpdate update = kr::platform::UpdateLowerCaseView(gameDir);
+    if (update.made) Inform(kr::platform::LowerCaseViewMessage(gameDir, update.folder));
+    return update.folder;
 }
 
 // The game's data without an engine to run it: the engine's program by its
@@ -217,7 +211,6 @@ void TMainForm::Button6Click() {
     kr::UseChosenGameDir(path);
     if (!CheckGameDir()) return;
     CheckGameExe();
-    PrepareEngineFolder();
 }
 
 // ---------------------------------------------------------------------------
@@ -239,7 +232,8 @@ void TMainForm::LaunchClick() {
                             outside_.WinExec(commandLine, wrapper);
                             return true;
                         },
-                        kr::platform::FindsProgramToStart, kr::platform::EngineBaseFolder});
+                        kr::platform::FindsProgramToStart,
+                        [this](const std::string& dir) { return EngineFolder(dir); }});
     if (problem == kr::LaunchProblem::NoPrefixProgram)
         throw kr::Error("The program \"" + state.Wrapper.prefix.front() +
                         "\" that \"Advanced ...\" starts the game through is not installed");
