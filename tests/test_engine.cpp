@@ -520,13 +520,7 @@ TEST_F(SystemEngine, AMapPickedFromAPakIsTheOneTheEngineIsAskedFor) {
 
 namespace {
 
-// Enter in a dialog of the first start: whatever it proposes is taken.
-int PressEnter(QDialog& dialog, QWidget* focused) {
-    dialog.show();
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(focused, &enter);  // a list passes Enter on to its dialog
-    return dialog.result();
-}
+using kr::test::PressEnter;
 
 // Runs a program and waits for it; its exit status, -1 when it could not run.
 int RunAndWait(std::vector<std::string> words) {
