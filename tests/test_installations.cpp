@@ -90,7 +90,8 @@ TEST(Installations, EverySteamLibraryWithTheOriginalAndTheRereleaseOnce) {
     // The same libraries in the file Steam wrote before 2021: the path is the number's value.
     WriteBytes(steam.steam / "steamapps/libraryfolders.vdf",
                "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\"1625000000\"\n\t\"ContentStatsID\"\t\"-1\"\n"
-               "\t\"1\"\t\"" + steam.library.string() + "\"\n}\n");
+               "\t\"1\"\t\"" +
+                   steam.library.string() + "\"\n}\n");
     EXPECT_EQ(kr::platform::SteamLibraries(steam.steam.string()),
               (std::vector<std::string>{steam.steam.string(), steam.library.string()}));
     EXPECT_EQ(kr::platform::FindInstallations(places), expected);
@@ -128,7 +129,10 @@ TEST(Installations, TheOtherPlacesPlayersHaveTheGame) {
     fs::create_directories(root / ".vkquake/id1");
     const std::string chosen = game(root / "Old CD/QUAKE", "ID1/PAK0.PAK");
 
-    kr::platform::InstallationPlaces places{root.string(), root.string(), {system, (root / "missing").string()}, {chosen, gog}};
+    kr::platform::InstallationPlaces places{root.string(),
+                                            root.string(),
+                                            {system, (root / "missing").string()},
+                                            {chosen, gog}};
     const std::vector<Installation> expected = {
         {"Steam", "Quake", flatpak},
         {"Heroic", "Quake", heroic},

@@ -296,7 +296,8 @@ namespace {
 TEST_F(SystemEngineTest, TheFirstStartProposesTheInstallationsFoundAndEnterTakesThem) {
     const kr::test::SteamTree steam = kr::test::MakeSteamTree(home.Root());
     const QStringList found = {QString::fromStdString("Steam: Quake  (" + steam.original.string() + ")"),
-                               QString::fromStdString("Steam: Quake, 2021 re-release  (" + steam.rerelease.string() + ")"),
+                               QString::fromStdString("Steam: Quake, 2021 re-release  (" + steam.rerelease.string() +
+                                                      ")"),
                                TChooseGameFolder::OtherFolderEntry};
     const auto chooser = [] { return kr::Forms().ChooseGameFolder.get(); };
     prompts.ExpectMessage(NoSettings)
@@ -307,9 +308,8 @@ TEST_F(SystemEngineTest, TheFirstStartProposesTheInstallationsFoundAndEnterTakes
                          return kr::test::PressEnter(dialog, chooser()->FolderList);
                      })
         .ExpectMessage(AskExe)
-        .ExpectModal("TXTView", [](QDialog& dialog) {
-            return kr::test::PressEnter(dialog, kr::Forms().TXTView->FileList);
-        });
+        .ExpectModal("TXTView",
+                     [](QDialog& dialog) { return kr::test::PressEnter(dialog, kr::Forms().TXTView->FileList); });
     Main().FirstActivation();
     ASSERT_TRUE(prompts.Done());
     EXPECT_EQ(S().GameDir, steam.original.string());

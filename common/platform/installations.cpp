@@ -199,7 +199,8 @@ std::vector<Installation> FindInstallations(const InstallationPlaces& places) {
     if (!places.engineHome.empty()) {
         for (const KnownEngine& engine : KnownEngines())
             if (*engine.userFolder)
-                found.Add(std::string(engine.name) + "'s folder", "Quake", JoinPath(places.engineHome, engine.userFolder));
+                found.Add(std::string(engine.name) + "'s folder", "Quake",
+                          JoinPath(places.engineHome, engine.userFolder));
         found.Add("ironwail's folder", "Quake", JoinPath(places.engineHome, ".ironwail"));
     }
     for (const std::string& dir : places.added) found.AddWithRerelease("Chosen before", dir);

@@ -62,7 +62,8 @@ void LaunchConfiguration(const std::string& configName) {
                                 [](const std::string& line, const platform::LaunchWrapper& around) {
                                     return platform::StartDetached(line, around);
                                 },
-                                platform::FindsProgramToStart, [&viewMade](const std::string& dir) {
+                                platform::FindsProgramToStart,
+                                [&viewMade](const std::string& dir) {
                                     if (!platform::NeedsLowerCaseView(dir)) return dir;
                                     const platform::ViewUpdate update = platform::UpdateLowerCaseView(dir);
                                     if (update.made) viewMade = platform::LowerCaseViewMessage(dir, update.folder);

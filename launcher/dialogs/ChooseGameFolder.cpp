@@ -48,8 +48,7 @@ void TChooseGameFolder::SetInstallations(const std::vector<kr::platform::Install
 
 std::string TChooseGameFolder::GetSelectedFolder() const {
     const int row = FolderList->currentRow();
-    if (row < 0 || static_cast<std::size_t>(row) >= found_.size() || FolderList->selectedItems().isEmpty())
-        return {};
+    if (row < 0 || static_cast<std::size_t>(row) >= found_.size() || FolderList->selectedItems().isEmpty()) return {};
     return found_[static_cast<std::size_t>(row)].dir;
 }
 

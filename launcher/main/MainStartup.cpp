@@ -38,7 +38,8 @@ std::string RefusalOf(const std::string& dir) {
     if (dir.empty() || !kr::platform::IsDirectory(dir)) return "The folder \"" + dir + "\" does not exist.";
     if (!kr::platform::HoldsGameData(dir))
         return "The folder \"" + dir + "\" holds no id1 folder, so it is no Quake directory.";
-    return "The folder \"" + dir + "\" holds the game's id1 folder, but no engine found: none in the folder and none "
+    return "The folder \"" + dir +
+           "\" holds the game's id1 folder, but no engine found: none in the folder and none "
            "installed on the system (such as quakespasm).";
 }
 

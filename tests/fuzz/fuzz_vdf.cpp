@@ -16,7 +16,7 @@
 
 namespace {
 
-long long read = 0;  // cases that still read whole
+long long readWhole = 0;  // cases that still read whole
 
 // Walks every entry, as the search of the libraries does.
 std::size_t Walk(const kr::platform::VdfNode& node, std::size_t depth) {
@@ -31,7 +31,7 @@ std::size_t Walk(const kr::platform::VdfNode& node, std::size_t depth) {
 void Exercise(const std::string& bytes) {
     const kr::platform::VdfRead vdf = kr::platform::ReadVdf(bytes);
     if (vdf.root) {
-        ++read;
+        ++readWhole;
         Walk(*vdf.root, 0);
     } else if (vdf.error.empty()) {
         std::abort();  // a refusal always says why
@@ -42,9 +42,10 @@ void Exercise(const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string libraries = "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"/home/p/.local/share/Steam\"\n"
-                                  "\t\t\"apps\"\n\t\t{\n\t\t\t\"2310\"\t\t\"1186\"\n\t\t}\n\t}\n"
-                                  "\t\"1\"\t\"/mnt/Steam Library\"\n}\n";
+    const std::string libraries =
+        "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"/home/p/.local/share/Steam\"\n"
+        "\t\t\"apps\"\n\t\t{\n\t\t\t\"2310\"\t\t\"1186\"\n\t\t}\n\t}\n"
+        "\t\"1\"\t\"/mnt/Steam Library\"\n}\n";
     const std::string manifest = "// c\n\"AppState\" { \"appid\" \"2310\" \"installdir\" \"Qu\\\"ake\\\\\" [$LINUX] "
                                  "bare word \"UserConfig\" { } }";
     const std::string heroic = "{\"installed\":[{\"install_path\": \"/home/p/Games/Heroic/Quake \\\"x\\\"\"}]}";
@@ -58,6 +59,6 @@ int main(int argc, char** argv) {
     const kr::fuzz::Count count = kr::fuzz::Run(argc, argv, plan, Exercise);
     std::printf("fuzz_vdf: %lld cases (%lld cuts of good files, %lld random; %lld still read whole), "
                 "no crash, no hang, %.1f s\n",
-                count.cases, count.cuts, count.cases - count.cuts, read, count.seconds);
+                count.cases, count.cuts, count.cases - count.cuts, readWhole, count.seconds);
     return 0;
 }

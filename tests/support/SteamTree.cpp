@@ -17,10 +17,14 @@ SteamTree MakeSteamTree(const fs::path& home) {
     tree.rerelease = tree.original / "rerelease";
     WriteBytes(tree.steam / "steamapps/libraryfolders.vdf",
                "\"libraryfolders\"\n{\n"
-               "\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + tree.steam.string() + "\"\n\t\t\"label\"\t\t\"\"\n"
-               "\t\t\"apps\"\n\t\t{\n\t\t\t\"228980\"\t\t\"123\"\n\t\t}\n\t}\n"
-               "\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + tree.library.string() + "\"\n\t\t\"label\"\t\t\"Games\"\n"
-               "\t\t\"apps\"\n\t\t{\n\t\t\t\"2310\"\t\t\"1186\"\n\t\t}\n\t}\n}\n");
+               "\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" +
+                   tree.steam.string() +
+                   "\"\n\t\t\"label\"\t\t\"\"\n"
+                   "\t\t\"apps\"\n\t\t{\n\t\t\t\"228980\"\t\t\"123\"\n\t\t}\n\t}\n"
+                   "\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" +
+                   tree.library.string() +
+                   "\"\n\t\t\"label\"\t\t\"Games\"\n"
+                   "\t\t\"apps\"\n\t\t{\n\t\t\t\"2310\"\t\t\"1186\"\n\t\t}\n\t}\n}\n");
     WriteBytes(tree.library / "steamapps/appmanifest_2310.acf",
                "\"AppState\"\n{\n\t\"appid\"\t\t\"2310\"\n\t\"name\"\t\t\"Quake\"\n"
                "\t\"installdir\"\t\t\"Quake\"\n\t\"StateFlags\"\t\t\"4\"\n}\n");
