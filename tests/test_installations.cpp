@@ -104,7 +104,7 @@ TEST(Installations, EverySteamLibraryWithTheOriginalAndTheRereleaseOnce) {
 
 TEST(Installations, TheOtherPlacesPlayersHaveTheGame) {
     kr::test::TempHome home;
-    const fs::path root = home.Root();
+    const fs::path& root = home.Root();
     const auto game = [](const fs::path& dir, const char* pak = "id1/pak0.pak") {
         WriteBytes(dir / pak, kr::test::PakBytes({}));
         return dir.string();

@@ -75,6 +75,7 @@ class Collector {
 public:
     // A game folder and, beside it, its re-release.
     void AddWithRerelease(const std::string& source, const std::string& dir) {
+        if (dir.empty()) return;
         Add(source, "Quake", dir);
         if (const auto rerelease = FindPath(JoinPath(dir, "rerelease")))
             Add(source, "Quake, 2021 re-release", *rerelease);

@@ -32,6 +32,18 @@ std::string LowerCaseViewMessage(const std::string& gameDir, const std::string& 
            "to its own folder (such as ~/.quakespasm), or into that folder.";
 }
 
+#ifdef _WIN32
+
+bool NeedsLowerCaseView(const std::string&, const ViewLimits&) { return false; }
+std::string FirstUpperCaseName(const std::string&, const ViewLimits&) { return {}; }
+std::vector<ViewEntry> LowerCaseViewPlan(const std::string&, const ViewLimits&) { return {}; }
+std::string LowerCaseViewsFolder() { return {}; }
+std::string LowerCaseViewFolder(const std::string&) { return {}; }
+ViewUpdate UpdateLowerCaseView(const std::string& gameDir, const ViewLimits&) { return {gameDir, false, 0}; }
+std::string EngineBaseFolder(const std::string& gameDir) { return gameDir; }
+
+#else
+
 namespace {
 
 std::string Lower(std::string text) {
@@ -145,18 +157,6 @@ std::string Hex64(std::uint64_t value) {
 }
 
 }  // namespace
-
-#ifdef _WIN32
-
-bool NeedsLowerCaseView(const std::string&, const ViewLimits&) { return false; }
-std::string FirstUpperCaseName(const std::string&, const ViewLimits&) { return {}; }
-std::vector<ViewEntry> LowerCaseViewPlan(const std::string&, const ViewLimits&) { return {}; }
-std::string LowerCaseViewsFolder() { return {}; }
-std::string LowerCaseViewFolder(const std::string&) { return {}; }
-ViewUpdate UpdateLowerCaseView(const std::string& gameDir, const ViewLimits&) { return {gameDir, false, 0}; }
-std::string EngineBaseFolder(const std::string& gameDir) { return gameDir; }
-
-#else
 
 bool NeedsLowerCaseView(const std::string& gameDir, const ViewLimits& limits) {
     return !FirstUpperCaseName(gameDir, limits).empty();
