@@ -2,6 +2,7 @@
 #include "Application.h"
 
 #include "About.h"
+#include "ChooseGameFolder.h"
 #include "ChooseMaps.h"
 #include "ClientConfig.h"
 #include "DirChoose.h"
@@ -34,6 +35,7 @@ void CreateForms(Prompts& prompts, OutsidePrograms& outside) {
     forms.ClientForm.MakeWith([=] { return new TClientForm(*ask, *Forms().Player, owner); },
                               [=] { main->DialogMade(Holder::Client); });
     forms.MapChoose.MakeWith([=] { return new TMapChoose(*ask, *out, owner); });
+    forms.ChooseGameFolder.MakeWith([=] { return new TChooseGameFolder(*ask, owner); });
     forms.TXTView.MakeWith([=] { return new TTXTView(*ask, *out, owner); });
     forms.EditButtons.MakeWith([=] { return new TEditButtons(*ask, *out, main->ProgramButtons, owner); });
     forms.Player.MakeWith([=] { return new TPlayer(*ask, *out, *main, State(), owner); },

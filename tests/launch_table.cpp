@@ -33,6 +33,7 @@ struct SystemRecord {
     kr::platform::LaunchWrapper startedIn;
     bool directoryWorks = true, startWorks = true;
     std::string installed = "gamemoderun";  // the one program a wrapper finds
+    std::optional<std::string> base;        // the base folder given for the game directory, when any
     kr::GameStarter Starter() {
         return {[this](const std::string& dir) {
                     directory = dir;
@@ -43,7 +44,8 @@ struct SystemRecord {
                     startedIn = wrapper;
                     return startWorks;
                 },
-                [this](const std::string& name) { return name == installed; }};
+                [this](const std::string& name) { return name == installed; },
+                [this](const std::string& dir) { return base.value_or(dir); }};
     }
 };
 
@@ -232,5 +234,25 @@ TEST(GameLaunch, AFlatpakEngineKeepsTheSystemsLimit) {
     EXPECT_EQ(kr::LaunchGame(kr::platform::PathText(game / "e"), exe, exe, {}, tooLong.Starter()),
               LaunchProblem::GameDirTooLong);
     EXPECT_EQ(tooLong.directory, std::nullopt);
+}
+
+// The engine starts in the base folder the system gives for the game
+// directory (its view of lower-case names); a Flatpak's sandbox sees only the
+// game directory, so it starts there.
+TEST(GameLaunch, TheEngineStartsInTheBaseFolderButAFlatpakInTheGameDirectory) {
+    kr::test::TempHome home;
+    const fs::path bin = home.Dir("bin"), installation = home.Dir("flatpak"), game = home.Dir("Quake");
+    kr::test::MakeFile(bin / "flatpak", true);
+    kr::test::MakeFile(game / "quake", true);
+    fs::create_directories(installation / "app" / "io.github.ezQuake" / "current" / "active");
+    kr::platform::UseEngineDirectories(std::vector<std::string>{kr::platform::PathText(bin)});
+    kr::platform::UseFlatpakInstallations(std::vector<std::string>{kr::platform::PathText(installation)});
+    const std::string dir = kr::platform::PathText(game);
+    for (const std::string exe : {"quake", "flatpak run io.github.ezQuake"}) {
+        SystemRecord system;
+        system.base = "/view/of/quake";
+        ASSERT_EQ(kr::LaunchGame(dir, exe, exe + " +map e1m1", {}, system.Starter()), LaunchProblem::None) << exe;
+        EXPECT_EQ(system.directory, exe == "quake" ? "/view/of/quake" : dir) << exe;
+    }
 }
 #endif

@@ -23,13 +23,17 @@
 #include "FirstStart.h"
 #include "ScriptedPrompts.h"
 #include "QuakeData.h"
+#include "SteamTree.h"
 #include "TempHome.h"
 #include "FileHelpers.h"
 #include "GameData.h"
+#include "ChooseGameFolder.h"
 #include "ChooseMaps.h"
+#include "StartupTexts.h"
 #include "ViewTXTFile.h"
 #include "platform/engines.h"
 #include "platform/files.h"
+#include "platform/lowercase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,6 +53,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -224,7 +229,7 @@ protected:
     // The player dialog's values through "Properties" of a normal game, with
     // this EXTRA.CFG in the game directory for the normal game's Ok.
     void SetUpNormalGame(const std::string& extraCfg) {
-        std::ofstream(game_ / "EXTRA.CFG", std::ios::binary) << extraCfg;
+        if (!extraCfg.empty()) std::ofstream(game_ / "EXTRA.CFG", std::ios::binary) << extraCfg;
         TPlayer& player = *kr::Forms().Player;
         TNormalGame& normal = *kr::Forms().NormalGame;
         prompts_
@@ -249,12 +254,13 @@ protected:
 
     void TypeParameters(const QString& typed) { kr::test::Type(kr::Forms().MainForm->Parameters, typed); }
 
-    // "Launch Quake!!!", then waits for the engine to end; ends it at the time limit.
-    EngineRun LaunchAndWait() {
+    // "Launch Quake!!!" (or another launch), then waits for the engine to end;
+    // ends it at the time limit.
+    EngineRun LaunchAndWait(const std::function<void()>& launch = [] { kr::Forms().MainForm->Launch->click(); }) {
         EngineRun run;
         const auto start = Clock::now();
         const auto deadline = start + EngineTimeLimit;
-        kr::Forms().MainForm->Launch->click();
+        launch();
         while (Clock::now() < deadline) {
             if (enginePid_ <= 0) enginePid_ = ReadPid();
             if (enginePid_ > 0) {
@@ -276,7 +282,7 @@ protected:
     }
 
     pid_t ReadPid() const {
-        const std::string text = ReadBytes(game_ / "engine.pid");
+        const std::string text = ReadBytes(RunDir() / "engine.pid");
         if (text.empty() || text.back() != '\n') return 0;  // not yet written
         return static_cast<pid_t>(std::atoi(text.c_str()));
     }
@@ -290,10 +296,15 @@ protected:
         reaped_ = true;
     }
 
-    std::vector<std::string> Log() const { return ReadLines(game_ / "qconsole.log"); }
+    std::vector<std::string> Log() const { return ReadLines(RunDir() / "qconsole.log"); }
 
     // The engine's own output: its command line, and the error when it stops on one.
-    std::string Output() const { return ReadBytes(game_ / "engine.out"); }
+    std::string Output() const { return ReadBytes(RunDir() / "engine.out"); }
+
+    // Where the engine runs and writes its log: the game folder, or its view
+    // of lower-case names.
+    fs::path RunDir() const { return runDir_.empty() ? game_ : runDir_; }
+    fs::path runDir_;
 
     kr::test::ScriptedPrompts prompts_;
     kr::DesktopPrograms outside_;
@@ -503,6 +514,159 @@ TEST_F(SystemEngine, AMapPickedFromAPakIsTheOneTheEngineIsAskedFor) {
     EXPECT_NE(std::find(after.begin(), after.end(), pak), after.end()) << ReadBytes(game_ / "qconsole.log");
     EXPECT_NE(std::find(after.begin(), after.end(), "Host_Error: PR_LoadProgs: couldn't load progs.dat"), after.end())
         << ReadBytes(game_ / "qconsole.log");
+}
+
+}  // namespace
+
+namespace {
+
+using kr::test::PressEnter;
+
+// Runs a program and waits for it; its exit status, -1 when it could not run.
+int RunAndWait(std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The words of a desktop entry's Exec line: double quotes group, a backslash
+// inside them keeps the next character.
+std::vector<std::string> ExecWords(const std::string& entry) {
+    const std::size_t at = entry.find("\nExec=");
+    if (at == std::string::npos) return {};
+    const std::string line = entry.substr(at + 6, entry.find('\n', at + 6) - at - 6);
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, any = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '\\' && i + 1 < line.size()) {
+            word += line[++i];
+        } else if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any || !word.empty()) words.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+        }
+    }
+    if (any || !word.empty()) words.push_back(word);
+    return words;
+}
+
+// Quake from Steam as a new player has it: in a second Steam library, the
+// original in upper case (ID1/PAK0.PAK, ID1/GFX.WAD, ID1/GFX/POP.LMP) with the
+// re-release beside it, and quakespasm installed. The first start is passed by
+// Enter alone; then the game runs, from the window, kestrune --launch and a
+// desktop shortcut, in the view of lower-case names, and the player's files
+// stay as they were.
+class SteamQuake : public RealEngine {
+protected:
+    void SetUp() override {
+        Prepare();
+        if (IsSkipped() || HasFailure()) return;
+        setenv("XDG_DATA_HOME", (home_->Root() / "data").c_str(), 1);
+        steam_ = kr::test::MakeSteamTree(home_->Root());
+        game_ = steam_.original;
+        before_ = kr::test::Snapshot(steam_.library);
+        const fs::path bin = home_->Dir("bin");
+        InstallWrapper(bin / "quakespasm");
+        savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (bin.string() + ":" + savedPath_).c_str(), 1);
+        kr::platform::UseEngineDirectories(std::nullopt);
+        runDir_ = kr::platform::LowerCaseViewFolder(game_.string());
+
+        TTXTView& view = *kr::Forms().TXTView;
+        prompts_.ExpectMessage(kr::test::NoSettings)
+            .ExpectMessage(kr::test::AskDir)
+            .ExpectModal("ChooseGameFolder",
+                         [](QDialog& dialog) {
+                             auto& chooser = dynamic_cast<TChooseGameFolder&>(dialog);
+                             EXPECT_EQ(chooser.FolderList->count(), 3);  // original, re-release, "Other folder ..."
+                             return PressEnter(dialog, chooser.FolderList);
+                         })
+            .ExpectMessage(kr::test::AskExe)
+            .ExpectModal("TXTView", [&view](QDialog& dialog) { return PressEnter(dialog, view.FileList); });
+        TMainForm& main = *kr::Forms().MainForm;
+        main.show();
+        main.FirstActivation();
+        ASSERT_TRUE(prompts_.Done());
+        ASSERT_EQ(kr::State().GameDir, steam_.original.string());
+        ASSERT_EQ(kr::State().GameExeName, "quakespasm");
+
+        // The player dialog writes the console script; no map, and the
+        // engine ends after the script.
+        SetUpNormalGame("");
+        main.LevelEdit->selectAll();
+        QKeyEvent erase(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(main.LevelEdit, &erase);
+        TypeParameters("-dedicated 2 -condebug +path +quit");
+    }
+
+    void TearDown() override {
+        unsetenv("XDG_DATA_HOME");
+        RealEngine::TearDown();
+    }
+
+    // The engine ran the script of the view and found the data under lower-case names.
+    void ExpectTheScriptRan(const EngineRun& run) {
+        ASSERT_TRUE(run.started) << "the game was not started";
+        ASSERT_TRUE(run.exited) << "the engine was still running after " << run.seconds << " s\n" << Output();
+        EXPECT_NE(Output().find("+exec kr.cfg -dedicated 2 -condebug +path +quit\n"), std::string::npos) << Output();
+        // The script ran, then "path" named the pak of ID1/PAK0.PAK by its lower-case name.
+        auto after = LinesAfter(Log(), "execing kr.cfg");
+        const std::string pak = (runDir_ / "id1/pak0.pak").string() + " (1 files)";
+        EXPECT_NE(std::find(after.begin(), after.end(), pak), after.end()) << ReadBytes(RunDir() / "qconsole.log");
+        after.resize(std::min(after.size(), PlayerLinesRun.size()));
+        EXPECT_EQ(after, PlayerLinesRun) << ReadBytes(RunDir() / "qconsole.log");
+        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << Output();
+        EXPECT_EQ(kr::test::Snapshot(steam_.library), before_) << "the player's files changed";
+    }
+
+    // Ready for the next launch: the last run's files gone.
+    void NextRun() {
+        for (const char* name : {"engine.pid", "engine.out", "qconsole.log"}) fs::remove(RunDir() / name);
+        enginePid_ = 0;
+        reaped_ = false;
+        kr::UseRegistryFile(kr::DefaultRegistryFile());  // the programs see the store as saved
+    }
+
+    kr::test::SteamTree steam_;
+    std::map<std::string, std::string> before_;
+};
+
+TEST_F(SteamQuake, RunsOnUpperCaseDataFromTheWindowTheCommandLineAndAShortcut) {
+    prompts_.ExpectMessage(kr::platform::LowerCaseViewMessage(game_.string(), runDir_.string()));
+    ExpectTheScriptRan(LaunchAndWait());
+    EXPECT_TRUE(prompts_.Done());
+    EXPECT_TRUE(fs::is_symlink(runDir_ / "id1/gfx.wad"));
+    EXPECT_FALSE(fs::is_symlink(runDir_ / "id1/kr.cfg"));  // the script is Kestrune's, in its own folder
+
+    NextRun();
+    ExpectTheScriptRan(LaunchAndWait([] { EXPECT_EQ(RunAndWait({KR_KESTRUNE, "--launch", "Default settings"}), 0); }));
+
+    NextRun();
+    ASSERT_EQ(RunAndWait({KR_KESTRUNE, "--create-shortcut", "Default settings"}), 0);
+    const fs::path applications = home_->Root() / "data/applications";
+    ASSERT_TRUE(fs::is_directory(applications));
+    std::vector<std::string> words;
+    for (const auto& entry : fs::directory_iterator(applications)) words = ExecWords(ReadBytes(entry.path()));
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(words[1], "--launch");
+    ExpectTheScriptRan(LaunchAndWait([&words] { EXPECT_EQ(RunAndWait(words), 0); }));
 }
 
 }  // namespace

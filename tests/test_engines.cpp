@@ -6,6 +6,7 @@
 #include "ProcessState.h"
 #include "TempHome.h"
 #include "platform/engines.h"
+#include "platform/lowercase.h"
 #include "GameLaunch.h"
 #include "platform/files.h"
 #include "platform/flatpak.h"
@@ -272,7 +273,7 @@ TEST(Engines, FlatpakInstallationsFollowTheirVariables) {
 kr::GameStarter SystemStarts() {
     return {ChangeDirectory,
             [](const std::string& line, const LaunchWrapper& wrapper) { return StartDetached(line, wrapper); },
-            FindsProgramToStart};
+            FindsProgramToStart, kr::platform::EngineBaseFolder};
 }
 
 TEST(Engines, AFlatpakEngineStartsThroughFlatpakWithTheGameFolderOpenToIt) {

@@ -20,6 +20,7 @@
 #include "ScriptedPrompts.h"
 #include "TempHome.h"
 #include "FileHelpers.h"
+#include "platform/lowercase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -567,7 +569,9 @@ TEST_F(GameDialogs, GameTypeIndexChoosesTheDialog) {
 // ---- file names on Linux --------------------------------------------------
 
 // A Quake port on Linux runs "+exec kr.cfg" as id1/kr.cfg: the script is
-// created in lowercase, and an existing one is found in any letter case.
+// created in lowercase. In a game folder named in upper case the engine
+// starts in its view of lower-case names, and the script is the view's: the
+// player's folder keeps what it held.
 TEST_F(GameDialogs, ScriptIsFoundAndCreatedByTheGamesNameRules) {
     SetPlayer("Quaker", 0, 0, false);
     player.Button1->click();
@@ -577,7 +581,9 @@ TEST_F(GameDialogs, ScriptIsFoundAndCreatedByTheGamesNameRules) {
     fs::create_directories(game / "ID1");
     WriteBytes(game / "ID1" / "KR.CFG", "old\r\n");
     player.Button1->click();
-    EXPECT_EQ(ReadBytes(game / "ID1" / "KR.CFG"), "name Quaker\r\ncolor 0 0\r\n");
+    const fs::path view = kr::platform::LowerCaseViewFolder(game.string());
+    EXPECT_EQ(ReadBytes(view / "id1" / "kr.cfg"), "name Quaker\r\ncolor 0 0\r\n");
+    EXPECT_EQ(ReadBytes(game / "ID1" / "KR.CFG"), "old\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(game / "ID1"), fs::directory_iterator()), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(game), fs::directory_iterator()), 1);
 }
@@ -622,14 +628,14 @@ TEST(ScriptPlace, TheGameFolderUnlessLockedOrShadowed) {
     using Place = kr::GameExecFileTarget::Place;
     kr::test::TempHome home;
     const fs::path game = home.Dir("Quake"), user = home.Dir("user");
-    fs::create_directories(game / "ID1");
-    const std::string inGame = (game / "ID1/kr.cfg").string();
+    fs::create_directories(game / "id1");
+    const std::string inGame = (game / "id1/kr.cfg").string();
     const std::string inUser = (user / ".quakespasm/id1/kr.cfg").string();
     using Target = kr::GameExecFileTarget;
 
     EXPECT_EQ(kr::GameExecFileFor(game.string(), "quakespasm", user.string()), (Target{inGame, Place::GameFolder}));
     {
-        LockedFolder locked(game / "ID1");
+        LockedFolder locked(game / "id1");
         if (!locked.Applied()) GTEST_SKIP() << "chattr +i does not work here, and root writes every folder";
         EXPECT_EQ(kr::GameExecFileFor(game.string(), "/usr/games/quakespasm", user.string()),
                   (Target{inUser, Place::GameFolderLocked}));
@@ -646,6 +652,16 @@ TEST(ScriptPlace, TheGameFolderUnlessLockedOrShadowed) {
     // No id1 at all: the game folder's path, whose writing then fails as ever.
     const fs::path bare = home.Dir("bare");
     EXPECT_EQ(kr::GameExecFileFor(bare.string(), "vkquake", user.string()).place, Place::GameFolder);
+    // Names in upper case: the view the engine starts in, after a user script
+    // that runs first; a Flatpak engine starts in the game folder itself.
+    const fs::path upper = home.Dir("Upper");
+    fs::create_directories(upper / "ID1");
+    const std::string inView = kr::platform::LowerCaseViewFolder(upper.string()) + "/id1/kr.cfg";
+    EXPECT_EQ(kr::GameExecFileFor(upper.string(), "quake", user.string()), (Target{inView, Place::LowerCaseView}));
+    EXPECT_EQ(kr::GameExecFileFor(upper.string(), "vkquake", user.string()), (Target{inView, Place::LowerCaseView}));
+    EXPECT_EQ(kr::GameExecFileFor(upper.string(), "quakespasm", user.string()), (Target{inUser, Place::UserScript}));
+    EXPECT_EQ(kr::GameExecFileFor(upper.string(), "flatpak run io.github.ezQuake", user.string()),
+              (Target{(upper / "ID1/kr.cfg").string(), Place::GameFolder}));
 }
 
 TEST_F(GameDialogs, ALockedGameFolderSendsTheScriptToTheEnginesFolderSayingSoOnce) {

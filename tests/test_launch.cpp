@@ -13,12 +13,14 @@
 #include "UserInput.h"
 #include "FileHelpers.h"
 #include "ViewTXTFile.h"
+#include "platform/lowercase.h"
 
 #include <QDialog>
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,6 +47,9 @@ TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
     kr::DesktopPrograms outside;
     kr::CreateForms(prompts, outside);
     TMainForm& main = *kr::Forms().MainForm;
+    // ID1 in upper case: the game starts in the folder's view of lower-case
+    // names, which the player is told of at the first launch.
+    const std::string view = kr::platform::LowerCaseViewFolder(game.string());
     kr::test::ExpectFirstStart(prompts, game.string(), kr::test::PickFirstRow());
     main.show();
     main.FirstActivation();
@@ -54,11 +59,13 @@ TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
     // Extra parameters as typed: the blank separates words, quotes group them,
     // and nothing is handed to a shell.
     kr::test::Type(main.Parameters, "+name \"Ranger One\" ;$HOME");
+    prompts.ExpectMessage(kr::platform::LowerCaseViewMessage(game.string(), view));  // once, at the first launch
     main.Launch->click();
+    ASSERT_TRUE(prompts.Done());
     EXPECT_TRUE(main.isMinimized());
 
     const auto lines = WaitForLines(record, 17);
-    const std::vector<std::string> expected = {fs::canonical(game).string(),
+    const std::vector<std::string> expected = {fs::canonical(view).string(),
                                                "quake",
                                                "-sspeed",
                                                "11025",

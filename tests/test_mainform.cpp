@@ -97,7 +97,8 @@ std::function<int(QDialog&)> PickExe(const std::string& name) {
         auto& view = dynamic_cast<TTXTView&>(dialog);
         view.show();
         EXPECT_EQ(view.windowTitle(), "Select Quake EXE");
-        EXPECT_FALSE(view.Button2->isEnabled());
+        // Ok waits for a choice, except at the first start, where one is proposed for Enter.
+        EXPECT_EQ(view.Button2->isEnabled(), view.ProposeFirst);
         const auto found = view.FileList->findItems(QString::fromStdString(name), Qt::MatchExactly);
         EXPECT_EQ(found.size(), 1) << name;
         if (!found.isEmpty()) view.FileList->setCurrentItem(found.front());
@@ -112,6 +113,13 @@ std::function<int(QDialog&)> CancelList() {
         view.Button1->click();
         return view.result();
     };
+}
+
+// What a folder with the game's data but no engine is refused with.
+std::string NoEngineFound(const fs::path& dir) {
+    return "The folder \"" + dir.string() +
+           "\" holds the game's id1 folder, but no engine found: none in the folder and none installed on the "
+           "system (such as quakespasm).";
 }
 
 // Values of one key as stored, read straight from the store file.
@@ -368,9 +376,11 @@ TEST_F(MainFormTest, FirstStartRefusesDirectoriesWithoutTheGameMark) {
         .ExpectMessage(TMainForm::QuitQuestion, kr::mrNo)
         .ExpectMessage(AskDir)
         .ExpectBrowse(noId1.string())
+        .ExpectMessage("The folder \"" + noId1.string() + "\" holds no id1 folder, so it is no Quake directory.")
         .ExpectMessage(AskDir)
         .ExpectBrowse(noExe.string())  // the game's data alone: the engine is offered, and declined
         .ExpectMessage(TMainForm::NoEngineQuestion, kr::mrNo)
+        .ExpectMessage(NoEngineFound(noExe))
         .ExpectMessage(AskDir)
         .ExpectBrowse(gameDir.string() + "/")
         .ExpectMessage(AskExe)
@@ -418,10 +428,12 @@ TEST_F(MainFormTest, GameDataWithoutAnEngineOffersTheEngineByItsPath) {
         .ExpectMessage(AskDir)
         .ExpectBrowse(dataOnly.string())
         .ExpectMessage(TMainForm::NoEngineQuestion, kr::mrNo)
+        .ExpectMessage(NoEngineFound(dataOnly))
         .ExpectMessage(AskDir)
         .ExpectBrowse(dataOnly.string())
         .ExpectMessage(TMainForm::NoEngineQuestion, kr::mrYes)
         .ExpectOpenFile(notAProgram.string())  // not a program: the folder is asked for again
+        .ExpectMessage(NoEngineFound(dataOnly))
         .ExpectMessage(AskDir)
         .ExpectBrowse(dataOnly.string())
         .ExpectMessage(TMainForm::NoEngineQuestion, kr::mrYes)

@@ -4,6 +4,7 @@
 // a game executable whose name has a blank. All through the prompts script,
 // with the starts recorded.
 #include "Application.h"
+#include "ChooseGameFolder.h"
 #include "Globals.h"
 #include "LauncherWindows.h"
 #include "ListItems.h"
@@ -12,10 +13,13 @@
 #include "FirstStart.h"
 #include "ScriptedPrompts.h"
 #include "StartupTexts.h"
+#include "SteamTree.h"
+#include "UserInput.h"
 #include "FileHelpers.h"
 #include "TempHome.h"
 #include "ViewTXTFile.h"
 #include "platform/engines.h"
+#include "platform/lowercase.h"
 #include "regunit.h"
 
 #include <QListWidget>
@@ -105,10 +109,15 @@ TEST_F(SystemEngineTest, FirstStartWithADataFolderPicksAnEngineOfTheSystem) {
     EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), data.string());
     EXPECT_EQ(S().CommandLine.rfind("vkquake -sspeed 11025 ", 0), 0u);
 
+    // Its Id1 is no id1 for the engine: the launch starts it in the folder's
+    // view of lower-case names, saying so the first time.
     fs::current_path(savedCwd);
+    const std::string view = kr::platform::LowerCaseViewFolder(data.string());
+    prompts.ExpectMessage(kr::platform::LowerCaseViewMessage(data.string(), view));
     Main().Launch->click();
     ASSERT_EQ(outside.starts.size(), 1u);
-    EXPECT_EQ(outside.starts[0].cwd, data.string());
+    EXPECT_EQ(outside.starts[0].cwd, view);
+    EXPECT_EQ(fs::read_symlink(fs::path(view) / "id1/pak0.pak"), data / "Id1/pak0.pak");
     EXPECT_EQ(outside.starts[0].text.rfind("vkquake -sspeed", 0), 0u);
 
     // The next start takes the stored engine without a question.
@@ -124,6 +133,9 @@ TEST_F(SystemEngineTest, WithoutAnEngineTheDataFolderIsRefusedAtFirstStart) {
         .ExpectMessage(AskDir)
         .ExpectBrowse(data.string())
         .ExpectMessage(TMainForm::NoEngineQuestion, kr::mrNo)  // no engine picked by its path either
+        .ExpectMessage("The folder \"" + data.string() +
+                       "\" holds the game's id1 folder, but no engine found: none in the folder and none installed "
+                       "on the system (such as quakespasm).")
         .ExpectMessage(AskDir)
         .ExpectBrowse(withExe.string())
         .ExpectMessage(AskExe)
@@ -250,9 +262,11 @@ TEST_F(SystemEngineTest, StoredGameDirInAnotherCaseIsUsedAsTheDiskSpellsIt) {
     EXPECT_EQ(fs::current_path(), game);  // the executable list was pointed at it
 
     fs::current_path(savedCwd);
+    const std::string view = kr::platform::LowerCaseViewFolder(game.string());
+    prompts.ExpectMessage(kr::platform::LowerCaseViewMessage(game.string(), view));  // its ID1
     Main().Launch->click();
     ASSERT_EQ(outside.starts.size(), 1u);
-    EXPECT_EQ(outside.starts[0].cwd, game.string());
+    EXPECT_EQ(outside.starts[0].cwd, view);
     EXPECT_EQ(outside.starts[0].text.rfind("My Quake -sspeed", 0), 0u);
     EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), shouted);  // the launch saved; the text stays
 
@@ -268,6 +282,66 @@ TEST_F(SystemEngineTest, StoredGameDirInAnotherCaseIsUsedAsTheDiskSpellsIt) {
     Main().Button6->click();
     Main().CancelBtn->click();
     EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), other.string());
+}
+
+}  // namespace
+
+namespace {
+
+// Quake from Steam (a second library, the original in upper case, the
+// re-release beside it): the first start proposes both, and Enter at every
+// question ends with the original and an engine of the system; the launch
+// starts there, in its view of lower-case names. "Set Quake Path" offers the
+// same list with the folder in use selected, and "Other folder ..." the browser.
+TEST_F(SystemEngineTest, TheFirstStartProposesTheInstallationsFoundAndEnterTakesThem) {
+    const kr::test::SteamTree steam = kr::test::MakeSteamTree(home.Root());
+    const QStringList found = {QString::fromStdString("Steam: Quake  (" + steam.original.string() + ")"),
+                               QString::fromStdString("Steam: Quake, 2021 re-release  (" + steam.rerelease.string() +
+                                                      ")"),
+                               TChooseGameFolder::OtherFolderEntry};
+    const auto chooser = [] { return kr::Forms().ChooseGameFolder.get(); };
+    prompts.ExpectMessage(NoSettings)
+        .ExpectMessage(AskDir)
+        .ExpectModal("ChooseGameFolder",
+                     [&](QDialog& dialog) {
+                         EXPECT_EQ(Items(chooser()->FolderList), found);
+                         return kr::test::PressEnter(dialog, chooser()->FolderList);
+                     })
+        .ExpectMessage(AskExe)
+        .ExpectModal("TXTView",
+                     [](QDialog& dialog) { return kr::test::PressEnter(dialog, kr::Forms().TXTView->FileList); });
+    Main().FirstActivation();
+    ASSERT_TRUE(prompts.Done());
+    EXPECT_EQ(S().GameDir, steam.original.string());
+    EXPECT_EQ(S().GameExeName, "quakespasm");  // the first engine of the system
+
+    fs::current_path(savedCwd);
+    const std::string view = kr::platform::LowerCaseViewFolder(steam.original.string());
+    prompts.ExpectMessage(kr::platform::LowerCaseViewMessage(steam.original.string(), view));
+    Main().Launch->click();
+    ASSERT_EQ(outside.starts.size(), 1u);
+    EXPECT_EQ(outside.starts[0].cwd, view);
+    EXPECT_EQ(fs::read_symlink(fs::path(view) / "id1/gfx.wad"), steam.original / "ID1/GFX.WAD");
+
+    prompts.ExpectModal("ChooseGameFolder", [&](QDialog& dialog) {
+        EXPECT_EQ(chooser()->FolderList->currentRow(), 0);  // the folder in use
+        chooser()->FolderList->setCurrentRow(1);
+        return kr::test::PressEnter(dialog, chooser()->FolderList);
+    });
+    Main().Button6->click();
+    EXPECT_EQ(S().GameDir, steam.rerelease.string());
+
+    prompts
+        .ExpectModal("ChooseGameFolder",
+                     [&](QDialog& dialog) {
+                         EXPECT_EQ(chooser()->FolderList->currentRow(), 1);
+                         chooser()->FolderList->setCurrentRow(2);
+                         return kr::test::PressEnter(dialog, chooser()->FolderList);
+                     })
+        .ExpectBrowse(withExe.string());
+    Main().Button6->click();
+    EXPECT_EQ(S().GameDir, withExe.string());
+    ASSERT_TRUE(prompts.Done());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "TextConversion.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/lowercase.h"
 #include "platform/process.h"
 #include "regunit.h"
 #include "text.h"
@@ -56,12 +57,24 @@ void LaunchConfiguration(const std::string& configName) {
     const std::string& exe = launch.gameExeName;
     const std::string& commandLine = launch.commandLine;
     const platform::LaunchWrapper& wrapper = launch.wrapper;
+    std::string viewMade;  // the view of lower-case names made now, said once
     const GameStarter system = {platform::ChangeDirectory,
                                 [](const std::string& line, const platform::LaunchWrapper& around) {
                                     return platform::StartDetached(line, around);
                                 },
-                                platform::FindsProgramToStart};
-    switch (LaunchGame(gameDir, exe, commandLine, wrapper, system)) {
+                                platform::FindsProgramToStart,
+                                [&viewMade](const std::string& dir) {
+                                    if (!platform::NeedsLowerCaseView(dir)) return dir;
+                                    const platform::ViewUpdate update = platform::UpdateLowerCaseView(dir);
+                                    if (update.made) viewMade = platform::LowerCaseViewMessage(dir, update.folder);
+                                    return update.folder;
+                                }};
+    const auto tell = [&viewMade] {
+        if (!viewMade.empty()) std::cerr << "kestrune: " << viewMade << std::endl;
+    };
+    const LaunchProblem problem = LaunchGame(gameDir, exe, commandLine, wrapper, system);
+    tell();
+    switch (problem) {
     case LaunchProblem::None:
         return;
     case LaunchProblem::NoGameDir:

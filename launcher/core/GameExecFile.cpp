@@ -3,10 +3,13 @@
 
 #include "platform/engines.h"
 #include "platform/files.h"
+#include "platform/flatpak.h"
+#include "platform/lowercase.h"
 #include "text.h"
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace kr {
 
@@ -69,13 +72,27 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
 
 std::string GameExecFilePath(const std::string& gameDir) { return platform::PathForFile(gameDir, GameExecFileName); }
 
+namespace {
+
+// The script in the game folder's view, when the engine is started there.
+std::optional<std::string> InLowerCaseView(const std::string& gameDir, const std::string& gameExe) {
+    if (!platform::FlatpakAppOf(gameExe).empty() || !platform::NeedsLowerCaseView(gameDir)) return std::nullopt;
+    return platform::LowerCaseViewFolder(gameDir) + "/id1/kr.cfg";
+}
+
+}  // namespace
+
 GameExecFileTarget GameExecFileFor(const std::string& gameDir, const std::string& gameExe, const std::string& home) {
     using Place = GameExecFileTarget::Place;
     const std::string inGameFolder = GameExecFilePath(gameDir);
     const std::string folder = platform::EngineUserFolder(gameExe);
-    if (folder.empty() || home.empty()) return {inGameFolder, Place::GameFolder};
+    if (folder.empty() || home.empty()) {
+        if (auto view = InLowerCaseView(gameDir, gameExe)) return {*view, Place::LowerCaseView};
+        return {inGameFolder, Place::GameFolder};
+    }
     const std::string inUserFolder = platform::JoinPath(home, folder + "/id1/kr.cfg");
     if (platform::FileTest(inUserFolder)) return {inUserFolder, Place::UserScript};
+    if (auto view = InLowerCaseView(gameDir, gameExe)) return {*view, Place::LowerCaseView};
     const auto id1 = platform::FindPath(platform::JoinPath(gameDir, "id1"));
     if (!id1) return {inGameFolder, Place::GameFolder};
     const auto script = platform::FindPath(inGameFolder);

@@ -39,6 +39,7 @@ struct GameExecFileTarget {
         GameFolder,        // the game folder's id1/kr.cfg, as always
         GameFolderLocked,  // the engine's user folder: the game folder's id1 cannot be written
         UserScript,        // the engine's user folder: it holds a kr.cfg, which the engine runs first
+        LowerCaseView,     // the game folder's view of lower-case names, in which the engine starts
     };
     std::string path;
     Place place = Place::GameFolder;
@@ -46,10 +47,13 @@ struct GameExecFileTarget {
 };
 
 // The game folder's script (GameExecFilePath), unless the engine has a user
-// folder (platform::EngineUserFolder, below home) and either that folder's id1 already
-// holds a kr.cfg or the game folder's id1 exists but cannot be written: then
-// the user folder's id1/kr.cfg. A game folder without id1 keeps its path (and
-// its error when written).
+// folder (platform::EngineUserFolder, below home) whose id1 already holds a
+// kr.cfg: then that one. Else, when the game folder's names need a view of
+// lower-case names (platform/lowercase.h; not for a Flatpak engine), the
+// view's id1/kr.cfg (the writer makes the folder, as for the user folder's):
+// the player's folder gets no file. Else, when the game folder's id1 exists but cannot be
+// written and the engine has a user folder, the user folder's id1/kr.cfg. A
+// game folder without id1 keeps its path (and its error when written).
 GameExecFileTarget GameExecFileFor(const std::string& gameDir, const std::string& gameExe, const std::string& home);
 
 // The user's EXTRA.CFG of a game directory when it exists as a regular file

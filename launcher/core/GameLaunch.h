@@ -43,9 +43,15 @@ struct GameStarter {
     std::function<bool(const std::string& commandLine, const platform::LaunchWrapper& wrapper)> Start;
     // Whether a program of that name would be found to start (the wrapper's).
     std::function<bool(const std::string& name)> FindsProgram;
+    // The folder the engine is started in for the game directory: its view
+    // of lower-case names (platform::EngineBaseFolder) or the directory
+    // itself; unset: the directory itself.
+    std::function<std::string(const std::string& gameDir)> BaseFolder;
 };
 
-// Checks, makes gameDir the current directory and starts commandLine (cut to
+// Checks, makes gameDir (or the base folder system gives for it, for any
+// engine but a Flatpak's, whose sandbox sees only the game directory) the
+// current directory and starts commandLine (cut to
 // the system's 254 bytes, never in the middle of a character) inside the
 // wrapper, whose words and variables that limit does not count. Each step
 // runs only when the ones before passed. A Flatpak engine's line gets the

@@ -107,6 +107,20 @@ void TTXTView::FormActivate() {
     mask_ = texts.mask;
     ReadDirectory();
     Button2->setEnabled(false);
+    if (!ViewMode && ProposeFirst) {
+        int first = -1;
+        for (int row = 0; row < FileList->count(); ++row) {
+            const QListWidgetItem* item = FileList->item(row);
+            if (item->flags().testFlag(Qt::ItemIsSelectable) && !item->data(OtherEngineRole).toBool()) {
+                if (item->data(Qt::UserRole).isValid()) {  // an engine of the system
+                    first = row;
+                    break;
+                }
+                if (first < 0) first = row;
+            }
+        }
+        if (first >= 0) FileList->setCurrentRow(first);  // its selection enables Ok
+    }
 }
 
 void TTXTView::FileListClick() { Button2->setEnabled(true); }

@@ -25,6 +25,10 @@ public:
     QPushButton* Button2;  // left: "Ok" / "View"
 
     bool ViewMode = false;  // false: pick the game executable; true: view patch documents
+    // In the executable list: each showing selects a first choice, so that
+    // Enter takes it (the first start): the first engine of the system, else
+    // the folder's first program.
+    bool ProposeFirst = false;
 
     // Points the list at a directory, which becomes the current directory, and reads it.
     void ApplyFilePath(const std::string& dir);

@@ -219,6 +219,10 @@ private:
     enum class GameDirAnswer { Quit, Folder, FolderAndEngine };
     GameDirAnswer AskForGameDir(const std::string& message, bool (*passes)(const std::string&));
     bool ChooseEngineProgram();
+    // The game folder from the installations found or the folder browser;
+    // "" when cancelled.
+    std::string ChooseGameFolder(const std::string& proposed);
+    std::string EngineFolder(const std::string& gameDir);
     void Inform(const std::string& text);
     void ScheduleStartup();
     void StoreSelectedConfig();

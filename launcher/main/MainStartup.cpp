@@ -3,6 +3,7 @@
 #include "MainFormular.h"
 
 #include "BrowseFolder.h"
+#include "ChooseGameFolder.h"
 #include "ConfigNames.h"
 #include "ControlRules.h"
 #include "GameLaunch.h"
@@ -11,6 +12,9 @@
 #include "ViewTXTFile.h"
 #include "platform/engines.h"
 #include "platform/files.h"
+#include "platform/flatpak.h"
+#include "platform/installations.h"
+#include "platform/lowercase.h"
 #include "platform/process.h"
 #include "regunit.h"
 #include "text.h"
@@ -28,6 +32,24 @@ namespace {
 // The later starts' test of the game directory, with the engine chosen by its
 // full path.
 bool PassesLaterStartCheck(const std::string& dir) { return kr::PassesGameDirCheck(dir, kr::State().GameExeName); }
+
+// Why a chosen folder is refused, in the words of what it lacks.
+std::string RefusalOf(const std::string& dir) {
+    if (dir.empty() || !kr::platform::IsDirectory(dir)) return "The folder \"" + dir + "\" does not exist.";
+    if (!kr::platform::HoldsGameData(dir))
+        return "The folder \"" + dir + "\" holds no id1 folder, so it is no Quake directory.";
+    return "The folder \"" + dir +
+           "\" holds the game's id1 folder, but no engine found: none in the folder and none "
+           "installed on the system (such as quakespasm).";
+}
+
+// The installations of this system, with the game folder in use among them
+// while it passes.
+std::vector<kr::platform::Installation> FoundInstallations() {
+    std::vector<std::string> added;
+    if (PassesLaterStartCheck(kr::State().GameDir)) added.push_back(kr::State().GameDir);
+    return kr::platform::FindInstallations(kr::platform::SystemInstallationPlaces(added));
+}
 
 }  // namespace
 
@@ -79,9 +101,11 @@ void TMainForm::FormActivate() {
         if (answer == GameDirAnswer::FolderAndEngine) {
             list.FileList->clearSelection();  // the engine chosen by its path stands
         } else {
+            list.ProposeFirst = true;  // Enter takes an engine
             do {
                 Inform("Now you must spezify your Quake executable file.");
             } while (prompts_.ShowModal(list) != kr::mrOk);
+            list.ProposeFirst = false;
             state.GameExeName = list.GetSelectedName();
         }
         SaveMainSettings();
@@ -105,14 +129,16 @@ bool TMainForm::CheckGameDir() {
                          PassesLaterStartCheck) != GameDirAnswer::Quit;
 }
 
-// The folder browser, after the message, until a folder passes. Cancel asks
-// whether to quit, so a player without the game can leave; a folder with the
-// game's data but no engine offers to pick the engine's program by its path.
+// After the message, the installations found (ChooseGameFolder) or, with
+// none or for "Other folder ...", the folder browser, until a folder passes;
+// a refused one is said with what it lacks. Cancel asks whether to quit, so
+// a player without the game can leave; a folder with the game's data but no
+// engine offers to pick the engine's program by its path.
 TMainForm::GameDirAnswer TMainForm::AskForGameDir(const std::string& message, bool (*passes)(const std::string&)) {
     kr::LauncherState& state = kr::State();
     for (;;) {
         Inform(message);
-        const std::string chosen = BrowseGameDir(prompts_, kr::GameDir());
+        const std::string chosen = ChooseGameFolder(kr::GameDir());
         if (chosen.empty()) {
             if (prompts_.MessageDlg(QuitQuestion, kr::MsgKind::Confirmation, kr::MsgButtons::YesNo) == kr::mrYes) {
                 QCoreApplication::exit(0);  // nothing more is written
@@ -123,7 +149,28 @@ TMainForm::GameDirAnswer TMainForm::AskForGameDir(const std::string& message, bo
         kr::UseChosenGameDir(chosen);
         if (passes(state.GameDir)) return GameDirAnswer::Folder;
         if (kr::platform::HoldsGameData(state.GameDir) && ChooseEngineProgram()) return GameDirAnswer::FolderAndEngine;
+        Inform(RefusalOf(state.GameDir));
     }
+}
+
+std::string TMainForm::ChooseGameFolder(const std::string& proposed) {
+    const std::vector<kr::platform::Installation> found = FoundInstallations();
+    if (found.empty()) return BrowseGameDir(prompts_, proposed);
+    TChooseGameFolder& chooser = *kr::Forms().ChooseGameFolder;
+    chooser.SetInstallations(found, proposed);
+    if (prompts_.ShowModal(chooser) != kr::mrOk) return {};
+    const std::string folder = chooser.GetSelectedFolder();
+    return folder.empty() ? BrowseGameDir(prompts_, proposed) : folder;
+}
+
+// The engine starts in the game folder's view of lower-case names when its
+// names need one; the player hears of it once, at the launch that first
+// makes it, before the game starts.
+std::string TMainForm::EngineFolder(const std::string& gameDir) {
+    if (!kr::platform::NeedsLowerCaseView(gameDir)) return gameDir;
+    const kr::platform::ViewUpdate update = kr::platform::UpdateLowerCaseView(gameDir);
+    if (update.made) Inform(kr::platform::LowerCaseViewMessage(gameDir, update.folder));
+    return update.folder;
 }
 
 // The game's data without an engine to run it: the engine's program by its
@@ -160,7 +207,7 @@ void TMainForm::ConfigClick() {
 }
 
 void TMainForm::Button6Click() {
-    const std::string path = BrowseGameDir(prompts_, kr::GameDir());
+    const std::string path = ChooseGameFolder(kr::GameDir());
     if (path.empty()) return;
     kr::UseChosenGameDir(path);
     if (!CheckGameDir()) return;
@@ -186,7 +233,8 @@ void TMainForm::LaunchClick() {
                             outside_.WinExec(commandLine, wrapper);
                             return true;
                         },
-                        kr::platform::FindsProgramToStart});
+                        kr::platform::FindsProgramToStart,
+                        [this](const std::string& dir) { return EngineFolder(dir); }});
     if (problem == kr::LaunchProblem::NoPrefixProgram)
         throw kr::Error("The program \"" + state.Wrapper.prefix.front() +
                         "\" that \"Advanced ...\" starts the game through is not installed");

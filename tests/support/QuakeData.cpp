@@ -37,10 +37,11 @@ void WriteBytes(const std::filesystem::path& path, const std::array<unsigned cha
 
 }  // namespace
 
-void WriteMinimalQuakeData(const std::filesystem::path& id1) {
-    std::filesystem::create_directories(id1 / "gfx");
-    WriteBytes(id1 / "gfx.wad", EmptyWad);
-    WriteBytes(id1 / "gfx" / "pop.lmp", RegisteredPicture);
+void WriteMinimalQuakeData(const std::filesystem::path& id1, bool upperCase) {
+    const std::filesystem::path gfx = id1 / (upperCase ? "GFX" : "gfx");
+    std::filesystem::create_directories(gfx);
+    WriteBytes(id1 / (upperCase ? "GFX.WAD" : "gfx.wad"), EmptyWad);
+    WriteBytes(gfx / (upperCase ? "POP.LMP" : "pop.lmp"), RegisteredPicture);
 }
 
 }  // namespace kr::test

@@ -9,7 +9,8 @@
 
 namespace kr::test {
 
-// Writes gfx.wad and gfx/pop.lmp into the id1 folder (created when missing).
-void WriteMinimalQuakeData(const std::filesystem::path& id1);
+// Writes gfx.wad and gfx/pop.lmp into the id1 folder (created when missing);
+// named GFX.WAD and GFX/POP.LMP, as a CD or Steam names them, when upperCase.
+void WriteMinimalQuakeData(const std::filesystem::path& id1, bool upperCase = false);
 
 }  // namespace kr::test

@@ -14,6 +14,7 @@
 #include "platform/engines.h"
 #include "platform/files.h"
 #include "platform/flatpak.h"
+#include "platform/installations.h"
 #include "regunit.h"
 
 #include <cstdlib>
@@ -68,8 +69,10 @@ public:
         kr::platform::UseEngineDirectories(std::vector<std::string>{});
         kr::platform::UseFlatpakInstallations(std::vector<std::string>{});  // never the machine's Flatpaks
         kr::platform::UseEngineHomeFolder(root_.string());  // where the engines' own folders are looked for
+        kr::platform::UseSystemQuakeFolders(std::vector<std::string>{});  // never the machine's game data
     }
     ~TempHome() {
+        kr::platform::UseSystemQuakeFolders(std::nullopt);
         kr::platform::UseEngineHomeFolder(std::nullopt);
         kr::platform::UseFlatpakInstallations(std::nullopt);
         kr::platform::UseEngineDirectories(std::nullopt);

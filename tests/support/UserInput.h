@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -20,6 +21,15 @@ inline void Type(QLineEdit* edit, const QString& text) {
 inline void Pick(QComboBox* box, int index) {
     box->setCurrentIndex(index);
     emit box->activated(index);
+}
+
+// Enter in a dialog that is shown, into the control that has the focus
+// there (a list passes it on to its dialog); the dialog's result.
+inline int PressEnter(QDialog& dialog, QWidget* focused) {
+    dialog.show();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(focused, &enter);
+    return dialog.result();
 }
 
 }  // namespace kr::test
