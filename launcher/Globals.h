@@ -68,6 +68,7 @@ class TEditConfig;
 class TNormalGame;
 class TLaunchOptions;
 class TGameOptions;
+class TServerBrowser;
 
 namespace kr {
 
@@ -123,6 +124,7 @@ struct LauncherForms {
     FormSlot<TNormalGame> NormalGame;
     FormSlot<TLaunchOptions> LaunchOptions;
     FormSlot<TGameOptions> GameOptions;
+    FormSlot<TServerBrowser> ServerBrowser;
 };
 
 LauncherForms& Forms();

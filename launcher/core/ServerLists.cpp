@@ -84,6 +84,13 @@ void WriteMasters(const std::vector<std::string>& addresses) {
     RequireSaved(scope, "The master servers");
 }
 
+void ResetMasters() {
+    StoreTransaction scope(StoreTransaction::Writing);
+    ReplaceList(MasterValue, {});
+    DeleteRegValue(HKEY_LOCAL_MACHINE, ServerListsKeyPath, MastersChanged);
+    RequireSaved(scope, "The master servers");
+}
+
 std::vector<std::string> WithAddress(std::vector<std::string> list, const std::string& address) {
     for (const std::string& kept : list)
         if (SameAddress(kept, address)) return list;

@@ -19,6 +19,8 @@ std::vector<std::string> ReadMasters();
 // saying what was not saved when the store did not keep it.
 void WriteFavourites(const std::vector<std::string>& addresses);
 void WriteMasters(const std::vector<std::string>& addresses);
+// Forgets the player's masters: the default ones are used again.
+void ResetMasters();
 
 // The list with address added at its end, unless the list has it already
 // (compared as typed addresses, the host without regard to letter case).
