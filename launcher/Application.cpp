@@ -34,7 +34,10 @@ void CreateForms(Prompts& prompts, OutsidePrograms& outside) {
                                 [=] { main->DialogMade(Holder::Server); });
     forms.ClientForm.MakeWith([=] { return new TClientForm(*ask, *Forms().Player, Forms().ServerBrowser, owner); },
                               [=] { main->DialogMade(Holder::Client); });
-    forms.ServerBrowser.MakeWith([=] { return new TServerBrowser(*ask, [main] { return main->InstalledMapTitles(); }, owner); });
+    forms.ServerBrowser.MakeWith([=] {
+        return new TServerBrowser(
+            *ask, [main] { return main->InstalledMapTitles(); }, owner);
+    });
     forms.MapChoose.MakeWith([=] { return new TMapChoose(*ask, *out, owner); });
     forms.TXTView.MakeWith([=] { return new TTXTView(*ask, *out, owner); });
     forms.EditButtons.MakeWith([=] { return new TEditButtons(*ask, *out, main->ProgramButtons, owner); });

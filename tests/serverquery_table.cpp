@@ -77,12 +77,16 @@ TEST(ServerQuery, RepliesThatAreNotWholeAreRefused) {
         {"\xff\xff\xff\xffl\\hostname\\x\n", true},  // another kind of reply
         {"\xff\xff\xff\xffn", true},                 // no server info
         {"\xff\xff\xff\xffnhostname\\x\n", true},
-        {"\x80\x00\x00\x23\x83"s, false},                        // the header says more than there is
+        {"\x80\x00\x00\x23\x83"s, false},  // the header says more than there is
         {"\x80\x00\x00\x10\x83"
          "0.0.0.0\0name\0map"s,
          false},  // no NUL after the map
-        {"\x00\x00\x00\x0a\x83" "a\0b\0c\0"s, false},  // no control packet
-        {"\x80\x00\x00\x0c\x84" "a\0b\0c\0\x01\x02\x03"s, false},  // a player's reply
+        {"\x00\x00\x00\x0a\x83"
+         "a\0b\0c\0"s,
+         false},  // no control packet
+        {"\x80\x00\x00\x0c\x84"
+         "a\0b\0c\0\x01\x02\x03"s,
+         false},  // a player's reply
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.reply);
@@ -113,7 +117,8 @@ TEST(ServerQuery, NetQuakeServerAndPlayerInfo) {
 // has (the sanitizer build sees any read beyond them).
 TEST(ServerQuery, EveryShortenedReplyIsReadWithinItsBytes) {
     const std::string player = NetQuakePlayer(0, "Grunt", 0, 1, 2);
-    const std::string master = "\xff\xff\xff\xff" "d\n\x7f\x00\x00\x01\x6b\x6c"s;
+    const std::string master = "\xff\xff\xff\xff"
+                               "d\n\x7f\x00\x00\x01\x6b\x6c"s;
     for (std::size_t n = 0; n < MvdsvStatus.size(); ++n) {
         const auto server = ParseQuakeWorldStatus(std::string_view(MvdsvStatus).substr(0, n));
         if (server) {
@@ -161,7 +166,8 @@ TEST(ServerQuery, MasterListGivesEachServerOnce) {
     EXPECT_EQ((*list)[0].port, 27500);
     EXPECT_EQ((*list)[1].address[3], 7);
     EXPECT_EQ((*list)[1].port, 27501);
-    EXPECT_FALSE(ParseMasterList("\xff\xff\xff\xff" "c\n"));
+    EXPECT_FALSE(ParseMasterList("\xff\xff\xff\xff"
+                                 "c\n"));
 }
 
 TEST(ServerQuery, TypedAddresses) {

@@ -173,7 +173,11 @@ TEST_F(GameDialogs, WindowsCaptionsSizesAndTabOrder) {
          "Server Setup",
          {153, 179},
          {"ServerType", "NumOfPlayers", "Button1", "Button2", "Servername", "Button3"}},
-        {&client, "ClientForm", "Setup Client Game", {264, 152}, {"Button1", "Button2", "IpEdit", "Button4", "Button3"}},
+        {&client,
+         "ClientForm",
+         "Setup Client Game",
+         {264, 152},
+         {"Button1", "Button2", "IpEdit", "Button4", "Button3"}},
         {&normal, "NormalGame", "Setup Normal game", {184, 104}, {"Button1", "Button2", "Button3"}},
     };
     for (const auto& c : cases) {

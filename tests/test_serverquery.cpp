@@ -67,11 +67,12 @@ TEST(ServerScan, AMastersWholeListIsAskedAtOnceAndTheSilentAreMarked) {
 TEST(ServerScan, EachQueryHasItsTriesThenItsServerIsSilent) {
     // Socket 0 answers only the second request, socket 1 never, socket 2 with
     // a reply that is no status.
-    UdpResponders servers(3, [](std::size_t index, const std::string& request, int count) -> std::optional<std::string> {
-        if (index == 0 && count >= 2) return StatusOfIndex(index, request, count);
-        if (index == 2) return "\xff\xff\xff\xffn"s;
-        return std::nullopt;
-    });
+    UdpResponders servers(3,
+                          [](std::size_t index, const std::string& request, int count) -> std::optional<std::string> {
+                              if (index == 0 && count >= 2) return StatusOfIndex(index, request, count);
+                              if (index == 2) return "\xff\xff\xff\xffn"s;
+                              return std::nullopt;
+                          });
     const ScanPlan plan{{servers.Address(0), servers.Address(1), servers.Address(2), "no such host!"}, {}, {}};
     const auto start = std::chrono::steady_clock::now();
     const ScanResult twice = Scan(plan, Quick(2));
@@ -96,12 +97,15 @@ TEST(ServerScan, NetQuakeServersGiveTheirPlayersOneByOne) {
         return "\x80\x00"s + static_cast<char>(length >> 8) + static_cast<char>(length & 0xff) + body;
     };
     UdpResponders server(1, [&](std::size_t, const std::string& request, int) -> std::optional<std::string> {
-        if (request == NetQuakeServerInfoRequest()) return control("\x83" "a:1\0Arena\0e1m1\0\x02\x04\x03"s);
+        if (request == NetQuakeServerInfoRequest())
+            return control("\x83"
+                           "a:1\0Arena\0e1m1\0\x02\x04\x03"s);
         if (request.size() == 6 && request[4] == '\x03') {
             const int number = request[5];
             if (number > 1) return std::nullopt;
             return control("\x84"s + static_cast<char>(number) + (number == 0 ? "Zed" : "Amy") + "\0"s +
-                           "\x2d\x00\x00\x00\x07\x00\x00\x00\x78\x00\x00\x00" "a\0"s);
+                           "\x2d\x00\x00\x00\x07\x00\x00\x00\x78\x00\x00\x00"
+                           "a\0"s);
         }
         return std::nullopt;
     });

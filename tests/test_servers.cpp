@@ -266,10 +266,11 @@ protected:
         dead = kr::test::FreeUdpPort();
         quakeWorld = "127.0.0.1:" + std::to_string(qwPort);
         netQuake = "127.0.0.1:" + std::to_string(nqPort);
-        mvdsv = std::make_unique<Engine>(
-            std::vector<std::string>{Program("mvdsv"), "-basedir", game.string(), "-game", "ktx", "-progtype", "1",
-                                     "-port", std::to_string(qwPort), "+hostname", "Kestrune Test", "+map", "test"},
-            game, home.Root() / "mvdsv.log");
+        mvdsv =
+            std::make_unique<Engine>(std::vector<std::string>{Program("mvdsv"), "-basedir", game.string(), "-game",
+                                                              "ktx", "-progtype", "1", "-port", std::to_string(qwPort),
+                                                              "+hostname", "Kestrune Test", "+map", "test"},
+                                     game, home.Root() / "mvdsv.log");
         darkplaces = std::make_unique<Engine>(
             std::vector<std::string>{Program("darkplaces-server"), "-basedir", game.string(), "-port",
                                      std::to_string(nqPort), "+sv_protocolname", "QUAKE", "+hostname", "DP Test",
@@ -278,11 +279,12 @@ protected:
         ASSERT_TRUE(Answers(quakeWorld)) << "mvdsv did not start";
         ASSERT_TRUE(Answers(netQuake)) << "darkplaces-server did not start";
         const std::vector<std::uint16_t> listed = {qwPort, dead};
-        master = std::make_unique<kr::test::UdpResponders>(
-            1, [listed](std::size_t, const std::string& request, int) -> std::optional<std::string> {
-                if (request != MasterListRequest()) return std::nullopt;
-                return kr::test::MasterReplyOf(listed);
-            });
+        master = std::make_unique<kr::test::UdpResponders>(1,
+                                                           [listed](std::size_t, const std::string& request,
+                                                                    int) -> std::optional<std::string> {
+                                                               if (request != MasterListRequest()) return std::nullopt;
+                                                               return kr::test::MasterReplyOf(listed);
+                                                           });
     }
 
     void TearDown() override {
@@ -350,7 +352,8 @@ TEST_F(Servers, CommandListsTheServersDirectlyAndThroughAMaster) {
 TEST_F(Servers, QuakestatReadsThemAsKestruneDoes) {
     if (!Installed("quakestat")) GTEST_SKIP() << "quakestat is not installed (apt-get install qstat)";
     const ScanResult ours = Scan({{quakeWorld, netQuake}, {}, {}}, {});
-    // Its raw columns: QWS ADDRESS NAME MAP MAX PLAYERS ...; QS ADDRESS NAME SERVER-ADDRESS PROTOCOL MAP MAX PLAYERS ...
+    // Its raw columns: QWS ADDRESS NAME MAP MAX PLAYERS ...; QS ADDRESS NAME SERVER-ADDRESS PROTOCOL MAP MAX PLAYERS
+    // ...
     struct Columns {
         const char* type;
         std::size_t row;
@@ -438,8 +441,8 @@ TEST_F(Servers, TheWindowListsThemAndJoinLaunchesTheClientGame) {
     EXPECT_TRUE(prompts.Done());
 
     using Row = std::vector<std::string>;
-    EXPECT_EQ(shown[quakeWorld], (Row{"Kestrune Test", quakeWorld, "test (Test Arena)", "0/24", "", "QuakeWorld (ktx)",
-                                      "Master"}));
+    EXPECT_EQ(shown[quakeWorld],
+              (Row{"Kestrune Test", quakeWorld, "test (Test Arena)", "0/24", "", "QuakeWorld (ktx)", "Master"}));
     EXPECT_EQ(shown[netQuake], (Row{"DP Test", netQuake, "test (Test Arena)", "0/8", "", "NetQuake 3", "Favourite"}));
     EXPECT_EQ(shown[Dead()], (Row{"(no answer)", Dead(), "", "", "", "", "Master"}));
     EXPECT_EQ(shown.size(), 3u);

@@ -203,8 +203,7 @@ bool UdpSockets::Receive(int waitMs, std::string& bytes, Endpoint& from) {
 }
 
 std::int64_t NowMicroseconds() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 

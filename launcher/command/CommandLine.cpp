@@ -216,7 +216,9 @@ int RunCommandLine(int argc, char** argv) {
                                            "Asks the servers ADDRESS ... (host or host:port; without one, the "
                                            "favourites and the LAN) and prints one line a server: address, name, "
                                            "map, players/maximum, ping, or that it did not answer.");
-    const QCommandLineOption master("master", "With --servers: also the servers that this QuakeWorld master lists.",
+    const QCommandLineOption master("master",
+                                    "With --servers (which it implies): also the servers that this QuakeWorld "
+                                    "master lists.",
                                     "ADDRESS");
     parser.addOptions({list, print, launch, shortcut, serversOption, master});
 
@@ -224,7 +226,7 @@ int RunCommandLine(int argc, char** argv) {
     if (parser.isSet("help")) parser.showHelp(0);
     if (parser.isSet("help-all")) parser.process(QCoreApplication::arguments());  // shows it and ends
     if (parser.isSet("version")) parser.showVersion();
-    if (parser.isSet(serversOption)) {
+    if (parser.isSet(serversOption) || parser.isSet(master)) {
         if (parser.isSet(list) || parser.isSet(print) || parser.isSet(launch) || parser.isSet(shortcut))
             return Complain("give exactly one of --list, --print-command, --launch, --create-shortcut, --servers "
                             "(see kestrune --help)",
@@ -235,7 +237,6 @@ int RunCommandLine(int argc, char** argv) {
         OnlyReadStore();
         return ListServers(addresses, masters);
     }
-    if (parser.isSet(master)) return Complain("--master goes with --servers (see kestrune --help)", 2);
     if (!parser.positionalArguments().isEmpty())
         return Complain("unexpected argument '" + parser.positionalArguments().first().toStdString() +
                             "': name a configuration with an option (see kestrune --help)",

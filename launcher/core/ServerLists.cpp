@@ -99,7 +99,8 @@ std::vector<std::string> WithAddress(std::vector<std::string> list, const std::s
 }
 
 std::vector<std::string> WithoutAddress(std::vector<std::string> list, const std::string& address) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const std::string& kept) { return SameAddress(kept, address); }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const std::string& kept) { return SameAddress(kept, address); }),
                list.end());
     return list;
 }

@@ -51,7 +51,8 @@ public:
     bool Long(int& out) {
         if (bytes_.size() - at_ < 4) return false;
         std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes_[at_ + static_cast<std::size_t>(i)]);
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(bytes_[at_ + static_cast<std::size_t>(i)]);
         at_ += 4;
         out = static_cast<int>(v);
         return true;

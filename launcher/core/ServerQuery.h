@@ -26,21 +26,21 @@ inline constexpr std::uint16_t QuakeWorldMasterPort = 27000;
 inline constexpr std::uint16_t NetQuakePort = 26000;
 
 // Limits of what a reply may hold: more than this is refused, or cut for a text.
-inline constexpr std::size_t MaxText = 255;       // a name, a map, a key or value (cut beyond)
-inline constexpr std::size_t MaxRules = 128;      // key/value pairs of a QuakeWorld status
-inline constexpr std::size_t MaxPlayers = 255;    // player lines of a status
-inline constexpr std::size_t MaxListed = 10922;   // servers of one master reply (64 KiB / 6)
+inline constexpr std::size_t MaxText = 255;      // a name, a map, a key or value (cut beyond)
+inline constexpr std::size_t MaxRules = 128;     // key/value pairs of a QuakeWorld status
+inline constexpr std::size_t MaxPlayers = 255;   // player lines of a status
+inline constexpr std::size_t MaxListed = 10922;  // servers of one master reply (64 KiB / 6)
 
 enum class Protocol { QuakeWorld, NetQuake };
 
 struct Player {
-    int id = 0;            // QuakeWorld's user id; NetQuake's player number
+    int id = 0;  // QuakeWorld's user id; NetQuake's player number
     int frags = 0;
-    int minutes = 0;       // connected for; NetQuake gives seconds, shown as minutes
-    int ping = -1;         // ms; NetQuake gives none (-1)
-    std::string name;      // plain text (as PlainTitle makes a map's title)
-    std::string skin;      // QuakeWorld only
-    int top = 0;           // colours, 0 to 13
+    int minutes = 0;   // connected for; NetQuake gives seconds, shown as minutes
+    int ping = -1;     // ms; NetQuake gives none (-1)
+    std::string name;  // plain text (as PlainTitle makes a map's title)
+    std::string skin;  // QuakeWorld only
+    int top = 0;       // colours, 0 to 13
     int bottom = 0;
     bool spectator = false;
     bool operator==(const Player&) const = default;
@@ -48,12 +48,12 @@ struct Player {
 
 struct ServerInfo {
     Protocol protocol = Protocol::QuakeWorld;
-    std::string name;       // host name, plain text (as PlainTitle makes a map's title)
-    std::string map;        // the map's name, as "map" takes it
-    int players = 0;        // players in the game (spectators not counted)
-    int maxPlayers = 0;     // 0 when the server does not say
-    int version = 0;        // NetQuake: the protocol version (3); QuakeWorld: 0
-    std::string game;       // QuakeWorld's "*gamedir", or the server's "*version"
+    std::string name;    // host name, plain text (as PlainTitle makes a map's title)
+    std::string map;     // the map's name, as "map" takes it
+    int players = 0;     // players in the game (spectators not counted)
+    int maxPlayers = 0;  // 0 when the server does not say
+    int version = 0;     // NetQuake: the protocol version (3); QuakeWorld: 0
+    std::string game;    // QuakeWorld's "*gamedir", or the server's "*version"
     std::vector<std::pair<std::string, std::string>> rules;  // QuakeWorld's key/value pairs, in order
     std::vector<Player> playerList;
     bool operator==(const ServerInfo&) const = default;

@@ -158,7 +158,8 @@ private:
 
     std::int64_t NextTimeout() const {
         std::int64_t next = platform::NowMicroseconds() + SliceMs * 1000;
-        for (std::size_t id : active_) next = std::min(next, queries_[id].sentAt + std::int64_t{options_.retryMs} * 1000);
+        for (std::size_t id : active_)
+            next = std::min(next, queries_[id].sentAt + std::int64_t{options_.retryMs} * 1000);
         return next;
     }
 
@@ -203,9 +204,7 @@ private:
         }
     }
 
-    int PingOf(const Query& q) const {
-        return static_cast<int>((platform::NowMicroseconds() - q.sentAt + 500) / 1000);
-    }
+    int PingOf(const Query& q) const { return static_cast<int>((platform::NowMicroseconds() - q.sentAt + 500) / 1000); }
 
     void Answer(const Endpoint& from, const std::string& bytes) {
         const auto found = at_.find(from);
@@ -216,7 +215,8 @@ private:
         // Further packets of a master's list, after its first.
         const auto master = masterAt_.find(from);
         if (master != masterAt_.end()) {
-            if (std::optional<std::vector<ListedServer>> list = ParseMasterList(bytes)) AddListed(master->second, *list);
+            if (std::optional<std::vector<ListedServer>> list = ParseMasterList(bytes))
+                AddListed(master->second, *list);
             return;
         }
         AnswerLan(from, bytes);
@@ -312,8 +312,8 @@ private:
         const std::size_t row = NewRow(platform::EndpointText(from), Source::Lan);
         known_[from] = row;
         const std::size_t id = queries_.size();
-        queries_.push_back({from, info->protocol == Protocol::NetQuake ? Ask::NetQuakeInfo : Ask::QuakeWorldStatus,
-                            row, 0, sent.sends, sent.sentAt, false});
+        queries_.push_back({from, info->protocol == Protocol::NetQuake ? Ask::NetQuakeInfo : Ask::QuakeWorldStatus, row,
+                            0, sent.sends, sent.sentAt, false});
         at_[from].push_back(id);
         Answered(queries_[id], std::move(*info), from);
     }
@@ -334,13 +334,13 @@ private:
     const std::function<void(const ScanReport&)>& report_;
     platform::UdpSockets sockets_;
     ScanResult result_;
-    std::vector<int> pendingOf_;                      // open server queries of each row
+    std::vector<int> pendingOf_;  // open server queries of each row
     std::vector<Query> queries_;
     std::deque<std::size_t> waiting_;
     std::vector<std::size_t> active_;
     std::map<Endpoint, std::vector<std::size_t>> at_;  // the queries sent to each endpoint
     std::map<Endpoint, std::size_t> masterAt_;
-    std::map<Endpoint, std::size_t> known_;            // rows of listed and LAN servers
+    std::map<Endpoint, std::size_t> known_;  // rows of listed and LAN servers
 };
 
 }  // namespace

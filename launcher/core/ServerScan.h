@@ -18,15 +18,15 @@
 namespace kr::servers {
 
 struct ScanPlan {
-    std::vector<std::string> servers;        // typed addresses: both protocols are asked, the first answer counts
-    std::vector<std::string> masters;        // typed addresses of QuakeWorld masters (port 27000 unless given)
-    std::vector<platform::Endpoint> lan;     // broadcast addresses, asked on both protocols' default ports
+    std::vector<std::string> servers;     // typed addresses: both protocols are asked, the first answer counts
+    std::vector<std::string> masters;     // typed addresses of QuakeWorld masters (port 27000 unless given)
+    std::vector<platform::Endpoint> lan;  // broadcast addresses, asked on both protocols' default ports
 };
 
 struct ScanOptions {
-    int tries = 3;        // sends of a query before its server counts as silent
-    int retryMs = 500;    // the wait for an answer after each send
-    int inFlight = 256;   // queries waiting for an answer at once
+    int tries = 3;       // sends of a query before its server counts as silent
+    int retryMs = 500;   // the wait for an answer after each send
+    int inFlight = 256;  // queries waiting for an answer at once
 };
 
 enum class Source { Typed, Master, Lan };
@@ -36,8 +36,8 @@ struct ServerRow {
     std::string address;  // what a client connects to
     Source source = Source::Typed;
     RowState state = RowState::Asking;
-    ServerInfo info;      // once answered
-    int pingMs = -1;      // once answered
+    ServerInfo info;  // once answered
+    int pingMs = -1;  // once answered
 };
 
 struct MasterRow {
@@ -63,8 +63,8 @@ struct ScanResult {
 // (when given) is called on the scanning thread for each change; stop (when
 // given) is asked between waits of at most 20 ms and ends the scan early.
 // Host names are looked up first, one after the other.
-ScanResult Scan(const ScanPlan& plan, const ScanOptions& options, const std::function<void(const ScanReport&)>& report = {},
-                const std::function<bool()>& stop = {});
+ScanResult Scan(const ScanPlan& plan, const ScanOptions& options,
+                const std::function<void(const ScanReport&)>& report = {}, const std::function<bool()>& stop = {});
 
 // The default broadcast address of the LAN (255.255.255.255).
 platform::Endpoint LanBroadcast();

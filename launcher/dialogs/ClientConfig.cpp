@@ -17,8 +17,7 @@
 
 namespace {}  // namespace
 
-TClientForm::TClientForm(kr::Prompts& prompts, TPlayer& player, kr::FormSlot<TServerBrowser>& browser,
-                         QWidget* parent)
+TClientForm::TClientForm(kr::Prompts& prompts, TPlayer& player, kr::FormSlot<TServerBrowser>& browser, QWidget* parent)
     : kr::KDialog("Setup Client Game", 264, 152, parent), prompts_(prompts), player_(player), browser_(browser) {
     setObjectName("ClientForm");
     kr::UseDialogFont(this);

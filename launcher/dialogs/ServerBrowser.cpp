@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -157,6 +158,10 @@ void TServerBrowser::StopScan() {
 void TServerBrowser::RefreshBtnClick() {
     StopScan();
     ++generation_;
+    {
+        std::lock_guard<std::mutex> lock(reportsLock_);
+        reports_.clear();
+    }
     rows_.clear();
     items_.clear();
     masters_.clear();
@@ -172,18 +177,52 @@ void TServerBrowser::RefreshBtnClick() {
     const unsigned generation = generation_;
     scan_ = std::thread([this, plan, options = scanOptions, stop = stop_, generation] {
         kr::servers::Scan(
-            plan, options,
-            [this, generation](const kr::servers::ScanReport& report) {
-                QMetaObject::invokeMethod(this, [this, generation, report] { Apply(generation, report); },
-                                          Qt::QueuedConnection);
-            },
+            plan, options, [this, generation](const kr::servers::ScanReport& report) { Receive(generation, report); },
             [stop] { return stop->load(); });
-        QMetaObject::invokeMethod(this, [this, generation] { Finished(generation); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation] { Finished(generation); }, Qt::QueuedConnection);
     });
 }
 
-void TServerBrowser::Apply(unsigned generation, const kr::servers::ScanReport& report) {
-    if (generation != generation_) return;
+// On the scan's thread: the report waits for the window, which is woken
+// once for all that come before it looks.
+void TServerBrowser::Receive(unsigned generation, const kr::servers::ScanReport& report) {
+    std::lock_guard<std::mutex> lock(reportsLock_);
+    reports_.emplace_back(generation, report);
+    if (reports_.size() == 1)
+        QMetaObject::invokeMethod(
+            this, [this] { DrainLater(); }, Qt::QueuedConnection);
+}
+
+// Shows the waiting reports, at most a batch at a time, so that the window
+// answers between batches; the list is sorted once a batch.
+bool TServerBrowser::Drain(bool all) {
+    const std::size_t Batch = all ? SIZE_MAX : 100;
+    std::vector<std::pair<unsigned, kr::servers::ScanReport>> batch;
+    bool more = false;
+    {
+        std::lock_guard<std::mutex> lock(reportsLock_);
+        while (!reports_.empty() && batch.size() < Batch) {
+            batch.push_back(std::move(reports_.front()));
+            reports_.pop_front();
+        }
+        more = !reports_.empty();
+    }
+    ServerList->setSortingEnabled(false);
+    for (const auto& [generation, report] : batch)
+        if (generation == generation_) Apply(report);
+    ServerList->setSortingEnabled(true);
+    ShowStatus();
+    return more;
+}
+
+void TServerBrowser::DrainLater() {
+    if (Drain())
+        QMetaObject::invokeMethod(
+            this, [this] { DrainLater(); }, Qt::QueuedConnection);
+}
+
+void TServerBrowser::Apply(const kr::servers::ScanReport& report) {
     if (report.master) {
         if (masters_.size() <= report.index) masters_.resize(report.index + 1);
         masters_[report.index] = report.masterRow;
@@ -192,11 +231,11 @@ void TServerBrowser::Apply(unsigned generation, const kr::servers::ScanReport& r
         rows_[report.index] = report.server;
         ShowRow(report.index);
     }
-    ShowStatus();
 }
 
 void TServerBrowser::Finished(unsigned generation) {
     if (generation != generation_) return;
+    Drain(true);  // what the scan said last is shown before it counts as done
     scanning_ = false;
     ShowStatus();
 }
@@ -336,8 +375,9 @@ void TServerBrowser::MastersEditExit() {
     std::vector<std::string> refused;
     const std::vector<std::string> masters = kr::servers::AddressesOfText(kr::ToLocal(MastersEdit->text()), &refused);
     if (!refused.empty()) {
-        prompts_.MessageDlg("\"" + refused.front() + "\" is no master's address. Type them as host or host:port, "
-                            "separated by blanks.",
+        prompts_.MessageDlg("\"" + refused.front() +
+                                "\" is no master's address. Type them as host or host:port, "
+                                "separated by blanks.",
                             kr::MsgKind::Information, kr::MsgButtons::Ok);
         return;
     }

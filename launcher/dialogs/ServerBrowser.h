@@ -11,8 +11,10 @@
 
 #include <atomic>
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,7 +77,11 @@ protected:
 
 private:
     void StopScan();
-    void Apply(unsigned generation, const kr::servers::ScanReport& report);
+    void Receive(unsigned generation, const kr::servers::ScanReport& report);
+    // Shows waiting reports: a batch, or every one (all); true when some are left.
+    bool Drain(bool all = false);
+    void DrainLater();
+    void Apply(const kr::servers::ScanReport& report);
     void Finished(unsigned generation);
     void ShowRow(std::size_t index);
     void ShowPlayers();
@@ -94,6 +100,9 @@ private:
     std::string joinAddress_;
     std::thread scan_;
     std::shared_ptr<std::atomic<bool>> stop_;
+    // Reports of the scan's thread waiting for the window, shown a batch at a time.
+    std::mutex reportsLock_;
+    std::deque<std::pair<unsigned, kr::servers::ScanReport>> reports_;
     unsigned generation_ = 0;
     bool scanning_ = false;
 };

@@ -16,10 +16,10 @@ using namespace std::string_literals;
 
 namespace {
 
-long long read = 0;  // cases that some reader still took
+long long taken = 0;  // cases that some reader still took
 
 void Check(const kr::servers::ServerInfo& server) {
-    ++read;
+    ++taken;
     if (server.name.size() > kr::servers::MaxText || server.map.size() > kr::servers::MaxText ||
         server.rules.size() > kr::servers::MaxRules || server.playerList.size() > kr::servers::MaxPlayers)
         std::abort();
@@ -31,11 +31,11 @@ void Exercise(const std::string& bytes) {
     if (const auto server = kr::servers::ParseQuakeWorldStatus(bytes)) Check(*server);
     if (const auto server = kr::servers::ParseNetQuakeServerInfo(bytes)) Check(*server);
     if (const auto player = kr::servers::ParseNetQuakePlayerInfo(bytes)) {
-        ++read;
+        ++taken;
         if (player->name.size() > kr::servers::MaxText) std::abort();
     }
     if (const auto list = kr::servers::ParseMasterList(bytes)) {
-        ++read;
+        ++taken;
         if (list->size() > kr::servers::MaxListed || list->size() > bytes.size() / 6) std::abort();
     }
     kr::servers::ParseTypedAddress(bytes);
@@ -69,6 +69,6 @@ int main(int argc, char** argv) {
     const kr::fuzz::Count count = kr::fuzz::Run(argc, argv, plan, Exercise);
     std::printf("fuzz_servers: %lld cases (%lld cuts of good replies, %lld random; %lld still read), "
                 "no crash, no hang, %.1f s\n",
-                count.cases, count.cuts, count.cases - count.cuts, read, count.seconds);
+                count.cases, count.cuts, count.cases - count.cuts, taken, count.seconds);
     return 0;
 }

@@ -50,8 +50,8 @@ void UdpResponders::Run() {
             if ((watched[i].revents & POLLIN) == 0) continue;
             sockaddr_in from{};
             socklen_t length = sizeof from;
-            const ssize_t got = recvfrom(watched[i].fd, buffer.data(), buffer.size(), 0,
-                                         reinterpret_cast<sockaddr*>(&from), &length);
+            const ssize_t got =
+                recvfrom(watched[i].fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
             if (got < 0) continue;
             const int count = ++counts_[i];
             const std::optional<std::string> reply = answer_(i, buffer.substr(0, static_cast<std::size_t>(got)), count);
