@@ -3,7 +3,7 @@
 // responders of this program's own, asked whole: by Kestrune's scan in this
 // process, by `kestrune --servers --master`, by `quakestat -qwm` on the same
 // list, and by the server browser's window, whose event loop is watched
-// meanwhile (the longest gap between ticks of a 5 ms timer).
+// meanwhile (the longest gap between ticks of a 1 ms timer).
 //
 // Usage: bench_servers KESTRUNE [RUNS] (QT_QPA_PLATFORM=offscreen without a display)
 #include "ServerBrowser.h"
@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
         QElapsedTimer clock, sinceTick;
         double longest = 0;
         QTimer tick;
-        tick.setInterval(5);
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             longest = std::max(longest, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
             sinceTick.restart();
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
         browser.RefreshBtnClick();
         while (browser.Scanning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         window.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        longest = std::max(longest, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
         gaps.push_back(longest);
         shown = static_cast<std::size_t>(browser.ServerList->topLevelItemCount());
     }
@@ -138,7 +140,7 @@ int main(int argc, char** argv) {
     std::printf("  Kestrune's scan in process      %8.1f ms  (%zu answered)\n", Median(scan), answered);
     std::printf("  kestrune --servers --master     %8.1f ms  (%d lines)\n", Median(command), commandLines);
     std::printf("  quakestat -qwm                  %8.1f ms  (%d lines)\n", Median(qstat), qstatLines);
-    std::printf("  the window's refresh            %8.1f ms  (%zu rows); longest gap of its 5 ms timer %.1f ms\n",
+    std::printf("  the window's refresh            %8.1f ms  (%zu rows); longest gap of its 1 ms timer %.1f ms\n",
                 Median(window), shown, Median(gaps));
     return 0;
 }

@@ -92,7 +92,7 @@ TEST(ServerScan, EachQueryHasItsTriesThenItsServerIsSilent) {
 }
 
 TEST(ServerScan, NetQuakeServersGiveTheirPlayersOneByOne) {
-    const auto control = [](std::string body) {
+    const auto control = [](const std::string& body) {
         const std::size_t length = body.size() + 4;
         return "\x80\x00"s + static_cast<char>(length >> 8) + static_cast<char>(length & 0xff) + body;
     };
@@ -101,7 +101,7 @@ TEST(ServerScan, NetQuakeServersGiveTheirPlayersOneByOne) {
             return control("\x83"
                            "a:1\0Arena\0e1m1\0\x02\x04\x03"s);
         if (request.size() == 6 && request[4] == '\x03') {
-            const int number = request[5];
+            const int number = static_cast<unsigned char>(request[5]);
             if (number > 1) return std::nullopt;
             return control("\x84"s + static_cast<char>(number) + (number == 0 ? "Zed" : "Amy") + "\0"s +
                            "\x2d\x00\x00\x00\x07\x00\x00\x00\x78\x00\x00\x00"

@@ -98,8 +98,13 @@ bool FromSockaddr(const sockaddr* sa, Endpoint& out) {
 std::string EndpointText(const Endpoint& e) {
     char text[INET6_ADDRSTRLEN] = {};
     inet_ntop(e.v6 ? AF_INET6 : AF_INET, e.address.data(), text, sizeof text);
-    const std::string port = std::to_string(e.port);
-    return e.v6 ? "[" + std::string(text) + "]:" + port : std::string(text) + ":" + port;
+    std::string out;
+    if (e.v6) out += '[';
+    out += text;
+    if (e.v6) out += ']';
+    out += ':';
+    out += std::to_string(e.port);
+    return out;
 }
 
 bool NumericEndpoint(const std::string& host, std::uint16_t port, Endpoint& out) {

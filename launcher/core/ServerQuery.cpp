@@ -77,7 +77,7 @@ std::uint32_t BigEndian32(std::string_view bytes) {
     return v;
 }
 
-std::string ControlPacket(std::string body) {
+std::string ControlPacket(const std::string& body) {
     const auto length = static_cast<std::uint32_t>(body.size() + 4) | ControlFlag;
     std::string packet;
     for (int shift = 24; shift >= 0; shift -= 8) packet += static_cast<char>((length >> shift) & 0xff);
