@@ -57,6 +57,7 @@ TEST(ServerScan, AMastersWholeListIsAskedAtOnceAndTheSilentAreMarked) {
         EXPECT_EQ(row.state, RowState::Answered);
         EXPECT_EQ(row.source, Source::Master);
         EXPECT_EQ(row.info.name, "server " + std::to_string(i));
+        ASSERT_EQ(row.info.playerList.size(), 1u);  // a QuakeWorld status brings its players along
         EXPECT_GE(row.pingMs, 0);
         EXPECT_EQ(servers.Requests(i), 1);
     }

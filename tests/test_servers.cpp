@@ -395,8 +395,14 @@ TEST_F(Servers, TheWindowListsThemAndJoinLaunchesTheClientGame) {
     kr::test::ExpectFirstStart(prompts, game.string(), kr::test::PickFirstRow());
     main.FirstActivation();
     ASSERT_TRUE(prompts.Done());
+    // A server of the test's own with two players, one of them watching.
+    kr::test::UdpResponders crowded(1, [](std::size_t, const std::string& request, int) -> std::optional<std::string> {
+        if (request != QuakeWorldStatusRequest()) return std::nullopt;
+        return "\xff\xff\xff\xffn\\hostname\\Crowded\\map\\e1m1\\maxclients\\16\n"
+               "7 12 5 40 \"Ranger\" \"base\" 4 13\n8 0 1 30 \"\\s\\Eye\" \"\" 0 0\n";
+    });
     WriteMasters({master->Address(0)});
-    WriteFavourites({netQuake});
+    WriteFavourites({netQuake, crowded.Address(0)});
 
     std::map<std::string, std::vector<std::string>> shown;  // each address's row
     std::vector<std::string> players;
@@ -422,6 +428,15 @@ TEST_F(Servers, TheWindowListsThemAndJoinLaunchesTheClientGame) {
                 row.push_back(c == TServerBrowser::PingColumn ? "" : item->text(c).toStdString());
             if (item->text(TServerBrowser::AddressColumn).toStdString() == quakeWorld) join = item;
         }
+        // Sorted by players, the crowded server comes first; its players show below.
+        browser.ServerList->sortByColumn(TServerBrowser::PlayersColumn, Qt::DescendingOrder);
+        browser.ServerList->setCurrentItem(browser.ServerList->topLevelItem(0));
+        EXPECT_EQ(browser.ServerList->topLevelItem(0)->text(TServerBrowser::NameColumn).toStdString(), "Crowded");
+        for (int i = 0; i < browser.PlayerList->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* player = browser.PlayerList->topLevelItem(i);
+            players.push_back(player->text(0).toStdString() + " " + player->text(1).toStdString() + " " +
+                              player->text(4).toStdString());
+        }
         // The filter hides what does not match.
         kr::test::Type(browser.FilterEdit, "dp test");
         int visible = 0;
@@ -445,7 +460,10 @@ TEST_F(Servers, TheWindowListsThemAndJoinLaunchesTheClientGame) {
               (Row{"Kestrune Test", quakeWorld, "test (Test Arena)", "0/24", "", "QuakeWorld (ktx)", "Master"}));
     EXPECT_EQ(shown[netQuake], (Row{"DP Test", netQuake, "test (Test Arena)", "0/8", "", "NetQuake 3", "Favourite"}));
     EXPECT_EQ(shown[Dead()], (Row{"(no answer)", Dead(), "", "", "", "", "Master"}));
-    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[crowded.Address(0)], (Row{"Crowded", crowded.Address(0), "e1m1", "1/16", "", "QuakeWorld",
+                                              "Favourite"}));
+    EXPECT_EQ(shown.size(), 4u);
+    EXPECT_EQ(players, (std::vector<std::string>{"Ranger 12 4 13", "Eye (spectator) 0 0 0"}));
 
     // Join: the configuration is a client game of that server, stored, and launched.
     const std::string key = kr::State().ConfigKeyPath;
@@ -454,4 +472,59 @@ TEST_F(Servers, TheWindowListsThemAndJoinLaunchesTheClientGame) {
     ASSERT_EQ(outside.starts.size(), 1u);
     EXPECT_EQ(outside.starts[0].what, "exec");
     EXPECT_NE(outside.starts[0].text.find("+connect 127.0.0.1"), std::string::npos) << outside.starts[0].text;
+}
+
+// The browser's own lists, with servers of the test's own alone: a typed
+// server becomes a favourite and is asked, the favourite button keeps and
+// drops it, the masters field is stored as typed, and a word that is no
+// address is refused with a message.
+using ServerBrowserLists = kr::test::LauncherWindows;
+
+TEST_F(ServerBrowserLists, KeepsFavouritesAndMasters) {
+    kr::test::UdpResponders server(1, [](std::size_t, const std::string& request, int) -> std::optional<std::string> {
+        if (request != QuakeWorldStatusRequest()) return std::nullopt;
+        return "\xff\xff\xff\xffn\\hostname\\Mine\\map\\dm6\\maxclients\\8\n";
+    });
+    WriteMasters({});  // no master: nothing beyond this machine is asked
+    TServerBrowser browser(prompts, {});
+    browser.lanBroadcasts = {};
+    browser.scanOptions = {2, 300, 8};
+    const auto settle = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (browser.Scanning() && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+
+    kr::test::Type(browser.AddressEdit, QString::fromStdString(server.Address(0)));
+    browser.AddBtn->click();
+    settle();
+    EXPECT_EQ(ReadFavourites(), std::vector<std::string>{server.Address(0)});
+    ASSERT_EQ(browser.ServerList->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = browser.ServerList->topLevelItem(0);
+    EXPECT_EQ(row->text(TServerBrowser::NameColumn).toStdString(), "Mine");
+    browser.ServerList->setCurrentItem(row);
+    EXPECT_EQ(browser.FavouriteBtn->text().toStdString(), "Remove from favourites");
+    browser.FavouriteBtn->click();
+    EXPECT_TRUE(ReadFavourites().empty());
+    EXPECT_EQ(browser.FavouriteBtn->text().toStdString(), "Add to favourites");
+    browser.FavouriteBtn->click();
+    EXPECT_EQ(ReadFavourites(), std::vector<std::string>{server.Address(0)});
+
+    prompts.ExpectMessage("\"no:address\" is no server address. Type it as host or host:port.");
+    kr::test::Type(browser.AddressEdit, "no:address");
+    browser.AddBtn->click();
+    EXPECT_EQ(ReadFavourites(), std::vector<std::string>{server.Address(0)});
+
+    browser.MastersEdit->setText("127.0.0.1:27001 [::1]:27002");
+    emit browser.MastersEdit->editingFinished();
+    EXPECT_EQ(ReadMasters(), (std::vector<std::string>{"127.0.0.1:27001", "[::1]:27002"}));
+    prompts.ExpectMessage("\"x:y\" is no master's address. Type them as host or host:port, separated by blanks.");
+    browser.MastersEdit->setText("127.0.0.1:27001 x:y");
+    emit browser.MastersEdit->editingFinished();
+    EXPECT_EQ(ReadMasters(), (std::vector<std::string>{"127.0.0.1:27001", "[::1]:27002"}));
+    browser.DefaultMastersBtn->click();
+    EXPECT_EQ(ReadMasters(), DefaultMasters());
+    EXPECT_EQ(kr::Text(browser.MastersEdit), "master.quakeworld.nu:27000 master.quakeservers.net:27000 "
+                                             "qwmaster.fodquake.net:27000 qwmaster.ocrana.de:27000");
+    EXPECT_TRUE(prompts.Done());
 }

@@ -278,7 +278,7 @@ private:
             if (typed) server.address = AddressText(typed->host, from.port);
         }
         const int players = info.protocol == Protocol::NetQuake ? std::min(info.players, MaxNetQuakePlayers) : 0;
-        info.playerList.clear();
+        if (info.protocol == Protocol::NetQuake) info.playerList.clear();  // they come one by one
         server.info = std::move(info);
         for (int i = 0; i < players; ++i) Enqueue(from, Ask::NetQuakePlayer, row, i);
         ReportServer(row);
