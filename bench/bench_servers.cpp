@@ -77,11 +77,14 @@ int main(int argc, char** argv) {
     kr::test::TempHome home;
 
     std::string status = "\xff\xff\xff\xffn\\hostname\\Bench server\\map\\dm4\\maxclients\\16\\*gamedir\\qw\n";
-    for (int i = 0; i < 8; ++i) status += std::to_string(i) + " 10 12 30 \"player" + std::to_string(i) + "\" \"base\" 4 13\n";
-    kr::test::UdpResponders servers(ServerCount, [&](std::size_t, const std::string& request, int) -> std::optional<std::string> {
-        if (request.rfind("\xff\xff\xff\xffstatus", 0) == 0) return status;  // qstat asks "status 23"
-        return std::nullopt;
-    });
+    for (int i = 0; i < 8; ++i)
+        status += std::to_string(i) + " 10 12 30 \"player" + std::to_string(i) + "\" \"base\" 4 13\n";
+    kr::test::UdpResponders servers(ServerCount,
+                                    [&](std::size_t, const std::string& request, int) -> std::optional<std::string> {
+                                        if (request.rfind("\xff\xff\xff\xffstatus", 0) == 0)
+                                            return status;  // qstat asks "status 23"
+                                        return std::nullopt;
+                                    });
     std::vector<std::uint16_t> ports;
     for (std::size_t i = 0; i < ServerCount; ++i) ports.push_back(servers.Port(i));
     const std::string list = kr::test::MasterReplyOf(ports);

@@ -460,8 +460,8 @@ TEST_F(Servers, TheWindowListsThemAndJoinLaunchesTheClientGame) {
               (Row{"Kestrune Test", quakeWorld, "test (Test Arena)", "0/24", "", "QuakeWorld (ktx)", "Master"}));
     EXPECT_EQ(shown[netQuake], (Row{"DP Test", netQuake, "test (Test Arena)", "0/8", "", "NetQuake 3", "Favourite"}));
     EXPECT_EQ(shown[Dead()], (Row{"(no answer)", Dead(), "", "", "", "", "Master"}));
-    EXPECT_EQ(shown[crowded.Address(0)], (Row{"Crowded", crowded.Address(0), "e1m1", "1/16", "", "QuakeWorld",
-                                              "Favourite"}));
+    EXPECT_EQ(shown[crowded.Address(0)],
+              (Row{"Crowded", crowded.Address(0), "e1m1", "1/16", "", "QuakeWorld", "Favourite"}));
     EXPECT_EQ(shown.size(), 4u);
     EXPECT_EQ(players, (std::vector<std::string>{"Ranger 12 4 13", "Eye (spectator) 0 0 0"}));
 
