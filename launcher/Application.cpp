@@ -12,6 +12,7 @@
 #include "MainFormular.h"
 #include "NormalGameConfig.h"
 #include "PlayerSetup.h"
+#include "ServerBrowser.h"
 #include "ServerDialog.h"
 #include "SetupButtons.h"
 #include "LaunchOptions.h"
@@ -32,8 +33,12 @@ void CreateForms(Prompts& prompts, OutsidePrograms& outside) {
     forms.AboutForm.MakeWith([=] { return new TAboutForm(*ask, *out, owner); });
     forms.ServerConfig.MakeWith([=] { return new TServerConfig(*ask, *Forms().Player, owner); },
                                 [=] { main->DialogMade(Holder::Server); });
-    forms.ClientForm.MakeWith([=] { return new TClientForm(*ask, *Forms().Player, owner); },
+    forms.ClientForm.MakeWith([=] { return new TClientForm(*ask, *Forms().Player, Forms().ServerBrowser, owner); },
                               [=] { main->DialogMade(Holder::Client); });
+    forms.ServerBrowser.MakeWith([=] {
+        return new TServerBrowser(
+            *ask, [main] { return main->InstalledMapTitles(); }, owner);
+    });
     forms.MapChoose.MakeWith([=] { return new TMapChoose(*ask, *out, owner); });
     forms.ChooseGameFolder.MakeWith([=] { return new TChooseGameFolder(*ask, owner); });
     forms.TXTView.MakeWith([=] { return new TTXTView(*ask, *out, owner); });

@@ -69,6 +69,7 @@ class TNormalGame;
 class TLaunchOptions;
 class TGameOptions;
 class TChooseGameFolder;
+class TServerBrowser;
 
 namespace kr {
 
@@ -125,6 +126,7 @@ struct LauncherForms {
     FormSlot<TLaunchOptions> LaunchOptions;
     FormSlot<TGameOptions> GameOptions;
     FormSlot<TChooseGameFolder> ChooseGameFolder;
+    FormSlot<TServerBrowser> ServerBrowser;
 };
 
 LauncherForms& Forms();

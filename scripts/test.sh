@@ -29,8 +29,10 @@ step() {
 # Wayland test, xprop (x11-utils) for the windows' class; a D-Bus session
 # (dbus-run-session, gdbus) and Xfce's panel with its settings service for the
 # StatusNotifierItem tray test; clang-format and clang-tidy for the checks of
-# the sources.
+# the sources; the QuakeWorld server mvdsv with the ktx mod, DarkPlaces' server,
+# the QuakeC compiler fteqcc and qstat for the server browser's tests.
 step packages scripts/deps.sh quakespasm xvfb openbox trayer xdotool dpkg-dev lintian weston qt6-wayland \
+  mvdsv ktx darkplaces-server fteqcc qstat \
   x11-utils dbus libglib2.0-bin xfce4-panel xfconf clang-format clang-tidy
 step format scripts/check-format.sh
 step build env KESTRUNE_WERROR=ON scripts/build.sh

@@ -742,7 +742,9 @@ TEST(CommandHelp, EveryOptionTheHelpListsWorks) {
             for (std::string word; std::getline(words, word, ',');) {
                 word.erase(0, word.find_first_not_of(' '));
                 const std::size_t blank = word.find(' ');
-                if (blank == std::string::npos) uses.push_back({word});
+                // --servers alone would ask the LAN: it is given a server that names no host.
+                if (word == "--servers") uses.push_back({word, "no host here"});
+                else if (blank == std::string::npos) uses.push_back({word});
                 else uses.push_back({word.substr(0, blank), "Default settings"});
             }
         }

@@ -69,7 +69,8 @@ protected:
     TMainForm main{prompts, outside};
     TPlayer player{prompts, outside, main, kr::State()};
     TServerConfig server{prompts, player};
-    TClientForm client{prompts, player};
+    kr::FormSlot<TServerBrowser> browser;
+    TClientForm client{prompts, player, browser};
     TNormalGame normal{prompts, player, kr::State()};
     fs::path game;
     std::string key = kr::RootKeyPath + "\\Default settings";
@@ -174,7 +175,11 @@ TEST_F(GameDialogs, WindowsCaptionsSizesAndTabOrder) {
          "Server Setup",
          {153, 179},
          {"ServerType", "NumOfPlayers", "Button1", "Button2", "Servername", "Button3"}},
-        {&client, "ClientForm", "Setup Client Game", {264, 126}, {"Button1", "Button2", "IpEdit", "Button3"}},
+        {&client,
+         "ClientForm",
+         "Setup Client Game",
+         {264, 152},
+         {"Button1", "Button2", "IpEdit", "Button4", "Button3"}},
         {&normal, "NormalGame", "Setup Normal game", {184, 104}, {"Button1", "Button2", "Button3"}},
     };
     for (const auto& c : cases) {

@@ -884,7 +884,7 @@ TEST_F(MainFormTest, WindowsHaveTheirNamesCaptionsAndSizesAndEachDialogIsMadeOnc
         {f.ChooseDir, "ChooseDir", TChooseDir::WindowTitle, {299, 255}},
         {f.AboutForm, "AboutForm", "About Kestrune ...", {378, 298}},
         {f.ServerConfig, "ServerConfig", "Server Setup", {153, 179}},
-        {f.ClientForm, "ClientForm", "Setup Client Game", {264, 126}},
+        {f.ClientForm, "ClientForm", "Setup Client Game", {264, 152}},
         {f.MapChoose, "MapChoose", "Select Maps:", {385, 284}},  // grown for the titles
         {f.TXTView, "TXTView", "View a Patch file ...", {212, 188}},
         {f.EditButtons, "EditButtons", "Setup Buttons ...", {367, 288}},

@@ -32,7 +32,7 @@ _kestrune() {
         ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--list --print-command --launch --create-shortcut
+        COMPREPLY=($(compgen -W "--list --print-command --launch --create-shortcut --servers --master
             --help --help-all --version" -- "$cur"))
     fi
 }

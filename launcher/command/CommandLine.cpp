@@ -4,6 +4,8 @@
 #include "Composer.h"
 #include "ConfigNames.h"
 #include "DesktopEntry.h"
+#include "ServerLists.h"
+#include "ServerScan.h"
 #include "GameLaunch.h"
 #include "ProjectInfo.h"
 #include "Configuration.h"
@@ -114,6 +116,29 @@ std::string WriteShortcut(const std::string& configName) {
     return "Created " + CreateShortcut(program, stored) + "\n";
 }
 
+// One line a server: address, name, map, players/maximum, ping; or that it
+// did not answer. A master that did not answer is said on standard error.
+int ListServers(const std::vector<std::string>& addresses, const std::vector<std::string>& masters) {
+    servers::ScanPlan plan{addresses, masters, {}};
+    if (addresses.empty() && masters.empty()) {
+        plan.servers = servers::ReadFavourites();
+        plan.lan = {servers::LanBroadcast()};
+    }
+    const servers::ScanResult result = servers::Scan(plan, servers::ScanOptions{});
+    bool answered = false;
+    for (const servers::ServerRow& row : result.servers) {
+        std::cout << ServerLine(row) << "\n";
+        answered = answered || row.state == servers::RowState::Answered;
+    }
+    std::cout << std::flush;
+    for (const servers::MasterRow& master : result.masters)
+        if (master.state != servers::RowState::Answered)
+            std::cerr << "kestrune: the master " << master.address
+                      << (master.state == servers::RowState::UnknownHost ? " is not known" : " did not answer")
+                      << std::endl;
+    return answered ? 0 : 1;
+}
+
 int Complain(const std::string& message, int status) {
     std::cerr << "kestrune: " << message << std::endl;
     return status;
@@ -146,6 +171,21 @@ StoredLaunch ReadStoredLaunch(const std::string& configName) {
     StoredLaunch launch{in.GameExeName, {}, LaunchWrapperOf(in)};
     BuildCommandLine(in, launch.commandLine);
     return launch;
+}
+
+std::string ServerLine(const servers::ServerRow& row) {
+    switch (row.state) {
+    case servers::RowState::Answered:
+        break;
+    case servers::RowState::UnknownHost:
+        return row.address + "\tunknown host";
+    case servers::RowState::Asking:
+    case servers::RowState::Silent:
+        return row.address + "\tno answer";
+    }
+    const servers::ServerInfo& info = row.info;
+    return row.address + "\t" + info.name + "\t" + info.map + "\t" + std::to_string(info.players) + "/" +
+           std::to_string(info.maxPlayers) + "\t" + std::to_string(row.pingMs) + " ms";
 }
 
 std::string UserApplicationsFolder() { return platform::DataHome() + "/applications"; }
@@ -192,12 +232,31 @@ int RunCommandLine(int argc, char** argv) {
                                       "Writes a desktop entry \"Quake: NAME\" that launches "
                                       "configuration NAME into the applications menu.",
                                       "NAME");
-    parser.addOptions({list, print, launch, shortcut});
+    const QCommandLineOption serversOption("servers",
+                                           "Asks the servers ADDRESS ... (host or host:port; without one, the "
+                                           "favourites and the LAN) and prints one line a server: address, name, "
+                                           "map, players/maximum, ping, or that it did not answer.");
+    const QCommandLineOption master("master",
+                                    "With --servers (which it implies): also the servers that this QuakeWorld "
+                                    "master lists.",
+                                    "ADDRESS");
+    parser.addOptions({list, print, launch, shortcut, serversOption, master});
 
     if (!parser.parse(QCoreApplication::arguments())) return Complain(parser.errorText().toStdString(), 2);
     if (parser.isSet("help")) parser.showHelp(0);
     if (parser.isSet("help-all")) parser.process(QCoreApplication::arguments());  // shows it and ends
     if (parser.isSet("version")) parser.showVersion();
+    if (parser.isSet(serversOption) || parser.isSet(master)) {
+        if (parser.isSet(list) || parser.isSet(print) || parser.isSet(launch) || parser.isSet(shortcut))
+            return Complain("give exactly one of --list, --print-command, --launch, --create-shortcut, --servers "
+                            "(see kestrune --help)",
+                            2);
+        std::vector<std::string> addresses, masters;
+        for (const QString& address : parser.positionalArguments()) addresses.push_back(ToLocal(address));
+        for (const QString& address : parser.values(master)) masters.push_back(ToLocal(address));
+        OnlyReadStore();
+        return ListServers(addresses, masters);
+    }
     if (!parser.positionalArguments().isEmpty())
         return Complain("unexpected argument '" + parser.positionalArguments().first().toStdString() +
                             "': name a configuration with an option (see kestrune --help)",
@@ -206,7 +265,8 @@ int RunCommandLine(int argc, char** argv) {
     for (const QCommandLineOption* option : {&print, &launch, &shortcut}) actions += parser.values(*option).size();
     if (actions != 1)
         return Complain(
-            "give exactly one of --list, --print-command, --launch, --create-shortcut (see kestrune --help)", 2);
+            "give exactly one of --list, --print-command, --launch, --create-shortcut, --servers (see kestrune --help)",
+            2);
 
     // The commands that only read open the store for reading: a read-only
     // store serves them, and saving is none of their business.

@@ -6,10 +6,13 @@
 //   kestrune --print-command NAME     the command line a launch would run
 //   kestrune --launch NAME            starts the game as "Launch Quake!!!" does
 //   kestrune --create-shortcut NAME   a desktop entry that runs --launch NAME
+//   kestrune --servers [ADDRESS ...] [--master ADDRESS]
+//                                     one line a server: address, name, map, players, ping
 //
 // None of them writes to the settings tree.
 #pragma once
 
+#include "ServerScan.h"
 #include "platform/commandline.h"
 
 #include <string>
@@ -35,6 +38,11 @@ struct StoredLaunch {
     platform::LaunchWrapper wrapper;
 };
 StoredLaunch ReadStoredLaunch(const std::string& configName);
+
+// The line --servers prints for a server: address, name, map,
+// players/maximum and ping separated by tabs; or the address, a tab and "no
+// answer" (or "unknown host").
+std::string ServerLine(const servers::ServerRow& row);
 
 // The user's desktop entries: "applications" in the data folder
 // (platform::DataHome(): $XDG_DATA_HOME, or ~/.local/share).

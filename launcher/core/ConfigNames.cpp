@@ -16,6 +16,7 @@ std::string NameProblem(const std::string& name) {
         return "The name of a configuration cannot contain a backslash (\\). Please change it.";
     if (RootKeyPath.size() + 1 + name.size() > MaxSystemText)
         return "This name is too long for a configuration. Please type in a shorter name.";
+    if (IsServerListsKey(name)) return "This name is kept for the server browser's lists. Please type in another name.";
     return {};
 }
 
@@ -25,17 +26,20 @@ std::vector<std::string> ConfigurationNames() {
     for (int index = 0;; ++index) {
         std::string name = GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, index);
         if (name.empty()) break;
-        result.push_back(std::move(name));
+        if (!IsServerListsKey(name)) result.push_back(std::move(name));
     }
     return result;
 }
 
 int EnumerationPosition(const std::string& name) {
     StoreTransaction scope(StoreTransaction::Reading);
+    int position = 0;  // among the configurations: the server browser's key is none
     for (int index = 0;; ++index) {
         const std::string subKey = GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, index);
         if (subKey.empty()) return -1;
-        if (SameName(subKey, name)) return index;
+        if (IsServerListsKey(subKey)) continue;
+        if (SameName(subKey, name)) return position;
+        ++position;
     }
 }
 

@@ -17,11 +17,13 @@ bool SameName(const std::string& a, const std::string& b);
 // message to show; empty when the name is fine. Refused: the empty name (it
 // would address RootKeyPath itself), a name with a backslash (it would make a
 // nested key that the list cannot show), and a name that makes the key path
-// RootKeyPath + "\" + name longer than 254 bytes (the path would be cut).
+// RootKeyPath + "\" + name longer than 254 bytes (the path would be cut),
+// and the name of the server browser's key (ServerListsKey).
 std::string NameProblem(const std::string& name);
 
 // The names of the configurations in the registry's enumeration order of
-// RootKeyPath's subkeys, which is the order of the main window's list.
+// RootKeyPath's subkeys, which is the order of the main window's list (the
+// server browser's key left out).
 std::vector<std::string> ConfigurationNames();
 
 // True when a subkey of RootKeyPath has this name, ignoring letter case.

@@ -296,10 +296,18 @@ void TMainForm::PropertiesClick() {
     case 0:
         prompts_.ShowModal(*forms.NormalGame);
         break;
-    case 1:
-        if (prompts_.ShowModal(*forms.ClientForm) == kr::mrOk) SaveSettings(kr::Holder::Client);
+    case 1: {
+        TClientForm& client = *forms.ClientForm;
+        client.JoinChosen = false;
+        if (prompts_.ShowModal(client) == kr::mrOk) SaveSettings(kr::Holder::Client);
         else LoadSettings(kr::Holder::Client);
+        if (client.JoinChosen) {  // the server browser's Join: launch there
+            client.JoinChosen = false;
+            LaunchClick();
+            return;
+        }
         break;
+    }
     case 2:
         if (prompts_.ShowModal(*forms.ServerConfig) == kr::mrOk) SaveSettings(kr::Holder::Server);
         else LoadSettings(kr::Holder::Server);

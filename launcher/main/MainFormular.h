@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -167,6 +168,9 @@ public:
     void SpeedButton8Click();
     void SpeedButton9Click();
     void SpeedButton10Click();
+    // The maps the launch's game has (id1's and the patch's), by lower-case
+    // name, with their titles: the server browser names a server's map so.
+    std::map<std::string, std::string> InstalledMapTitles();
 
     // Command line and shortcuts: the composer's inputs from the controls, the
     // context menus of ConfigSelect and of the status bar Exec.

@@ -14,6 +14,7 @@
 #include "ControlRules.h"
 #include "DirChoose.h"
 #include "Globals.h"
+#include "GameMaps.h"
 #include "Guard.h"
 #include "PatchTools.h"
 #include "ViewTXTFile.h"
@@ -151,4 +152,20 @@ void TMainForm::SpeedButton9Click() {
 // The patch folder in the desktop's file manager.
 void TMainForm::SpeedButton10Click() {
     outside_.OpenFolder(kr::CheckedSystemPath(PatchDirectoryOnDisk(kr::GameDir(), kr::Text(PatchPath))));
+}
+
+std::map<std::string, std::string> TMainForm::InstalledMapTitles() {
+    const std::string gameDir = kr::GameDir();
+    std::optional<std::string> patchDir;
+    if (const std::string subPath = kr::Text(PatchPath); !subPath.empty())
+        if (const auto named = kr::PatchDirectory(gameDir, subPath))
+            patchDir = kr::platform::FindPath(*named).value_or(*named);
+    std::map<std::string, std::string> titles;
+    for (const kr::GameMap& map : kr::ListGameMaps(gameDir, patchDir).maps) {
+        std::string name = map.name;
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        titles[name] = map.title;
+    }
+    return titles;
 }

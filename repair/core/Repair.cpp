@@ -33,6 +33,7 @@ bool Addressable(const std::string& keyPath) { return keyPath.size() <= kr::MaxS
 void ForEachSubKey(const std::function<bool(const std::string& keyPath)>& visit) {
     for (int index = 0; index < CountSubKeys(HKEY_LOCAL_MACHINE, RootKeyPath); ++index) {
         const std::string name = GetSubKeyName(HKEY_LOCAL_MACHINE, RootKeyPath, index);
+        if (IsServerListsKey(name)) continue;  // the server browser's lists: no configuration, left alone
         const std::string keyPath = name.empty() ? std::string() : ConfigurationKeyPath(name);
         if (!visit(Addressable(keyPath) ? keyPath : std::string())) return;
     }

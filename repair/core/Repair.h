@@ -3,7 +3,8 @@
 // unit alone (no widgets), so that the window only calls these and shows results.
 //
 // All key paths are under HKEY_LOCAL_MACHINE. A configuration is a subkey of
-// RootKeyPath; an old flat tree keeps the configuration values directly in
+// RootKeyPath (but for the server browser's lists, ServerListsKey, which is
+// left alone); an old flat tree keeps the configuration values directly in
 // RootKeyPath and has no subkey.
 #pragma once
 

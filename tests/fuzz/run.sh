@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz drivers of the icon readers, of the game's archive and map
-# readers and of the reader of Steam's key-value files (the targets fuzz_icons,
-# fuzz_maps and fuzz_vdf) with the address and
+# readers, of the reader of Steam's key-value files and of the servers' replies
+# (the targets in tests/fuzz/drivers.txt) with the address and
 # undefined-behaviour sanitizers, in the sanitizer build folder build-asan/,
 # and runs them.
 # Usage: tests/fuzz/run.sh [random cases, default 5000] [random seed]
@@ -10,8 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 out=build-asan
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON >/dev/null
-cmake --build "$out" -j"$(nproc)" --target fuzz_icons fuzz_maps fuzz_vdf
+drivers=$(grep -v '^#' tests/fuzz/drivers.txt)
+# shellcheck disable=SC2086
+cmake --build "$out" -j"$(nproc)" --target $drivers
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-"$out/tests/fuzz_icons" "${1:-5000}" "${2:-12}"
-"$out/tests/fuzz_maps" "${1:-5000}" "${2:-12}"
-"$out/tests/fuzz_vdf" "${1:-5000}" "${2:-12}"
+for driver in $drivers; do
+  "$out/tests/$driver" "${1:-5000}" "${2:-12}"
+done
