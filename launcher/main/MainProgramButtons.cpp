@@ -10,6 +10,7 @@
 #include "Guard.h"
 #include "SetupButtons.h"
 #include "TextConversion.h"
+#include "platform/files.h"
 #include "text.h"
 
 #include <QIcon>
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include <filesystem>
 
 void TMainForm::ConnectProgramButtons() {
     for (QToolButton* button : ProgramButtonsOnForm()) {
@@ -69,7 +69,7 @@ void TMainForm::LoadButtonGlyphs() {
         const std::string path = kr::GlyphFilePath(static_cast<int>(k));
         const kr::ProgramButton& record = ProgramButtons[k];
         QImage glyph;
-        if (std::filesystem::is_regular_file(path) && glyph.load(kr::FromLocal(path), "BMP")) {
+        if (kr::platform::IsRegularFile(path) && glyph.load(kr::FromLocal(path), "BMP")) {
             std::optional<kr::RgbaImage> preview;
             try {
                 if (dense && !record.IconSource.empty()) preview = kr::ExtractIcon(record.IconSource, record.IconIndex);
