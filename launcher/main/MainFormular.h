@@ -197,7 +197,7 @@ public:
     QMenu* TrayMenu = nullptr;       // TrayIcon1's menu
     void ConnectTray();
     void FrameTimerTimer();
-    void HideToTray();
+    bool HideToTray();
     void TrayIcon1Click();
     void TrayHostChanged();
     void WindowRestored();

@@ -193,8 +193,10 @@ void TMainForm::LaunchClick() {
     if (problem == kr::LaunchProblem::BadEnvironment)
         throw kr::Error("The environment variable \"" + *kr::platform::BadEnvironmentWord(state.Wrapper) +
                         "\" of \"Advanced ...\" is no NAME=value");
-    if (isVisible()) {
-        showMinimized();
-        HideToTray();
-    }
+    // Straight to the tray, not minimised first: a minimise asked of the
+    // window manager marks the window to map minimised, and the window
+    // withdrawn at once keeps that mark, so the tray's click brought it back
+    // minimised (and so to the tray again) whenever the window manager read
+    // the mark before the restore cleared it. Without a tray it minimises.
+    if (isVisible() && !HideToTray()) showMinimized();
 }

@@ -109,17 +109,20 @@ const QPixmap& TMainForm::LogoFrame(int k) {
 // ---------------------------------------------------------------------------
 // Hiding to the tray and back
 
-void TMainForm::HideToTray() {
+// True when the window went to the tray; false when it stays where it is
+// (minimised, or to be minimised by the caller).
+bool TMainForm::HideToTray() {
     TrayIcon1->BuildTrayMenu();
     FrameTimer->stop();
     // A dialog waiting for an answer would be hidden with the window, out of
     // reach: while one is open the window stays minimised, where the taskbar
     // brings back both.
-    if (QApplication::activeModalWidget()) return;
+    if (QApplication::activeModalWidget()) return false;
     // Without a tray to show the icon in, the window stays minimised, where
     // the taskbar brings it back.
-    if (!TrayIcon1->SetActive(true)) return;
+    if (!TrayIcon1->SetActive(true)) return false;
     hide();
+    return true;
 }
 
 // The desktop's tray went away (its panel crashed or restarts) or came back.
