@@ -162,9 +162,13 @@ TEST_F(ExtractIconTest, NoIconForMissingDamagedOrBeyondTheLast) {
     square.fill(Qt::red);
     square.save(QString::fromStdString((dir / "pic.png").string()), "PNG");
     const std::vector<std::pair<std::string, int>> cases = {
-        {"tool.ico", 1},   {"tool.exe", 1}, {"pic.png", 1},         {"missing.ico", 0},     {"broken.png", 0},
-        {"broken.svg", 0}, {"program", 0},  {"nothing.desktop", 0}, {"unknown.desktop", 0}, {"", 0},
-        {"longname.desktop", 0}, {"longpath.desktop", 0}, {tooLong + ".ico", 0}, {tooLong + "/tool.ico", 0},
+        {"tool.ico", 1},         {"tool.exe", 1},
+        {"pic.png", 1},          {"missing.ico", 0},
+        {"broken.png", 0},       {"broken.svg", 0},
+        {"program", 0},          {"nothing.desktop", 0},
+        {"unknown.desktop", 0},  {"", 0},
+        {"longname.desktop", 0}, {"longpath.desktop", 0},
+        {tooLong + ".ico", 0},   {tooLong + "/tool.ico", 0},
     };
     for (const auto& [file, n] : cases)
         EXPECT_FALSE(kr::ExtractIcon(file.empty() ? std::string() : (dir / file).string(), n)) << file << " " << n;

@@ -5,6 +5,7 @@
 #include "ConfigNames.h"
 #include "DesktopEntry.h"
 #include "GameLaunch.h"
+#include "GameWatch.h"
 #include "ProjectInfo.h"
 #include "Configuration.h"
 #include "StoredCommand.h"
@@ -21,8 +22,12 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <poll.h>
+#include <unistd.h>
 
 namespace kr {
 
@@ -45,6 +50,21 @@ std::string ListConfigurations() {
     return out;
 }
 
+// Waits for the game's first seconds, as the window watches them: a game
+// that ends within them with a failure is said (and the command fails).
+void WatchGame(const platform::StartedGame& game) {
+    pollfd watch{game.fd, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&watch, 1, GameWatchMilliseconds);
+    } while (ready < 0 && errno == EINTR);
+    const std::optional<platform::GameEnd> end = ready > 0 ? platform::ReadGameEnd(game.fd) : std::nullopt;
+    ::close(game.fd);
+    if (!end || (!end->signalled && end->code == 0)) return;
+    throw Error(GameFailureMessage(game.program, platform::DescribeGameEnd(*end),
+                                   LastLinesOfLog(game.log, GameFailureLines), game.log));
+}
+
 // Starts the configuration's game as the main window's launch does, and says
 // in one sentence why when it cannot.
 void LaunchConfiguration(const std::string& configName) {
@@ -56,13 +76,16 @@ void LaunchConfiguration(const std::string& configName) {
     const std::string& exe = launch.gameExeName;
     const std::string& commandLine = launch.commandLine;
     const platform::LaunchWrapper& wrapper = launch.wrapper;
+    platform::StartedGame game;
     const GameStarter system = {platform::ChangeDirectory,
-                                [](const std::string& line, const platform::LaunchWrapper& around) {
-                                    return platform::StartDetached(line, around);
+                                [&game](const std::string& line, const platform::LaunchWrapper& around) {
+                                    game = platform::StartGame(line, around, GameLogPath());
+                                    return game.fd >= 0;
                                 },
                                 platform::FindsProgramToStart};
     switch (LaunchGame(gameDir, exe, commandLine, wrapper, system)) {
     case LaunchProblem::None:
+        WatchGame(game);
         return;
     case LaunchProblem::NoGameDir:
         throw Error("The game directory " + Quoted(storedDir) +

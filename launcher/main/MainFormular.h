@@ -199,6 +199,7 @@ public:
     void FrameTimerTimer();
     bool HideToTray();
     void TrayIcon1Click();
+    void GameFailed(const kr::GameFailure& failure);
     void TrayHostChanged();
     void WindowRestored();
     void FormResize();

@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-
 void TMainForm::ConnectProgramButtons() {
     for (QToolButton* button : ProgramButtonsOnForm()) {
         button->setIconSize(QSize(kr::GlyphSize, kr::GlyphSize));
@@ -46,6 +45,9 @@ void TMainForm::Prg1Click(QToolButton* sender) {
     }
     long long started = 0;
     handle = outside_.StartProgram(command, started) ? started : 0;
+    if (handle == 0)
+        throw kr::Error("The program of this button could not be started: \"" + command +
+                        "\" names no program that can be run");
 }
 
 // "Setup Buttons": OK keeps the edits in the buttons file, anything else
