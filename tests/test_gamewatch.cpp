@@ -37,7 +37,8 @@ void WriteScript(const fs::path& path, const std::string& body) {
 }
 
 // Runs the event loop for that long, or until done says so.
-void RunEvents(std::chrono::milliseconds time, const std::function<bool()>& done = [] { return false; }) {
+void RunEvents(
+    std::chrono::milliseconds time, const std::function<bool()>& done = [] { return false; }) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < time.count() && !done()) {
@@ -50,7 +51,8 @@ TEST(GameWatch, AGameThatFailsWithinTheWatchIsToldWithItsLastLines) {
     kr::test::TempHome home;
     kr::test::ProcessState restore;
     const fs::path dir = home.Dir("game");
-    WriteScript(dir / "fails", "echo starting\necho 'QUAKE ERROR: W_LoadWadFile: couldn'\\''t load gfx.wad' >&2\nexit 1\n");
+    WriteScript(dir / "fails",
+                "echo starting\necho 'QUAKE ERROR: W_LoadWadFile: couldn'\\''t load gfx.wad' >&2\nexit 1\n");
     WriteScript(dir / "killed", "echo going down\nkill -TERM $$\n");
     WriteScript(dir / "runs", "echo all well\nexit 0\n");
     WriteScript(dir / "late", "echo slow\nsleep 2\nexit 3\n");
@@ -64,7 +66,8 @@ TEST(GameWatch, AGameThatFailsWithinTheWatchIsToldWithItsLastLines) {
         std::string logged;  // the output in the log
     };
     const std::vector<Case> cases = {
-        {"fails", 2s, "exit status 1", "starting\nQUAKE ERROR: W_LoadWadFile: couldn't load gfx.wad",
+        // What it wrote to its standard error is what it says went wrong.
+        {"fails", 2s, "exit status 1", "QUAKE ERROR: W_LoadWadFile: couldn't load gfx.wad",
          "starting\nQUAKE ERROR: W_LoadWadFile: couldn't load gfx.wad\n"},
         {"killed", 2s, "signal 15 (SIGTERM, Terminated)", "going down", "going down\n"},
         {"runs", 1s, std::nullopt, "", "all well\n"},
@@ -104,9 +107,8 @@ TEST(GameWatch, AGameWritesOnWhenNobodyListensAndItsLogIsBounded) {
     kr::test::TempHome home;
     kr::test::ProcessState restore;
     const fs::path dir = home.Dir("game");
-    WriteScript(dir / "chatty",
-                "echo first line\nyes 'a line of output that fills the pipe' | head -n 100000\n"
-                "echo last line\ntouch done\n");
+    WriteScript(dir / "chatty", "echo first line\nyes 'a line of output that fills the pipe' | head -n 100000\n"
+                                "echo last line\ntouch done\n");
     fs::current_path(dir);
     const std::string log = (home.Root() / "game.log").string();
     WriteBytes(home.Root() / "old.txt", "kept");

@@ -106,8 +106,8 @@ struct Launch {
 // In the new process: own session, stdin from /dev/null, default signals, no
 // inherited descriptors but the standard ones, then exec. On failure the errno
 // goes to the report pipe (closed on exec, so the parent reads nothing on success).
-// With an output descriptor, standard output and error go to it.
-[[noreturn]] void ExecInChild(const Launch& launch, int reportFd, int outputFd = -1) {
+// With output descriptors, standard output and error go to them.
+[[noreturn]] void ExecInChild(const Launch& launch, int reportFd, int outputFd = -1, int errorFd = -1) {
     ::setsid();
     sigset_t none;
     sigemptyset(&none);
@@ -118,10 +118,8 @@ struct Launch {
         ::dup2(devNull, 0);
         ::close(devNull);
     }
-    if (outputFd >= 0) {
-        ::dup2(outputFd, 1);
-        ::dup2(outputFd, 2);
-    }
+    if (outputFd >= 0) ::dup2(outputFd, 1);
+    if (errorFd >= 0) ::dup2(errorFd, 2);
 #ifdef SYS_close_range
     ::syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
 #endif
@@ -236,12 +234,42 @@ void WriteAll(int fd, const char* data, std::size_t size) {
     }
 }
 
+// The last bytes of a stream, in a buffer given to it.
+class Ring {
+public:
+    Ring(char* data, std::size_t size) : data_(data), size_(size) {}
+
+    void Take(const char* bytes, std::size_t count) {
+        for (; count > 0; ++bytes, --count) {
+            data_[(start_ + used_) % size_] = *bytes;
+            if (used_ < size_) ++used_;
+            else start_ = (start_ + 1) % size_;
+        }
+    }
+    std::size_t Used() const { return used_; }
+    // Copies the bytes out in their order; the ring is empty after.
+    std::size_t Move(char* to) {
+        const std::size_t first = std::min(used_, size_ - start_);
+        std::memcpy(to, data_ + start_, first);
+        std::memcpy(to + first, data_, used_ - first);
+        const std::size_t moved = used_;
+        start_ = used_ = 0;
+        return moved;
+    }
+
+private:
+    char* data_;
+    std::size_t size_;
+    std::size_t start_ = 0, used_ = 0;
+};
+
 // The game's output as the log keeps it: the first MaxGameLog bytes, then of
 // the rest a count and its last GameLogTail bytes, written after a note at
 // each Flush.
 class OutputLog {
 public:
-    OutputLog(int fd, std::uint64_t written, char* ring) : fd_(fd), written_(written), ring_(ring) {}
+    OutputLog(int fd, std::uint64_t written, char* ring, char* spare)
+        : fd_(fd), written_(written), tail_(ring, GameLogTail), spare_(spare) {}
 
     void Take(const char* data, std::size_t size) {
         if (written_ < MaxGameLog) {
@@ -252,11 +280,7 @@ public:
             size -= head;
         }
         dropped_ += size;
-        for (; size > 0; ++data, --size) {
-            ring_[(ringStart_ + ringUsed_) % GameLogTail] = *data;
-            if (ringUsed_ < GameLogTail) ++ringUsed_;
-            else ringStart_ = (ringStart_ + 1) % GameLogTail;
-        }
+        tail_.Take(data, size);
     }
 
     // The part beyond the bound, as far as it is kept.
@@ -267,28 +291,25 @@ public:
         for (const char* c = "\n[... "; *c; ++c) note[at++] = *c;
         char digits[24];
         std::size_t count = 0;
-        for (std::uint64_t left = dropped_ - ringUsed_; count == 0 || left > 0; left /= 10)
+        for (std::uint64_t left = dropped_ - tail_.Used(); count == 0 || left > 0; left /= 10)
             digits[count++] = static_cast<char>('0' + left % 10);
         while (count > 0) note[at++] = digits[--count];
         for (const char* c = " bytes of output left out ...]\n"; *c; ++c) note[at++] = *c;
         WriteAll(fd_, note, at);
-        const std::size_t first = std::min(ringUsed_, GameLogTail - ringStart_);
-        WriteAll(fd_, ring_ + ringStart_, first);
-        WriteAll(fd_, ring_, ringUsed_ - first);
+        WriteAll(fd_, spare_, tail_.Move(spare_));
         dropped_ = 0;
-        ringStart_ = ringUsed_ = 0;
     }
 
 private:
     int fd_;
     std::uint64_t written_;
     std::uint64_t dropped_ = 0;
-    char* ring_;
-    std::size_t ringStart_ = 0, ringUsed_ = 0;
+    Ring tail_;
+    char* spare_;
 };
 
-// Closes every descriptor but the standard ones and the three kept.
-void CloseAllBut(std::array<int, 3> keep, int openMax) {
+// Closes every descriptor but the standard ones and the four kept.
+void CloseAllBut(std::array<int, 4> keep, int openMax) {
     std::sort(keep.begin(), keep.end());
     int from = 3;
     for (std::size_t k = 0; k <= keep.size(); ++k) {
@@ -309,22 +330,29 @@ void CloseAllBut(std::array<int, 3> keep, int openMax) {
     ::_exit(1);
 }
 
+// The report of the game's end: its wait status, then the last bytes of its
+// standard error, in one write that a pipe takes whole.
+constexpr std::size_t EndRecordSize = 4096;
+constexpr std::size_t ErrorTail = EndRecordSize - sizeof(int);
+
 struct WatchPlan {
     const Launch* launch;
     int report;            // the game's exec failure, to the starter
-    int status;            // the game's wait status, to the starter
+    int status;            // the game's end record, to the starter
     int log;               // where the output goes
     std::uint64_t logged;  // bytes the log holds already
-    char* ring;            // GameLogTail bytes
+    char* buffers;         // GameLogTail + GameLogTail + ErrorTail + EndRecordSize bytes
     int openMax;
 };
 
-// Reads what the pipe holds now; false at its end.
-bool Drain(int pipe, OutputLog& log, char* buffer, std::size_t size) {
+// Reads what the pipe holds now into the log (and the ring); false at its end.
+bool Drain(int pipe, OutputLog& log, Ring* ring) {
+    char buffer[4096];
     for (;;) {
-        const ssize_t got = ::read(pipe, buffer, size);
+        const ssize_t got = ::read(pipe, buffer, sizeof buffer);
         if (got > 0) {
             log.Take(buffer, static_cast<std::size_t>(got));
+            if (ring) ring->Take(buffer, static_cast<std::size_t>(got));
             continue;
         }
         if (got < 0 && errno == EINTR) continue;
@@ -332,53 +360,66 @@ bool Drain(int pipe, OutputLog& log, char* buffer, std::size_t size) {
     }
 }
 
+void ReportEnd(int fd, int status, Ring& errors, char* record) {
+    std::memcpy(record, &status, sizeof status);
+    const std::size_t size = sizeof status + errors.Move(record + sizeof status);
+    WriteAll(fd, record, size);
+}
+
 [[noreturn]] void RunWatcher(const WatchPlan& plan) {
     ::setsid();                  // a closed terminal ends neither the watcher nor the game
     ::signal(SIGPIPE, SIG_IGN);  // the starter may have stopped listening
     ::prctl(PR_SET_NAME, "kestrune-log");
-    int output[2];
-    if (::pipe2(output, O_CLOEXEC) != 0) ReportAndEnd(plan.report);
+    int output[2], errors[2];
+    if (::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(errors, O_CLOEXEC) != 0) ReportAndEnd(plan.report);
     const pid_t game = ::fork();
-    if (game == 0) ExecInChild(*plan.launch, plan.report, output[1]);
+    if (game == 0) ExecInChild(*plan.launch, plan.report, output[1], errors[1]);
     if (game < 0) ReportAndEnd(plan.report);
     ::close(output[1]);
+    ::close(errors[1]);
     ::close(plan.report);
     // Nothing of ours stays open here: not our terminal, not our sockets.
     const int devNull = ::open("/dev/null", O_RDWR);
     for (int fd = 0; fd < 3 && devNull >= 0; ++fd)
         if (devNull != fd) ::dup2(devNull, fd);
-    CloseAllBut({output[0], plan.status, plan.log}, plan.openMax);
+    CloseAllBut({output[0], errors[0], plan.status, plan.log}, plan.openMax);
     ::fcntl(output[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(errors[0], F_SETFL, O_NONBLOCK);
     int ended = -1;
 #ifdef SYS_pidfd_open
     ended = static_cast<int>(::syscall(SYS_pidfd_open, game, 0));
 #endif
-    OutputLog log(plan.log, plan.logged, plan.ring);
-    char buffer[4096];
-    bool running = true;
-    bool open = true;
-    while (open) {
-        pollfd watch[2] = {{output[0], POLLIN, 0}, {running ? ended : -1, POLLIN, 0}};
+    OutputLog log(plan.log, plan.logged, plan.buffers, plan.buffers + GameLogTail);
+    Ring errorTail(plan.buffers + 2 * GameLogTail, ErrorTail);
+    char* record = plan.buffers + 2 * GameLogTail + ErrorTail;
+    bool running = true, outputOpen = true, errorsOpen = true;
+    while (outputOpen || errorsOpen) {
+        pollfd watch[3] = {{outputOpen ? output[0] : -1, POLLIN, 0},
+                           {errorsOpen ? errors[0] : -1, POLLIN, 0},
+                           {running ? ended : -1, POLLIN, 0}};
         // Without a pidfd the game's end is looked for four times a second.
         const int wait = running && ended < 0 ? 250 : -1;
-        if (::poll(watch, 2, wait) < 0 && errno != EINTR) break;
-        open = Drain(output[0], log, buffer, sizeof buffer);
+        if (::poll(watch, 3, wait) < 0 && errno != EINTR) break;
+        if (outputOpen) outputOpen = Drain(output[0], log, nullptr);
+        if (errorsOpen) errorsOpen = Drain(errors[0], log, &errorTail);
         if (!running) continue;
         int status = 0;
         const pid_t reaped = ::waitpid(game, &status, WNOHANG);
         if (reaped == 0) continue;
         running = false;
-        if (open) open = Drain(output[0], log, buffer, sizeof buffer);  // written before it ended
+        // What it wrote before it ended.
+        if (outputOpen) outputOpen = Drain(output[0], log, nullptr);
+        if (errorsOpen) errorsOpen = Drain(errors[0], log, &errorTail);
         log.Flush();
-        if (reaped == game) WriteAll(plan.status, reinterpret_cast<const char*>(&status), sizeof status);
+        if (reaped == game) ReportEnd(plan.status, status, errorTail, record);
         ::close(plan.status);
     }
-    // The output ended first (the game closed it) or the pipe failed.
+    // The output ended first (the game closed it) or the pipes failed.
     if (running) {
         int status = 0;
         while (::waitpid(game, &status, 0) < 0 && errno == EINTR) {
         }
-        WriteAll(plan.status, reinterpret_cast<const char*>(&status), sizeof status);
+        ReportEnd(plan.status, status, errorTail, record);
     }
     log.Flush();
     ::_exit(0);
@@ -431,7 +472,7 @@ StartedGame StartGame(const std::string& commandLine, const LaunchWrapper& wrapp
     } else {
         log = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     }
-    std::vector<char> ring(GameLogTail);
+    std::vector<char> buffers(2 * GameLogTail + ErrorTail + EndRecordSize);
     int report[2], status[2];
     if (log < 0 || ::pipe2(report, O_CLOEXEC) != 0) {
         if (log >= 0) ::close(log);
@@ -446,7 +487,7 @@ StartedGame StartGame(const std::string& commandLine, const LaunchWrapper& wrapp
                          status[1],
                          log,
                          head.size(),
-                         ring.data(),
+                         buffers.data(),
                          static_cast<int>(std::max(::sysconf(_SC_OPEN_MAX), 1024L))};
     // A middle process starts the watcher and ends at once: the watcher is
     // adopted by init, never our zombie.
@@ -473,14 +514,17 @@ StartedGame StartGame(const std::string& commandLine, const LaunchWrapper& wrapp
 }
 
 std::optional<GameEnd> ReadGameEnd(int fd) {
-    int status = 0;
+    char record[EndRecordSize];
     ssize_t got;
     do {
-        got = ::read(fd, &status, sizeof status);
+        got = ::read(fd, record, sizeof record);
     } while (got < 0 && errno == EINTR);
-    if (got != sizeof status) return std::nullopt;
-    if (WIFSIGNALED(status)) return GameEnd{true, WTERMSIG(status)};
-    return GameEnd{false, WEXITSTATUS(status)};
+    int status = 0;
+    if (got < static_cast<ssize_t>(sizeof status)) return std::nullopt;
+    std::memcpy(&status, record, sizeof status);
+    std::string errors(record + sizeof status, static_cast<std::size_t>(got) - sizeof status);
+    if (WIFSIGNALED(status)) return GameEnd{true, WTERMSIG(status), std::move(errors)};
+    return GameEnd{false, WEXITSTATUS(status), std::move(errors)};
 }
 
 std::string DescribeGameEnd(const GameEnd& end) {

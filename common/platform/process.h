@@ -27,10 +27,13 @@ bool StartDetached(const std::string& commandLine);
 bool StartDetached(const std::string& commandLine, const LaunchWrapper& wrapper);
 
 // How a game started by StartGame ended: killed by a signal (code is its
-// number), or it exited with the status code.
+// number), or it exited with the status code; and the last bytes (about 4 KB)
+// it wrote to its standard error, where programs say what went wrong (their
+// standard output reaches the log later, once its buffer is written out).
 struct GameEnd {
     bool signalled = false;
     int code = 0;
+    std::string errors;
 };
 
 // The game's log keeps the first MaxGameLog bytes of its output and, of more,

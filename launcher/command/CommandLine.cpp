@@ -61,8 +61,8 @@ void WatchGame(const platform::StartedGame& game) {
     const std::optional<platform::GameEnd> end = ready > 0 ? platform::ReadGameEnd(game.fd) : std::nullopt;
     ::close(game.fd);
     if (!end || (!end->signalled && end->code == 0)) return;
-    throw Error(GameFailureMessage(game.program, platform::DescribeGameEnd(*end),
-                                   LastLinesOfLog(game.log, GameFailureLines), game.log));
+    throw Error(GameFailureMessage(game.program, platform::DescribeGameEnd(*end), FailureLines(end->errors, game.log),
+                                   game.log));
 }
 
 // Starts the configuration's game as the main window's launch does, and says

@@ -12,7 +12,7 @@ namespace kr {
 
 namespace {
 
-constexpr std::size_t MaxShownLine = 200;     // bytes of one line of output in the message
+constexpr std::size_t MaxShownLine = 200;      // bytes of one line of output in the message
 constexpr std::size_t LogTailRead = 8u << 10;  // the log's last bytes read for its last lines
 
 bool IsBlankLine(const std::string& line) {
@@ -61,8 +61,13 @@ std::string LastLinesOfLog(const std::string& path, std::size_t count) {
     return LastLines(tail, count);
 }
 
-std::string GameFailureMessage(const std::string& program, const std::string& howItEnded,
-                               const std::string& lastLines, const std::string& logPath) {
+std::string FailureLines(const std::string& errors, const std::string& logPath) {
+    std::string lines = LastLines(errors, GameFailureLines);
+    return lines.empty() ? LastLinesOfLog(logPath, GameFailureLines) : lines;
+}
+
+std::string GameFailureMessage(const std::string& program, const std::string& howItEnded, const std::string& lastLines,
+                               const std::string& logPath) {
     std::string text = "The game \"" + program + "\" ended within its first seconds, with " + howItEnded + ".";
     text += lastLines.empty() ? " It wrote nothing." : " Its last lines of output:\n\n" + lastLines;
     if (!logPath.empty()) text += "\n\nIts output is kept in " + logPath + ".";

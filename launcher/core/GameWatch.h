@@ -29,9 +29,13 @@ std::string LastLines(std::string_view output, std::size_t count);
 // read from its last bytes; "" when it cannot be read.
 std::string LastLinesOfLog(const std::string& path, std::size_t count);
 
+// The lines a failure shows: the last lines of the game's standard error
+// (errors) when it wrote any, else the last lines of its log.
+std::string FailureLines(const std::string& errors, const std::string& logPath);
+
 // The message: the program, how it ended, its last lines and the log (when
 // there is one).
-std::string GameFailureMessage(const std::string& program, const std::string& howItEnded,
-                               const std::string& lastLines, const std::string& logPath);
+std::string GameFailureMessage(const std::string& program, const std::string& howItEnded, const std::string& lastLines,
+                               const std::string& logPath);
 
 }  // namespace kr

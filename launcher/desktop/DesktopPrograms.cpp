@@ -39,8 +39,7 @@ bool DesktopPrograms::WinExec(const std::string& commandLine, const platform::La
         const std::optional<platform::GameEnd> end = platform::ReadGameEnd(game.fd);
         finish();
         if (!end || (!end->signalled && end->code == 0) || !OnGameFailed) return;
-        OnGameFailed(
-            {game.program, platform::DescribeGameEnd(*end), LastLinesOfLog(game.log, GameFailureLines), game.log});
+        OnGameFailed({game.program, platform::DescribeGameEnd(*end), FailureLines(end->errors, game.log), game.log});
     });
     timer->setSingleShot(true);
     timer->start(watch_);
