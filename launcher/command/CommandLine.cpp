@@ -189,7 +189,7 @@ int RunCommandLine(int argc, char** argv) {
                                    "NAME");
     const QCommandLineOption launch("launch",
                                     "Starts the game with configuration NAME, as \"Launch Quake!!!\" does, "
-                                    "and ends once it has started.",
+                                    "and ends once it has run its first seconds (saying when it failed in them).",
                                     "NAME");
     const QCommandLineOption shortcut("create-shortcut",
                                       "Writes a desktop entry \"Quake: NAME\" that launches "
