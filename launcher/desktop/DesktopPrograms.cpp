@@ -76,6 +76,9 @@ bool DesktopPrograms::StillRunning(long long handle) {
 
 DesktopPrograms::~DesktopPrograms() {
     for (const auto& [pid, fd] : watches_) platform::CloseWatch(fd);
+    // The games still watched: their descriptors go, the games run on.
+    for (QSocketNotifier* notifier : games_.findChildren<QSocketNotifier*>())
+        if (notifier->isEnabled()) platform::CloseWatch(static_cast<int>(notifier->socket()));
 }
 
 }  // namespace kr
