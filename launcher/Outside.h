@@ -5,19 +5,31 @@
 
 #include "platform/commandline.h"
 
+#include <functional>
 #include <string>
 
 namespace kr {
 
+// A game that ended within its first seconds with a failure.
+struct GameFailure {
+    std::string program;     // the program started, by its path
+    std::string howItEnded;  // "exit status 1", "signal 11 (SIGSEGV, ...)"
+    std::string lastLines;   // its last lines of output
+    std::string logPath;     // the file that keeps its output ("" when none could be made)
+};
+
 class OutsidePrograms {
 public:
     virtual ~OutsidePrograms() = default;
-    // Starts a command line in the current directory, no shell: the program is
-    // the first word, or the first words with their blanks when no program has
-    // that first word's name, looked up in the current directory, then on PATH
-    // and in /usr/games; inside the wrapper, whose first word is then the
-    // program started (platform::StartDetached).
-    virtual void WinExec(const std::string& commandLine, const platform::LaunchWrapper& wrapper) = 0;
+    // Starts the game's command line in the current directory, no shell: the
+    // program is the first word, or the first words with their blanks when no
+    // program has that first word's name, looked up in the current directory,
+    // then on PATH and in /usr/games; inside the wrapper, whose first word is
+    // then the program started (platform::StartGame). Its output goes to the
+    // game's log, and a game that ends within its first seconds with a
+    // failure is told to OnGameFailed. False when nothing could be started.
+    virtual bool WinExec(const std::string& commandLine, const platform::LaunchWrapper& wrapper) = 0;
+    std::function<void(const GameFailure&)> OnGameFailed;
     // Opens a text file in the desktop's editor (the "notepad.exe " + path command).
     virtual void OpenInEditor(const std::string& path) = 0;
     // Opens a folder in the desktop's file manager.

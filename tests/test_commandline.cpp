@@ -31,7 +31,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <map>
 #include <sstream>
 #include <string>
@@ -241,6 +243,41 @@ TEST_F(Commands, LaunchStartsTheGameInItsDirectoryAndChangesNothing) {
     EXPECT_EQ(lines[0], fs::canonical(game).string());
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), kDeathmatchWords);
     EXPECT_EQ(ReadBytes(home.StoreFile()), before);
+}
+
+// --launch watches the game's first seconds as the window does: a failure is
+// said on standard error (status 1); a game that runs on outlives the
+// command and keeps writing its log.
+TEST_F(Commands, LaunchSaysAGameThatFailsAtOnceAndLeavesOneThatRuns) {
+    SeedVaried();
+    CloseStore();
+    const std::string log = (home.Root() / "state/kestrune/game.log").string();
+    kr::test::WriteBytes(game / "quake", "#!/bin/sh\necho 'QUAKE ERROR: no pak0.pak' >&2\nexit 2\n");
+    Result r = Kestrune({"--launch", "Default settings"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kestrune: The game \"" + (fs::canonical(game) / "quake").string() +
+                         "\" ended within its first seconds, with exit status 2. Its last lines of output:\n\n"
+                         "QUAKE ERROR: no pak0.pak\n\nIts output is kept in " +
+                         log + ".\n");
+
+    const fs::path go = home.Root() / "go", done = home.Root() / "done";
+    kr::test::WriteBytes(game / "quake", "#!/bin/sh\necho begin\nwhile [ ! -e '" + go.string() +
+                                             "' ]; do sleep 0.05; done\necho after kestrune\ntouch '" + done.string() +
+                                             "'\nexit 4\n");
+    r = Kestrune({"--launch", "Default settings"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    kr::test::WriteBytes(go, "");
+    for (int i = 0; i < 200 && !fs::exists(done); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(fs::exists(done)) << "the game did not outlive the command";
+    std::string text;
+    for (int i = 0; i < 100 && !text.ends_with("after kestrune\n"); ++i) {
+        text = ReadBytes(log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(text,
+              "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start\n\nbegin\nafter kestrune\n");
 }
 
 // Each wrong use: one line on standard error, a non-zero status, nothing on

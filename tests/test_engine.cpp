@@ -76,12 +76,14 @@ constexpr auto EngineTimeLimit = std::chrono::seconds(20);
 // The "quake" of the game directory. It hands its arguments to the engine in a
 // network namespace of its own (the server's UDP port reaches nobody) and with
 // a private tmpfs over the home folder of the password database, where the
-// engine creates .quakespasm. Every step execs, so the pid written first is
-// the engine's.
+// engine creates .quakespasm. The game runs under Kestrune's watcher, not as
+// a child of ours: the wrapper notes its pid, and the engine's exit status once
+// it has ended (128 and the signal's number for a signal).
 constexpr const char* Wrapper = R"sh(#!/bin/sh
 home=$(getent passwd "$(id -u)" | cut -d: -f6)
 echo $$ > engine.pid
-exec unshare -n -m sh -c 'mount -t tmpfs none "$0" && exec /usr/games/quakespasm "$@"' "$home" "$@" >engine.out 2>&1
+unshare -n -m sh -c 'mount -t tmpfs none "$0" && exec /usr/games/quakespasm "$@"' "$home" "$@" >engine.out 2>&1
+echo $? > engine.status
 )sh";
 
 std::string PasswdHome() {
@@ -181,8 +183,8 @@ protected:
         game_ = home_->Dir("Quake Game");
         kr::test::WriteMinimalQuakeData(game_ / "id1");
 
-        // The launch is detached (the program is handed over to init); as the
-        // subreaper the test gets it instead, so it can wait for it and reap it.
+        // The launch is detached (Kestrune's watcher of the game is handed over
+        // to init); as the subreaper the test gets it instead and reaps it.
         ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
         subreaper_ = true;
 
@@ -265,13 +267,14 @@ protected:
             if (enginePid_ <= 0) enginePid_ = ReadPid();
             if (enginePid_ > 0) {
                 run.started = true;
-                const pid_t got = ::waitpid(enginePid_, &run.status, WNOHANG);
-                if (got == enginePid_) {
+                const std::string status = ReadBytes(RunDir() / "engine.status");
+                if (!status.empty() && status.back() == '\n') {
+                    const int code = std::atoi(status.c_str());
+                    run.status = code < 128 ? code << 8 : code - 128;  // as a wait status
                     reaped_ = true;
                     run.exited = true;
                     break;
                 }
-                if (got < 0 && errno != EINTR) break;  // not ours: nothing to wait for
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -287,11 +290,13 @@ protected:
         return static_cast<pid_t>(std::atoi(text.c_str()));
     }
 
-    // The engine and everything in its session (it was started in a session of its own).
+    // The engine and everything in its session (it was started in a session of
+    // its own); its watcher, which the test adopted, ends with it.
     void EndEngine() {
         ::kill(-enginePid_, SIGKILL);
         ::kill(enginePid_, SIGKILL);
-        while (::waitpid(enginePid_, nullptr, 0) < 0 && errno == EINTR) {
+        int status = 0;
+        while (::waitpid(-1, &status, 0) > 0 || errno == EINTR) {
         }
         reaped_ = true;
     }
@@ -638,7 +643,8 @@ protected:
 
     // Ready for the next launch: the last run's files gone.
     void NextRun() {
-        for (const char* name : {"engine.pid", "engine.out", "qconsole.log"}) fs::remove(RunDir() / name);
+        for (const char* name : {"engine.pid", "engine.out", "engine.status", "qconsole.log"})
+            fs::remove(RunDir() / name);
         enginePid_ = 0;
         reaped_ = false;
         kr::UseRegistryFile(kr::DefaultRegistryFile());  // the programs see the store as saved

@@ -154,12 +154,21 @@ TEST_F(ExtractIconTest, NoIconForMissingDamagedOrBeyondTheLast) {
     WriteBytes(dir / "program", "#!/bin/sh\necho a program without an icon\n");
     WriteBytes(dir / "nothing.desktop", "[Desktop Entry]\nName=No icon\n");
     WriteBytes(dir / "unknown.desktop", "[Desktop Entry]\nIcon=kestrune-test-no-such-icon-anywhere\n");
+    // Names longer than a file name may be: the system refuses them, the reader gives no icon.
+    const std::string tooLong(300, 'a');
+    WriteBytes(dir / "longname.desktop", "[Desktop Entry]\nIcon=" + tooLong + "\n");
+    WriteBytes(dir / "longpath.desktop", "[Desktop Entry]\nIcon=/tmp/" + tooLong + ".png\n");
     QImage square(8, 8, QImage::Format_RGB32);
     square.fill(Qt::red);
     square.save(QString::fromStdString((dir / "pic.png").string()), "PNG");
     const std::vector<std::pair<std::string, int>> cases = {
-        {"tool.ico", 1},   {"tool.exe", 1}, {"pic.png", 1},         {"missing.ico", 0},     {"broken.png", 0},
-        {"broken.svg", 0}, {"program", 0},  {"nothing.desktop", 0}, {"unknown.desktop", 0}, {"", 0},
+        {"tool.ico", 1},         {"tool.exe", 1},
+        {"pic.png", 1},          {"missing.ico", 0},
+        {"broken.png", 0},       {"broken.svg", 0},
+        {"program", 0},          {"nothing.desktop", 0},
+        {"unknown.desktop", 0},  {"", 0},
+        {"longname.desktop", 0}, {"longpath.desktop", 0},
+        {tooLong + ".ico", 0},   {tooLong + "/tool.ico", 0},
     };
     for (const auto& [file, n] : cases)
         EXPECT_FALSE(kr::ExtractIcon(file.empty() ? std::string() : (dir / file).string(), n)) << file << " " << n;
@@ -242,6 +251,9 @@ TEST_F(ExtractIconTest, ProgramsTakeTheIconOfTheirDesktopEntry) {
     for (const char* name : {"kr-chat", "kr-plain"}) fs::permissions(bin / name, fs::perms::owner_all);
     fs::create_directories(data / "applications/sub");
     WriteBytes(data / "applications/other.desktop", "[Desktop Entry]\nName=Other\nExec=kr-other\nIcon=kr-other\n");
+    // An entry whose icon cannot be looked up (a name longer than a file name may be).
+    WriteBytes(data / "applications/plain.desktop",
+               "[Desktop Entry]\nName=Plain\nExec=kr-plain\nIcon=" + std::string(300, 'p') + "\n");
     WriteBytes(data / "applications/sub/chat.desktop",
                "[Desktop Entry]\nName=Chat\nExec=kr-chat --new-window %U\nIcon=kr-chat\n");
     const char* oldPath = std::getenv("PATH");

@@ -23,7 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <utility>
 #include <sys/wait.h>
 
@@ -168,6 +172,54 @@ TEST(Launch, AdvancedOptionsStartTheGameThroughAWrapper) {
     main.Launch->click();
     EXPECT_TRUE(prompts.Done());
     EXPECT_FALSE(fs::exists(record));
+
+    kr::DestroyForms();
+}
+
+// A game that ends at once with a failure brings the window back and says so,
+// with its last lines and its log; one that cannot be started at all is said
+// at the launch, and the window stays.
+TEST(Launch, AGameThatFailsAtOnceBringsTheWindowBackAndSaysSo) {
+    kr::test::TempHome home;
+    kr::State() = {};
+    kr::test::ProcessState restore;
+    const fs::path game = home.Dir("Quake");
+    fs::create_directories(game / "id1");
+    kr::test::WriteBytes(game / "quake",
+                         "#!/bin/sh\necho 'Host_Init'\necho 'QUAKE ERROR: couldn'\\''t load gfx.wad'\nexit 1\n");
+    fs::permissions(game / "quake", fs::perms::owner_all);
+
+    kr::test::ScriptedPrompts prompts;
+    kr::DesktopPrograms outside;
+    kr::CreateForms(prompts, outside);
+    TMainForm& main = *kr::Forms().MainForm;
+    kr::test::ExpectFirstStart(prompts, game.string(), kr::test::PickFirstRow());
+    main.show();
+    main.FirstActivation();
+    ASSERT_TRUE(prompts.Done());
+    fs::current_path(restore.cwd);
+
+    const std::string log = (home.Root() / "state/kestrune/game.log").string();
+    prompts.ExpectMessage("The game \"" + (fs::canonical(game) / "quake").string() +
+                          "\" ended within its first seconds, with exit status 1. Its last lines of output:\n\n"
+                          "Host_Init\nQUAKE ERROR: couldn't load gfx.wad\n\nIts output is kept in " +
+                          log + ".");
+    main.Launch->click();
+    EXPECT_TRUE(main.isMinimized());
+    for (int i = 0; i < 500 && !prompts.Done(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(prompts.Done()) << "the failure was not said";
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(main.isMinimized());
+
+    // A program the system refuses to run (its interpreter is missing).
+    kr::test::WriteBytes(game / "quake", "#!/no/such/interpreter\n");
+    prompts.ExpectError("The game could not be started: quake ");
+    main.Launch->click();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_FALSE(main.isMinimized());
 
     kr::DestroyForms();
 }

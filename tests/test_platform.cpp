@@ -169,29 +169,31 @@ private:
 
 }  // namespace
 
-TEST(Folders, ConfigAndDataHomeFollowTheXdgVariables) {
+TEST(Folders, ConfigDataAndStateHomeFollowTheXdgVariables) {
     using Value = std::optional<std::string>;
     struct Case {
         Value xdg, home;
-        std::string config, data;
+        std::string config, data, state;
     };
     const Case cases[] = {
-        {"/x/conf", "/home/a", "/x/conf", "/x/conf"},
-        {std::nullopt, "/home/a", "/home/a/.config", "/home/a/.local/share"},
-        {"", "/home/a", "/home/a/.config", "/home/a/.local/share"},
-        // A relative value: the settings take it as it stands, the data folder
-        // only an absolute one.
-        {"rel/dir", "/home/a", "rel/dir", "/home/a/.local/share"},
-        {std::nullopt, std::nullopt, "./.config", "/.local/share"},
+        {"/x/conf", "/home/a", "/x/conf", "/x/conf", "/x/conf"},
+        {std::nullopt, "/home/a", "/home/a/.config", "/home/a/.local/share", "/home/a/.local/state"},
+        {"", "/home/a", "/home/a/.config", "/home/a/.local/share", "/home/a/.local/state"},
+        // A relative value: the settings take it as it stands, the data and
+        // state folders only an absolute one.
+        {"rel/dir", "/home/a", "rel/dir", "/home/a/.local/share", "/home/a/.local/state"},
+        {std::nullopt, std::nullopt, "./.config", "/.local/share", "/.local/state"},
     };
     Variables variables;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xdg.value_or("(unset)") + ", HOME " + c.home.value_or("(unset)"));
         variables.Set("XDG_CONFIG_HOME", c.xdg);
         variables.Set("XDG_DATA_HOME", c.xdg);
+        variables.Set("XDG_STATE_HOME", c.xdg);
         variables.Set("HOME", c.home);
         EXPECT_EQ(ConfigHome(), c.config);
         EXPECT_EQ(DataHome(), c.data);
+        EXPECT_EQ(StateHome(), c.state);
     }
 }
 

@@ -536,13 +536,17 @@ TEST_F(ProgramButtonsTest, ButtonsShowTheActiveRecordsWithHintsAndStartOnceAtATi
     Main().Prg1->click();
     EXPECT_EQ(outside.starts.size(), 3u);
 
-    // A failed start keeps no handle: the next click tries again.
+    // A failed start is said and keeps no handle: the next click tries again.
     outside.programStarts = false;
     outside.running.clear();
+    const std::string failed =
+        "The program of this button could not be started: \"serverbrowser --lan\" names no program that can be run";
+    prompts.ExpectError(failed).ExpectError(failed);
     Main().Prg5->click();
     EXPECT_EQ(Main().ProgramHandles[4], 0);
     Main().Prg5->click();
     EXPECT_EQ(outside.starts.size(), 5u);
+    EXPECT_TRUE(prompts.Done());
 }
 
 TEST_F(ProgramButtonsTest, CommandLineLongerThan254IsRefusedNotCut) {

@@ -135,6 +135,28 @@ TEST_F(TrayHost, MinimiseRestoreSwitchLaunchQuit) {
     EXPECT_TRUE(WaitFor([] { return IconWindow().empty(); }));  // no icon left behind
 }
 
+// "Launch Quake!!!" hides the window to the tray, and the first double click
+// on the icon brings it back to stay, launch after launch.
+TEST_F(TrayHost, AfterEachLaunchTheFirstDoubleClickRestores) {
+    TwoConfigurations run;
+    const std::string window = StartKestrune(run);
+    ASSERT_FALSE(window.empty()) << "the main window did not show";
+    for (std::size_t launch = 1; launch <= 5; ++launch) {
+        SCOPED_TRACE("launch " + std::to_string(launch));
+        Output("xdotool mousemove --window " + window + " 459 304 click 1");
+        ASSERT_EQ(kr::test::WaitForLines(run.record, 14 * launch).size(), 14 * launch) << "nothing was launched";
+        ASSERT_TRUE(WaitFor([] { return Visible(MainTitle).empty() && !IconWindow().empty(); }))
+            << "the launch did not hide to the tray";
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool mousemove --window " + IconWindow() + " 8 12 click --repeat 2 --delay 80 1");
+        ASSERT_TRUE(WaitFor([&] { return WindowState(window) == "Normal" && IconWindow().empty(); }))
+            << "the double click did not restore: " << WindowState(window);
+        std::this_thread::sleep_for(1s);  // time enough to have gone again, had it been going to
+        ASSERT_EQ(WindowState(window), "Normal") << "the window went again";
+        ASSERT_TRUE(IconWindow().empty());
+    }
+}
+
 // The panel crashes while Kestrune is hidden in it: the window comes back on
 // the taskbar, minimised; a tray started again takes it back.
 TEST_F(TrayHost, TheWindowOutlivesItsTray) {

@@ -194,6 +194,31 @@ TEST_F(TraySni, MinimiseClickRestoresMenuSwitchesLaunchesQuits) {
     EXPECT_TRUE(WaitFor([this] { return !IconRegistered(); }));  // no icon left behind
 }
 
+// "Launch Quake!!!" hides the window to the tray, and the first click on the
+// icon brings it back to stay, launch after launch.
+TEST_F(TraySni, AfterEachLaunchTheFirstClickRestores) {
+    const auto [game, record, log, kestrune] =
+        StartWithTwoConfigurations(KR_KESTRUNE, KR_RECORDER,
+                                   {{"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", bus}});
+    ASSERT_TRUE(WaitFor([] { return !Visible(MainTitle).empty(); })) << "the main window did not show";
+    const std::string window = Visible(MainTitle);
+    std::this_thread::sleep_for(1s);  // the window manager has taken the window
+    for (std::size_t launch = 1; launch <= 5; ++launch) {
+        SCOPED_TRACE("launch " + std::to_string(launch));
+        Output("xdotool mousemove --window " + window + " 459 304 click 1");
+        ASSERT_EQ(WaitForLines(record, 14 * launch).size(), 14 * launch) << "nothing was launched";
+        ASSERT_TRUE(WaitFor([this] { return Visible(MainTitle).empty() && IconRegistered(); }))
+            << "the launch did not hide to the tray";
+        std::this_thread::sleep_for(1s);  // the panel has drawn the icon
+        ClickIcon(1);
+        ASSERT_TRUE(WaitFor([&] { return WindowState(window) == "Normal" && !IconRegistered(); }))
+            << "the click did not restore: " << WindowState(window) << "; " << ReadBytes(log);
+        std::this_thread::sleep_for(1s);  // time enough to have gone again, had it been going to
+        ASSERT_EQ(WindowState(window), "Normal") << "the window went again";
+        ASSERT_FALSE(IconRegistered());
+    }
+}
+
 // The panel crashes while Kestrune is hidden in it: the window comes back on
 // the taskbar, minimised; the panel started again takes it back.
 TEST_F(TraySni, TheWindowOutlivesItsPanel) {

@@ -252,6 +252,8 @@ std::vector<std::string> ListFiles(const std::string& dir, const std::string& ma
     return names;
 }
 
+bool IsRegularFile(const std::string& path) { return IsRegularFile(path, false); }
+
 bool IsExecutableFile(const std::string& path) {
 #ifdef _WIN32
     return IsRegularFile(path, true);

@@ -40,6 +40,10 @@ std::vector<std::string> ListFiles(const std::string& dir, const std::string& ma
 // one with the execute bit for us on Linux, an "*.exe" file on Windows.
 bool IsExecutableFile(const std::string& path);
 
+// True when path names a regular file (links followed), as written; false
+// for a path the system refuses (a name longer than a file name may be).
+bool IsRegularFile(const std::string& path);
+
 // True when path names a directory (links followed), as written.
 bool IsDirectory(const std::string& path);
 

@@ -15,6 +15,7 @@ namespace kr::platform {
 
 std::string ConfigHome() { return {}; }
 std::string DataHome() { return {}; }
+std::string StateHome() { return {}; }
 std::string RuntimeFolder() { return {}; }
 
 #else
@@ -61,6 +62,12 @@ std::string DataHome() {
     std::string xdg = Variable("XDG_DATA_HOME");
     if (!xdg.empty() && xdg[0] == '/') return xdg;
     return Variable("HOME") + "/.local/share";
+}
+
+std::string StateHome() {
+    std::string xdg = Variable("XDG_STATE_HOME");
+    if (!xdg.empty() && xdg[0] == '/') return xdg;
+    return Variable("HOME") + "/.local/state";
 }
 
 std::string RuntimeFolder() {

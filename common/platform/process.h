@@ -4,6 +4,8 @@
 
 #include "platform/commandline.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace kr::platform {
@@ -23,6 +25,47 @@ bool StartDetached(const std::string& commandLine);
 // are added to (or replace those of) our environment. False when nothing
 // could be started, the prefix's program among the causes.
 bool StartDetached(const std::string& commandLine, const LaunchWrapper& wrapper);
+
+// How a game started by StartGame ended: killed by a signal (code is its
+// number), or it exited with the status code; and the last bytes (about 4 KB)
+// it wrote to its standard error, where programs say what went wrong (their
+// standard output reaches the log later, once its buffer is written out).
+struct GameEnd {
+    bool signalled = false;
+    int code = 0;
+    std::string errors;
+};
+
+// The game's log keeps the first MaxGameLog bytes of its output and, of more,
+// the last GameLogTail bytes after a line that says how much was left out.
+inline constexpr std::size_t MaxGameLog = 1u << 20;
+inline constexpr std::size_t GameLogTail = 16u << 10;
+
+// A game started by StartGame: the program of its command line (its path),
+// a descriptor that becomes readable once the game has ended (or once that
+// can no longer be known; -1 when nothing started) and the log that keeps its
+// output ("" when none could be made).
+struct StartedGame {
+    std::string program;
+    int fd = -1;
+    std::string log;
+};
+
+// Starts a game's command line as StartDetached does (inside the wrapper), its
+// standard output and error going to a watcher of ours that writes them into
+// the file logPath (made anew, the command line its first line; never
+// written through a link): "", or a file that cannot be made, throws the
+// output away. The watcher is detached as the game is and outlives us: it
+// reads the game's output for as long as the game writes, so a pipe never
+// fills and the game never stalls, and it holds nothing else of ours.
+StartedGame StartGame(const std::string& commandLine, const LaunchWrapper& wrapper, const std::string& logPath);
+
+// How the game behind a descriptor of StartGame ended, once it is readable;
+// nullopt when that cannot be known (the watcher is gone). Never waits.
+std::optional<GameEnd> ReadGameEnd(int fd);
+
+// "exit status 1", "signal 11 (SIGSEGV, Segmentation fault)".
+std::string DescribeGameEnd(const GameEnd& end);
 
 // True when a start of a command line whose program is this name would find
 // it: in the current directory, then on PATH and in /usr/games.

@@ -7,6 +7,7 @@
 #include "ServerLists.h"
 #include "ServerScan.h"
 #include "GameLaunch.h"
+#include "GameWatch.h"
 #include "ProjectInfo.h"
 #include "Configuration.h"
 #include "StoredCommand.h"
@@ -24,8 +25,12 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <poll.h>
+#include <unistd.h>
 
 namespace kr {
 
@@ -48,6 +53,21 @@ std::string ListConfigurations() {
     return out;
 }
 
+// Waits for the game's first seconds, as the window watches them: a game
+// that ends within them with a failure is said (and the command fails).
+void WatchGame(const platform::StartedGame& game) {
+    pollfd watch{game.fd, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&watch, 1, GameWatchMilliseconds);
+    } while (ready < 0 && errno == EINTR);
+    const std::optional<platform::GameEnd> end = ready > 0 ? platform::ReadGameEnd(game.fd) : std::nullopt;
+    ::close(game.fd);
+    if (!end || (!end->signalled && end->code == 0)) return;
+    throw Error(GameFailureMessage(game.program, platform::DescribeGameEnd(*end), FailureLines(end->errors, game.log),
+                                   game.log));
+}
+
 // Starts the configuration's game as the main window's launch does, and says
 // in one sentence why when it cannot.
 void LaunchConfiguration(const std::string& configName) {
@@ -60,9 +80,11 @@ void LaunchConfiguration(const std::string& configName) {
     const std::string& commandLine = launch.commandLine;
     const platform::LaunchWrapper& wrapper = launch.wrapper;
     std::string viewMade;  // the view of lower-case names made now, said once
+    platform::StartedGame game;
     const GameStarter system = {platform::ChangeDirectory,
-                                [](const std::string& line, const platform::LaunchWrapper& around) {
-                                    return platform::StartDetached(line, around);
+                                [&game](const std::string& line, const platform::LaunchWrapper& around) {
+                                    game = platform::StartGame(line, around, GameLogPath());
+                                    return game.fd >= 0;
                                 },
                                 platform::FindsProgramToStart,
                                 [&viewMade](const std::string& dir) {
@@ -78,6 +100,7 @@ void LaunchConfiguration(const std::string& configName) {
     tell();
     switch (problem) {
     case LaunchProblem::None:
+        WatchGame(game);
         return;
     case LaunchProblem::NoGameDir:
         throw Error("The game directory " + Quoted(storedDir) +
@@ -226,7 +249,7 @@ int RunCommandLine(int argc, char** argv) {
                                    "NAME");
     const QCommandLineOption launch("launch",
                                     "Starts the game with configuration NAME, as \"Launch Quake!!!\" does, "
-                                    "and ends once it has started.",
+                                    "and ends once it has run its first seconds (saying when it failed in them).",
                                     "NAME");
     const QCommandLineOption shortcut("create-shortcut",
                                       "Writes a desktop entry \"Quake: NAME\" that launches "

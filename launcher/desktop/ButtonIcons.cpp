@@ -103,7 +103,7 @@ std::optional<RgbaImage> NamedIcon(const std::string& name, int depth) {
     for (const QString& folder : folders)
         for (const char* ext : {".png", ".svg", ".xpm"}) {
             const std::string candidate = ToLocal(folder + "/" + FromLocal(name) + ext);
-            if (std::filesystem::is_regular_file(candidate)) return ExtractFrom(candidate, 0, depth + 1);
+            if (platform::IsRegularFile(candidate)) return ExtractFrom(candidate, 0, depth + 1);
         }
     return std::nullopt;
 }
@@ -137,7 +137,7 @@ RgbaImage ProgramIcon(const std::string& program, int depth) {
 std::optional<RgbaImage> ExtractFrom(const std::string& given, int n, int depth) {
     if (depth > 2 || n < 0) return std::nullopt;
     const auto found = platform::FindPath(given);
-    if (!found || !std::filesystem::is_regular_file(*found)) {
+    if (!found || !platform::IsRegularFile(*found)) {
         // A command line (a program on PATH, or one with arguments): its program's icon.
         if (depth > 0 || n != 0) return std::nullopt;
         const std::string program = platform::ProgramOfCommandLine(given);

@@ -4,6 +4,11 @@
 #include "platform/process.h"
 #include "text.h"
 
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <optional>
+
 namespace kr {
 
 namespace {
@@ -13,8 +18,32 @@ std::string Limited(const std::string& text) { return CutBytes(text, MaxSystemTe
 
 }  // namespace
 
-void DesktopPrograms::WinExec(const std::string& commandLine, const platform::LaunchWrapper& wrapper) {
-    platform::StartDetached(Limited(commandLine), wrapper);
+DesktopPrograms::DesktopPrograms(std::chrono::milliseconds watch, std::string logPath)
+    : watch_(watch), logPath_(std::move(logPath)) {}
+
+// The game's end is read once its descriptor says so, within the watch; then
+// the descriptor goes (the game runs on, its output still kept).
+bool DesktopPrograms::WinExec(const std::string& commandLine, const platform::LaunchWrapper& wrapper) {
+    const platform::StartedGame game = platform::StartGame(Limited(commandLine), wrapper, logPath_);
+    if (game.fd < 0) return false;
+    auto* notifier = new QSocketNotifier(game.fd, QSocketNotifier::Read, &games_);
+    auto* timer = new QTimer(notifier);
+    const auto finish = [notifier, timer, fd = game.fd] {
+        timer->stop();
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        platform::CloseWatch(fd);
+    };
+    QObject::connect(timer, &QTimer::timeout, notifier, finish);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this, finish, game] {
+        const std::optional<platform::GameEnd> end = platform::ReadGameEnd(game.fd);
+        finish();
+        if (!end || (!end->signalled && end->code == 0) || !OnGameFailed) return;
+        OnGameFailed({game.program, platform::DescribeGameEnd(*end), FailureLines(end->errors, game.log), game.log});
+    });
+    timer->setSingleShot(true);
+    timer->start(watch_);
+    return true;
 }
 
 void DesktopPrograms::OpenInEditor(const std::string& path) { platform::OpenWithDesktop(Limited(path)); }
@@ -47,6 +76,9 @@ bool DesktopPrograms::StillRunning(long long handle) {
 
 DesktopPrograms::~DesktopPrograms() {
     for (const auto& [pid, fd] : watches_) platform::CloseWatch(fd);
+    // The games still watched: their descriptors go, the games run on.
+    for (QSocketNotifier* notifier : games_.findChildren<QSocketNotifier*>())
+        if (notifier->isEnabled()) platform::CloseWatch(static_cast<int>(notifier->socket()));
 }
 
 }  // namespace kr

@@ -201,8 +201,9 @@ public:
     QMenu* TrayMenu = nullptr;       // TrayIcon1's menu
     void ConnectTray();
     void FrameTimerTimer();
-    void HideToTray();
+    bool HideToTray();
     void TrayIcon1Click();
+    void GameFailed(const kr::GameFailure& failure);
     void TrayHostChanged();
     void WindowRestored();
     void FormResize();

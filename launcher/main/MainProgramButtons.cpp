@@ -10,14 +10,13 @@
 #include "Guard.h"
 #include "SetupButtons.h"
 #include "TextConversion.h"
+#include "platform/files.h"
 #include "text.h"
 
 #include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
-
-#include <filesystem>
 
 void TMainForm::ConnectProgramButtons() {
     for (QToolButton* button : ProgramButtonsOnForm()) {
@@ -46,6 +45,9 @@ void TMainForm::Prg1Click(QToolButton* sender) {
     }
     long long started = 0;
     handle = outside_.StartProgram(command, started) ? started : 0;
+    if (handle == 0)
+        throw kr::Error("The program of this button could not be started: \"" + command +
+                        "\" names no program that can be run");
 }
 
 // "Setup Buttons": OK keeps the edits in the buttons file, anything else
@@ -69,7 +71,7 @@ void TMainForm::LoadButtonGlyphs() {
         const std::string path = kr::GlyphFilePath(static_cast<int>(k));
         const kr::ProgramButton& record = ProgramButtons[k];
         QImage glyph;
-        if (std::filesystem::is_regular_file(path) && glyph.load(kr::FromLocal(path), "BMP")) {
+        if (kr::platform::IsRegularFile(path) && glyph.load(kr::FromLocal(path), "BMP")) {
             std::optional<kr::RgbaImage> preview;
             try {
                 if (dense && !record.IconSource.empty()) preview = kr::ExtractIcon(record.IconSource, record.IconIndex);

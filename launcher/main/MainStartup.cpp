@@ -224,14 +224,14 @@ void TMainForm::LaunchClick() {
     ComposeCommandLine();
     // A problem of the directory or the executable starts nothing and shows
     // nothing: start-up has checked them with its prompts already. The
-    // launch options' problems are said: no check has seen them before.
+    // launch options' problems are said: no check has seen them before; and
+    // so is a start that the system refused.
     const kr::LauncherState& state = kr::State();
     const kr::LaunchProblem problem =
         kr::LaunchGame(kr::GameDir(), state.GameExeName, state.CommandLine, state.Wrapper,
                        {kr::platform::ChangeDirectory,
                         [this](const std::string& commandLine, const kr::platform::LaunchWrapper& wrapper) {
-                            outside_.WinExec(commandLine, wrapper);
-                            return true;
+                            return outside_.WinExec(commandLine, wrapper);
                         },
                         kr::platform::FindsProgramToStart,
                         [this](const std::string& dir) { return EngineFolder(dir); }});
@@ -241,8 +241,12 @@ void TMainForm::LaunchClick() {
     if (problem == kr::LaunchProblem::BadEnvironment)
         throw kr::Error("The environment variable \"" + *kr::platform::BadEnvironmentWord(state.Wrapper) +
                         "\" of \"Advanced ...\" is no NAME=value");
-    if (isVisible()) {
-        showMinimized();
-        HideToTray();
-    }
+    if (problem == kr::LaunchProblem::NotStarted)
+        throw kr::Error("The game could not be started: " + state.CommandLine);
+    // Straight to the tray, not minimised first: a minimise asked of the
+    // window manager marks the window to map minimised, and the window
+    // withdrawn at once keeps that mark, so the tray's click brought it back
+    // minimised (and so to the tray again) whenever the window manager read
+    // the mark before the restore cleared it. Without a tray it minimises.
+    if (isVisible() && !HideToTray()) showMinimized();
 }

@@ -5,6 +5,7 @@
 #include "MainFormular.h"
 
 #include "ControlRules.h"
+#include "GameWatch.h"
 #include "Globals.h"
 #include "Guard.h"
 #include "Marquee.h"
@@ -85,6 +86,9 @@ void TMainForm::ConnectTray() {
     TrayIcon1->OnQuit = [this] { RunGuarded(&TMainForm::TrayQuit); };
     TrayIcon1->OnHostChanged = [this] { RunGuarded(&TMainForm::TrayHostChanged); };
     TrayMenu = TrayIcon1->Menu();
+    outside_.OnGameFailed = [this](const kr::GameFailure& failure) {
+        kr::Guarded(prompts_, [this, &failure] { GameFailed(failure); });
+    };
 
     installEventFilter(new WindowWatch(this));
 }
@@ -109,17 +113,20 @@ const QPixmap& TMainForm::LogoFrame(int k) {
 // ---------------------------------------------------------------------------
 // Hiding to the tray and back
 
-void TMainForm::HideToTray() {
+// True when the window went to the tray; false when it stays where it is
+// (minimised, or to be minimised by the caller).
+bool TMainForm::HideToTray() {
     TrayIcon1->BuildTrayMenu();
     FrameTimer->stop();
     // A dialog waiting for an answer would be hidden with the window, out of
     // reach: while one is open the window stays minimised, where the taskbar
     // brings back both.
-    if (QApplication::activeModalWidget()) return;
+    if (QApplication::activeModalWidget()) return false;
     // Without a tray to show the icon in, the window stays minimised, where
     // the taskbar brings it back.
-    if (!TrayIcon1->SetActive(true)) return;
+    if (!TrayIcon1->SetActive(true)) return false;
     hide();
+    return true;
 }
 
 // The desktop's tray went away (its panel crashed or restarts) or came back.
@@ -140,6 +147,14 @@ void TMainForm::TrayIcon1Click() {
     raise();
     activateWindow();
     TrayIcon1->SetActive(false);
+}
+
+// The game the launch started ended within its first seconds with a
+// failure: the window comes back (from the tray or the taskbar) and says so.
+void TMainForm::GameFailed(const kr::GameFailure& failure) {
+    if (!isVisible() || isMinimized()) TrayIcon1Click();
+    prompts_.MessageDlg(kr::GameFailureMessage(failure.program, failure.howItEnded, failure.lastLines, failure.logPath),
+                        kr::MsgKind::Error, kr::MsgButtons::Ok);
 }
 
 // Back from the taskbar (no tray) or from the tray: the animations go on.

@@ -12,8 +12,9 @@ std::string Cwd() {
 }
 }  // namespace
 
-void RecordingOutside::WinExec(const std::string& commandLine, const platform::LaunchWrapper& wrapper) {
+bool RecordingOutside::WinExec(const std::string& commandLine, const platform::LaunchWrapper& wrapper) {
     starts.push_back({"exec", commandLine, Cwd(), wrapper});
+    return gameStarts;
 }
 void RecordingOutside::OpenInEditor(const std::string& path) { starts.push_back({"editor", path, Cwd(), {}}); }
 void RecordingOutside::OpenFolder(const std::string& path) { starts.push_back({"folder", path, Cwd(), {}}); }

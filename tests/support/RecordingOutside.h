@@ -21,8 +21,9 @@ public:
     std::vector<Start> starts;
     std::set<long long> running;  // handles that still run
     bool programStarts = true;    // StartProgram succeeds
+    bool gameStarts = true;       // WinExec succeeds
 
-    void WinExec(const std::string& commandLine, const platform::LaunchWrapper& wrapper) override;
+    bool WinExec(const std::string& commandLine, const platform::LaunchWrapper& wrapper) override;
     void OpenInEditor(const std::string& path) override;
     void OpenFolder(const std::string& path) override;
     void OpenUrl(const std::string& url) override;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A fresh temporary home for one test: XDG_CONFIG_HOME, HOME and the engines'
+// A fresh temporary home for one test: XDG_CONFIG_HOME, XDG_STATE_HOME, HOME and the engines'
 // home folder (EngineHomeFolder) point into it,
 // the registry operations use the store file inside it, and it is removed at
 // the end. No test touches the real home directory or the real store. The
@@ -64,6 +64,7 @@ public:
         root_ = ::mkdtemp(pattern.data());
         setenv("HOME", root_.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
         kr::SetStoreFailureHook({});
         kr::UseRegistryFile(kr::DefaultRegistryFile());
         kr::platform::UseEngineDirectories(std::vector<std::string>{});
