@@ -457,8 +457,8 @@ TEST_F(PatchToolsTest, MapChooserListsThePaksMapsWithTitlesAndJoinsTheSelection)
                             EXPECT_EQ(Rows(maps.FilesBox),
                                       QStringList({"dm1 | Place of Life", "e1m1 | the Slipgate Complex",
                                                    "e1m2 | Castle of the Damned", "start | Introduction"}));
-                            EXPECT_EQ(maps.FilesBox->topLevelItem(0)->toolTip(0),
-                                      "pak1.pak");  // where the map comes from
+                            EXPECT_EQ(maps.FilesBox->topLevelItem(0)->text(2),
+                                      "id1: pak1.pak");  // where the map comes from
                             EXPECT_EQ(maps.Button1->text(), "Ok");
                             EXPECT_EQ(maps.Button2->text(), "Cancel");
                             ClickMap(maps.FilesBox, "e1m2");
