@@ -5,6 +5,7 @@
 #include "ConfigNames.h"
 #include "DesktopEntry.h"
 #include "GameLaunch.h"
+#include "PackConfigurations.h"
 #include "ProjectInfo.h"
 #include "Configuration.h"
 #include "StoredCommand.h"
@@ -101,6 +102,45 @@ std::string WriteShortcut(const std::string& configName) {
     return "Created " + CreateShortcut(program, stored) + "\n";
 }
 
+// The game directory of the settings, which must exist.
+std::string StoredGameDir() {
+    const std::string storedDir = ReadRegString(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir);
+    const std::string gameDir = platform::DirectoryOnDisk(storedDir);
+    if (!platform::IsDirectory(gameDir))
+        throw Error("The game directory " + Quoted(storedDir) +
+                    " no longer exists: start Kestrune and choose it with \"Set Quake Path\"");
+    return gameDir;
+}
+
+// Installs the pack and makes its configuration from the selected one; a
+// configuration that cannot be stored takes the installed folder with it.
+std::string InstallFile(const std::string& file) {
+    RequireSettings();
+    const std::string gameDir = StoredGameDir();
+    const std::vector<std::string> all = ConfigurationNames();
+    if (all.empty()) throw Error("There is no configuration yet: start Kestrune once to make one");
+    const int selected = StoredInt(RootKeyPath, names::SelectedConfig);
+    const std::string from = selected >= 0 && static_cast<std::size_t>(selected) < all.size() ? all[selected] : all[0];
+    const InstalledPack pack = InstallPack(file, gameDir);
+    std::string name;
+    try {
+        name = StorePackConfiguration(pack, from);
+    } catch (...) {
+        RemoveInstalledFolder(pack.path);
+        throw;
+    }
+    std::string out = "Installed " + Quoted(file) + " into " + pack.path + " (" +
+                      std::to_string(pack.record.files.size()) + " files)\n";
+    out += "Made configuration " + Quoted(name) + ": -game " + pack.folder;
+    if (pack.startMap) out += " +map " + pack.startMap->name;
+    return out + "\n";
+}
+
+std::string UninstallNamed(const std::string& configName) {
+    RequireSettings();
+    return UninstallConfigurationPack(FindConfiguration(configName), StoredGameDir()) + "\n";
+}
+
 int Complain(const std::string& message, int status) {
     std::cerr << "kestrune: " << message << std::endl;
     return status;
@@ -172,7 +212,15 @@ int RunCommandLine(int argc, char** argv) {
                                       "Writes a desktop entry \"Quake: NAME\" that launches "
                                       "configuration NAME into the applications menu.",
                                       "NAME");
-    parser.addOptions({list, print, launch, shortcut});
+    const QCommandLineOption install("install",
+                                     "Installs the map pack or mod in FILE (.zip, .pk3, .pak or .bsp) into a new "
+                                     "folder of the game directory and makes a configuration that plays it.",
+                                     "FILE");
+    const QCommandLineOption uninstall("uninstall",
+                                       "Removes the files that --install (or the window) installed for "
+                                       "configuration NAME, and the configuration; files changed since stay.",
+                                       "NAME");
+    parser.addOptions({list, print, launch, shortcut, install, uninstall});
 
     if (!parser.parse(QCoreApplication::arguments())) return Complain(parser.errorText().toStdString(), 2);
     if (parser.isSet("help")) parser.showHelp(0);
@@ -183,10 +231,12 @@ int RunCommandLine(int argc, char** argv) {
                             "': name a configuration with an option (see kestrune --help)",
                         2);
     qsizetype actions = parser.isSet(list) ? 1 : 0;
-    for (const QCommandLineOption* option : {&print, &launch, &shortcut}) actions += parser.values(*option).size();
+    for (const QCommandLineOption* option : {&print, &launch, &shortcut, &install, &uninstall})
+        actions += parser.values(*option).size();
     if (actions != 1)
-        return Complain(
-            "give exactly one of --list, --print-command, --launch, --create-shortcut (see kestrune --help)", 2);
+        return Complain("give exactly one of --list, --print-command, --launch, --create-shortcut, --install, "
+                        "--uninstall (see kestrune --help)",
+                        2);
 
     // The commands that only read open the store for reading: a read-only
     // store serves them, and saving is none of their business.
@@ -203,6 +253,8 @@ int RunCommandLine(int argc, char** argv) {
         if (parser.isSet(list)) output = ListConfigurations();
         else if (parser.isSet(print)) output = PrintCommand(name(print));
         else if (parser.isSet(launch)) LaunchConfiguration(name(launch));
+        else if (parser.isSet(install)) output = InstallFile(name(install));
+        else if (parser.isSet(uninstall)) output = UninstallNamed(name(uninstall));
         else output = WriteShortcut(name(shortcut));
     } catch (const std::exception& e) {
         return Complain(ErrorReportText(storeProblem.empty() ? e.what() : storeProblem), 1);
