@@ -623,7 +623,7 @@ TEST_F(Commands, InstallMakesAConfigurationThatLaunchesThePackAndUninstallUndoes
 
     const Result mod = Kestrune({"--install", (downloads / "AD_v1.ZIP").string()});
     ASSERT_EQ(mod.status, 0) << mod.err;
-    EXPECT_NE(mod.out.find("Made configuration \"ad\": -game ad +map START"), std::string::npos) << mod.out;
+    EXPECT_NE(mod.out.find("Made configuration \"ad\": -game ad +map start"), std::string::npos) << mod.out;
     EXPECT_EQ(Tree(game / "ad"), std::set<std::string>({".kestrune-pack", "maps/", "maps/ad_e1m1.bsp",
                                                         "maps/start.bsp", "progs.dat"}));
     const Result map = Kestrune({"--install", (downloads / "hos.zip").string()});
