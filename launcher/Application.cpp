@@ -3,6 +3,7 @@
 
 #include "About.h"
 #include "ChooseMaps.h"
+#include "ChooseDemos.h"
 #include "ClientConfig.h"
 #include "DirChoose.h"
 #include "EditConfiguration.h"
@@ -34,6 +35,7 @@ void CreateForms(Prompts& prompts, OutsidePrograms& outside) {
     forms.ClientForm.MakeWith([=] { return new TClientForm(*ask, *Forms().Player, owner); },
                               [=] { main->DialogMade(Holder::Client); });
     forms.MapChoose.MakeWith([=] { return new TMapChoose(*ask, *out, owner); });
+    forms.DemoChoose.MakeWith([=] { return new TDemoChoose(*ask, owner); });
     forms.TXTView.MakeWith([=] { return new TTXTView(*ask, *out, owner); });
     forms.EditButtons.MakeWith([=] { return new TEditButtons(*ask, *out, main->ProgramButtons, owner); });
     forms.Player.MakeWith([=] { return new TPlayer(*ask, *out, *main, State(), owner); },

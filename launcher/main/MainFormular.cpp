@@ -57,13 +57,15 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     GroupBox1 = kr::MakeGroup(this, "GroupBox1", "Maps to include", 2, 4, 257, 81);
     LevelEdit = kr::MakeEdit(GroupBox1, "LevelEdit", 4, 20, 245, 21);
     Label1 = kr::Place(new QLabel("Type in the Map(s) you want to use (e.g.: DM1 for Deathmatch Arena 1)", GroupBox1),
-                       4, 44, 196, 26);
+                       4, 44, 190, 26);
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     kr::NarrowToFit(Label1);
     SpeedButton5 = kr::MakeSpeed(GroupBox1, "SpeedButton5", "Select maps to include", 224, 48, 25, 25);
     kr::SetGlyph(SpeedButton5, kr::Glyph::Maps);
+    SpeedButton11 = kr::MakeSpeed(GroupBox1, "SpeedButton11", "Play or record a demo", 197, 48, 25, 25);
+    kr::SetGlyph(SpeedButton11, kr::Glyph::Demos);
 
     GroupBox2 = kr::MakeGroup(this, "GroupBox2", "Directory of Patch to include", 2, 88, 257, 69);
     PatchPath = kr::MakeEdit(GroupBox2, "PatchPath", 4, 16, 245, 21);
@@ -171,6 +173,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     ConnectProgramButtons();
     ConnectTray();
     ConnectCommandLineTools();
+    ConnectPacks();
     RunGuarded(&TMainForm::FormCreate);
 }
 
@@ -339,7 +342,9 @@ kr::CommandInputs TMainForm::CommandInputsFromControls() { return kr::CommandInp
 void TMainForm::ComposeCommandLine() {
     kr::LauncherState& state = kr::State();
     if (!state.SettingsReady) return;
-    const kr::CommandInputs in = CommandInputsFromControls();
+    kr::CommandInputs in = CommandInputsFromControls();
+    in.PlayDemo = state.PlayDemo;
+    in.RecordDemo = state.RecordDemo;
     state.Wrapper = kr::LaunchWrapperOf(in);
     // A failed number leaves the line built so far and stops the caller too.
     kr::BuildCommandLine(in, state.CommandLine);

@@ -193,6 +193,13 @@ void TMainForm::LaunchClick() {
     if (problem == kr::LaunchProblem::BadEnvironment)
         throw kr::Error("The environment variable \"" + *kr::platform::BadEnvironmentWord(state.Wrapper) +
                         "\" of \"Advanced ...\" is no NAME=value");
+    // The demo chooser's choice was for this launch alone.
+    kr::LauncherState& after = kr::State();
+    if (!after.PlayDemo.empty() || !after.RecordDemo.empty()) {
+        after.PlayDemo.clear();
+        after.RecordDemo.clear();
+        ComposeCommandLine();
+    }
     if (isVisible()) {
         showMinimized();
         HideToTray();
