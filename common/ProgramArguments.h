@@ -4,6 +4,8 @@
 // -platform xcb, ...) are left to Qt and the window opens.
 #pragma once
 
+#include <string>
+
 namespace kr {
 
 // True when some argument is not one of Qt's window options (nor the value
@@ -11,5 +13,11 @@ namespace kr {
 // parser accepts or refuses the arguments. Qt's options are taken with one or
 // two dashes, their value as the next argument or after '='.
 bool WantsCommandMode(int argc, const char* const* argv);
+
+// The file a desktop's "Open with" hands over: the one argument after Qt's
+// window options, when it is no option and names a file Kestrune installs
+// (".zip", ".pk3", ".pak" or ".bsp", any letter case). The window opens and
+// installs it. Empty otherwise.
+std::string PackFileArgument(int argc, const char* const* argv);
 
 }  // namespace kr

@@ -6,7 +6,9 @@
 #include "platform/windowmodule.h"
 
 int main(int argc, char* argv[]) {
-    if (kr::WantsCommandMode(argc, argv)) return kr::RunCommandLine(argc, argv);
+    // A map pack handed over by the desktop ("Open with Kestrune") opens the window, which installs it.
+    if (kr::WantsCommandMode(argc, argv) && kr::PackFileArgument(argc, argv).empty())
+        return kr::RunCommandLine(argc, argv);
     return kr::platform::RunWindowModule(kr::platform::WindowModulePlaces(KR_WINDOW_MODULE, KR_WINDOW_MODULE_DIR),
                                          "KestruneWindows", "kestrune", argc, argv);
 }

@@ -650,6 +650,28 @@ TEST_F(Commands, InstallMakesAConfigurationThatLaunchesThePackAndUninstallUndoes
     EXPECT_NE(none.err.find("plays no pack"), std::string::npos) << none.err;
 }
 
+// A pack handed over at the start ("Open with Kestrune") is installed once
+// start-up is done, and its configuration selected.
+TEST_F(Commands, AWindowStartedWithAPackInstallsIt) {
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
+    WriteConfig("Default settings", FirstStartValues());
+    const fs::path zip = home.Dir("Downloads") / "hos.zip";
+    kr::test::WriteBytes(zip, kr::test::Pk3Bytes({{"maps/hos.bsp", kr::test::Map("")}}));
+    kr::test::ScriptedPrompts prompts;
+    kr::test::RecordingOutside outside;
+    kr::State() = {};
+    kr::CreateForms(prompts, outside);
+    TMainForm& form = *kr::Forms().MainForm;
+    form.PendingInstall = zip.string();
+    prompts.ExpectMessage("Installed hos.zip into " + (game / "hos").string() +
+                          " (1 files). The configuration \"hos\" plays it from the map hos.");
+    form.FirstActivation();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(kr::Text(form.ConfigSelect), "hos");
+    EXPECT_NE(kr::State().CommandLine.find("-game hos "), std::string::npos) << kr::State().CommandLine;
+}
+
 TEST_F(Commands, TamblorCheckPrintsTheDiagnosisAndAnswersByItsStatus) {
     SeedVaried();
     CloseStore();

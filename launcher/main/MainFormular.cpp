@@ -226,6 +226,7 @@ void TMainForm::FirstActivation() {
     startupScheduled_ = true;
     FitStatusBarFont();
     RunGuarded(&TMainForm::FormActivate);
+    RunGuarded(&TMainForm::InstallPendingPack);
 }
 
 // The marquee's 63 characters fill the bar's width. The bar shows nothing

@@ -193,6 +193,9 @@ public:
     // Installs the file as a pack and makes its configuration from the
     // controls, as Copy does; says what was done.
     void InstallPackFile(const std::string& path);
+    // A pack handed over at the start, installed once start-up is done.
+    std::string PendingInstall;
+    void InstallPendingPack();
     QAction* InstallPackItem = nullptr;
     QAction* UninstallPackItem = nullptr;
 

@@ -92,6 +92,13 @@ void TMainForm::InstallPackFile(const std::string& path) {
            (pack.startMap ? " from the map " + pack.startMap->name : std::string(", without maps")) + ".");
 }
 
+void TMainForm::InstallPendingPack() {
+    if (PendingInstall.empty() || !kr::State().SettingsReady) return;
+    const std::string path = std::move(PendingInstall);
+    PendingInstall.clear();
+    InstallPackFile(path);
+}
+
 void TMainForm::UninstallPackItemClick() {
     if (ConfigSelect->currentIndex() < 0) return;
     const std::string name = kr::FindConfiguration(kr::Text(ConfigSelect));
