@@ -12,6 +12,8 @@ complete -c kestrune -l list -d 'List the configurations, the selected one marke
 complete -c kestrune -l print-command -x -a '(__kestrune_configurations)' -d 'Print the command line of a configuration'
 complete -c kestrune -l launch -x -a '(__kestrune_configurations)' -d 'Start the game with a configuration'
 complete -c kestrune -l create-shortcut -x -a '(__kestrune_configurations)' -d 'Write a menu entry for a configuration'
+complete -c kestrune -l install -r -F -d 'Install a map pack or mod'
+complete -c kestrune -l uninstall -x -a '(__kestrune_configurations)' -d 'Remove the pack of a configuration'
 complete -c kestrune -s h -l help -d 'List the options'
 complete -c kestrune -l help-all -d 'List the options with those of Qt'
 complete -c kestrune -s v -l version -d 'Print the version'
