@@ -606,8 +606,8 @@ TEST_F(Commands, InstallMakesAConfigurationThatLaunchesThePackAndUninstallUndoes
     kr::test::WriteBytes(downloads / "AD_v1.ZIP", kr::test::Pk3Bytes({{"AD/PROGS.DAT", "code"},
                                                                       {"AD/Maps/START.bsp", Map("Start")},
                                                                       {"AD/Maps/AD_E1M1.BSP", Map("Tears")}}));
-    kr::test::WriteBytes(downloads / "hos.zip", kr::test::Pk3Bytes({{"HOS.BSP", Map("The Hall of Souls")},
-                                                                    {"readme.txt", "by someone"}}));
+    kr::test::WriteBytes(downloads / "hos.zip",
+                         kr::test::Pk3Bytes({{"HOS.BSP", Map("The Hall of Souls")}, {"readme.txt", "by someone"}}));
     kr::test::WriteBytes(downloads / "evil.zip", kr::test::Pk3Bytes({{"maps/a.bsp", Map("A")},
                                                                      {"../escaped.cfg", "x"},
                                                                      {"/tmp/kr-escaped.cfg", "x"},
@@ -624,8 +624,8 @@ TEST_F(Commands, InstallMakesAConfigurationThatLaunchesThePackAndUninstallUndoes
     const Result mod = Kestrune({"--install", (downloads / "AD_v1.ZIP").string()});
     ASSERT_EQ(mod.status, 0) << mod.err;
     EXPECT_NE(mod.out.find("Made configuration \"ad\": -game ad +map start"), std::string::npos) << mod.out;
-    EXPECT_EQ(Tree(game / "ad"), std::set<std::string>({".kestrune-pack", "maps/", "maps/ad_e1m1.bsp",
-                                                        "maps/start.bsp", "progs.dat"}));
+    EXPECT_EQ(Tree(game / "ad"),
+              std::set<std::string>({".kestrune-pack", "maps/", "maps/ad_e1m1.bsp", "maps/start.bsp", "progs.dat"}));
     const Result map = Kestrune({"--install", (downloads / "hos.zip").string()});
     ASSERT_EQ(map.status, 0) << map.err;
     EXPECT_EQ(Kestrune({"--list"}).out, "  ad\n  Default settings\n* The Hall of Souls (hos)\n");

@@ -89,7 +89,10 @@ TEST(PackPlans, TheLayoutsInTheWild) {
          "pack_1.2",
          {"progs.dat", "pak0.pak", "maps/start.bsp", "gfx/conback.lmp"}},
         {"an id1 folder names nothing", {"ID1/maps/e5m1.bsp"}, "pack_1.2", {"maps/e5m1.bsp"}},
-        {"backslashes of a Windows archiver", {"mod\\progs.dat", "mod\\maps\\m.bsp"}, "mod", {"progs.dat", "maps/m.bsp"}},
+        {"backslashes of a Windows archiver",
+         {"mod\\progs.dat", "mod\\maps\\m.bsp"},
+         "mod",
+         {"progs.dat", "maps/m.bsp"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,9 +235,9 @@ TEST_F(PackTest, HostileAndDamagedArchivesWriteNothing) {
         const char* said;
     };
     const Case cases[] = {
-        {"bent.zip", "damaged"}, {"cut.zip", "damaged"},     {"text.zip", "damaged"},   {"text.bsp", "damaged"},
-        {"text.pak", "damaged"}, {"evil.zip", "climbs out"}, {"link.zip", "is a link"}, {"bomb.zip", "zip bomb"},
-        {"notes.txt", "installs .zip"},
+        {"bent.zip", "damaged"},   {"cut.zip", "damaged"},   {"text.zip", "damaged"},
+        {"text.bsp", "damaged"},   {"text.pak", "damaged"},  {"evil.zip", "climbs out"},
+        {"link.zip", "is a link"}, {"bomb.zip", "zip bomb"}, {"notes.txt", "installs .zip"},
     };
     kr::test::WriteBytes(downloads / "notes.txt", "x");
     const std::set<std::string> withDownloads = Tree(home.Root());
@@ -266,7 +269,7 @@ TEST_F(PackTest, UninstallRemovesExactlyWhatWasInstalledAndKeepsChanges) {
 
     const kr::InstalledPack played = kr::InstallPack(zip, game.string());
     kr::test::WriteBytes(game / "mod/maps/e1.bsp", Map("E1, edited"));  // the player's change
-    kr::test::WriteBytes(game / "mod/config.cfg", "bind x jump");         // written by the engine
+    kr::test::WriteBytes(game / "mod/config.cfg", "bind x jump");       // written by the engine
     kr::test::WriteBytes(game / "mod/s0.sav", "save");
     fs::remove(game / "mod/gfx/a.lmp");  // gone already: nothing to say
     const kr::UninstallResult kept = kr::UninstallPack(played.path);

@@ -980,8 +980,9 @@ TEST_F(PatchToolsTest, PacksInstallFromTheMenuAndByDropAndUninstall) {
 // launch of the configuration's map; each for one launch only.
 TEST_F(PatchToolsTest, DemoChooserPlaysADemoAndRecordsTheNextLaunch) {
     using kr::test::DemoBytes;
-    kr::test::WriteBytes(gameDir / "id1/pak0.pak", PakBytes({{"demo1.dem", DemoBytes(15, "Introduction", "start")},
-                                                             {"demo2.dem", DemoBytes(666, "the Slipgate Complex", "e1m1")}}));
+    kr::test::WriteBytes(gameDir / "id1/pak0.pak",
+                         PakBytes({{"demo1.dem", DemoBytes(15, "Introduction", "start")},
+                                   {"demo2.dem", DemoBytes(666, "the Slipgate Complex", "e1m1")}}));
     kr::test::WriteBytes(gameDir / "hipnotic/run.dem", DemoBytes(999, "The Pumping Station", "hip1m1"));
     kr::test::WriteBytes(gameDir / "hipnotic/notes.dem", "not a demo");
     SetPatch("hipnotic");

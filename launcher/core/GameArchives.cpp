@@ -69,23 +69,23 @@ namespace {
 // libzip, loaded the first time an archive is read: the launcher's window
 // does not wait at its start for it and the libraries it brings (among them
 // a cryptography library), which only the map chooser needs.
-#define KR_ZIP_FUNCTIONS(X)     \
-    X(zip_open)                 \
-    X(zip_open_from_source)     \
-    X(zip_discard)              \
-    X(zip_get_num_entries)      \
-    X(zip_stat_init)            \
-    X(zip_stat_index)           \
-    X(zip_fopen_index)          \
-    X(zip_fread)                \
-    X(zip_fclose)               \
-    X(zip_file_get_error)       \
+#define KR_ZIP_FUNCTIONS(X)             \
+    X(zip_open)                         \
+    X(zip_open_from_source)             \
+    X(zip_discard)                      \
+    X(zip_get_num_entries)              \
+    X(zip_stat_init)                    \
+    X(zip_stat_index)                   \
+    X(zip_fopen_index)                  \
+    X(zip_fread)                        \
+    X(zip_fclose)                       \
+    X(zip_file_get_error)               \
     X(zip_file_get_external_attributes) \
-    X(zip_source_buffer_create) \
-    X(zip_source_free)          \
-    X(zip_error_init)           \
-    X(zip_error_init_with_code) \
-    X(zip_error_strerror)       \
+    X(zip_source_buffer_create)         \
+    X(zip_source_free)                  \
+    X(zip_error_init)                   \
+    X(zip_error_init_with_code)         \
+    X(zip_error_strerror)               \
     X(zip_error_fini)
 
 struct ZipLibrary {

@@ -34,7 +34,8 @@ std::string FolderName(const std::string& folder) {
     const std::size_t end = folder.find_last_not_of("/\\");
     if (end == std::string::npos) return folder;
     const std::size_t start = folder.find_last_of("/\\", end);
-    return folder.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return folder.substr(start == std::string::npos ? 0 : start + 1,
+                         end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
 // Adds the map whose bytes are bsp, unless they are no map: a file that is

@@ -18,10 +18,10 @@
 namespace kr {
 
 struct GameMap {
-    std::string name;   // as the engine's "map" command takes it: "e1m1"
-    std::string title;  // the map's message as plain text; may be empty
-    std::string where;  // the file it comes from ("pak0.pak", "maps/e1m1.bsp")
-    std::string folder; // the game folder it lies in, by its name ("id1", "ad")
+    std::string name;    // as the engine's "map" command takes it: "e1m1"
+    std::string title;   // the map's message as plain text; may be empty
+    std::string where;   // the file it comes from ("pak0.pak", "maps/e1m1.bsp")
+    std::string folder;  // the game folder it lies in, by its name ("id1", "ad")
     bool operator==(const GameMap&) const = default;
 };
 

@@ -53,8 +53,10 @@ std::string StorePackConfiguration(const InstalledPack& pack, const std::string&
 }
 
 std::string InstalledFolderOf(const std::string& configName, const std::string& gameDir) {
-    const std::string folder = ReadRegString(HKEY_LOCAL_MACHINE, ConfigurationKeyPath(configName), NameOf(Value::PatchSubPath));
-    if (folder.empty()) throw Error("The configuration \"" + configName + "\" plays no pack (it has no patch directory)");
+    const std::string folder =
+        ReadRegString(HKEY_LOCAL_MACHINE, ConfigurationKeyPath(configName), NameOf(Value::PatchSubPath));
+    if (folder.empty())
+        throw Error("The configuration \"" + configName + "\" plays no pack (it has no patch directory)");
     if (!UnsafeEntryName(folder).empty() || folder.find_first_of("/\\") != std::string::npos || folder == "." ||
         !platform::IsDirectory(platform::JoinPath(gameDir, folder)))
         throw Error("The configuration \"" + configName + "\" plays " + folder +

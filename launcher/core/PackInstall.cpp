@@ -92,11 +92,12 @@ std::string Megabytes(std::uint64_t bytes) { return std::to_string((bytes + (1 <
 void MakeParent(const fs::path& path) {
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
-    if (error) throw Error("The folder " + platform::PathText(path.parent_path()) + " cannot be made: " + error.message());
+    if (error)
+        throw Error("The folder " + platform::PathText(path.parent_path()) + " cannot be made: " + error.message());
 }
 
 // A new file of ours, made where no file was.
-std::FILE* CreateFile(const fs::path& path) {
+std::FILE* CreateNewFile(const fs::path& path) {
 #ifdef _WIN32
     std::FILE* file = platform::OpenFile(platform::PathText(path), "wb");
 #else
@@ -122,14 +123,13 @@ void Finish(OwnedFile file, const fs::path& path) {
 RecordedFile UnpackEntry(ZipArchive& zip, const PackFile& file, const fs::path& path) {
     const ArchiveEntry& entry = zip.Entries()[file.entry];
     MakeParent(path);
-    OwnedFile out(CreateFile(path));
+    OwnedFile out(CreateNewFile(path));
     bool written = true;
     const std::string problem = zip.CopyEntry(file.entry, [&](const char* data, std::size_t n) {
         written = std::fwrite(data, 1, n, out.get()) == n;
         return written;
     });
-    if (!written)
-        throw Error("The file " + platform::PathText(path) + " cannot be written: " + std::strerror(errno));
+    if (!written) throw Error("The file " + platform::PathText(path) + " cannot be written: " + std::strerror(errno));
     if (!problem.empty()) throw Error("The archive is damaged: " + problem);
     Finish(std::move(out), path);
     // libzip has checked the bytes against the entry's CRC-32 as it unpacked them.
@@ -141,7 +141,7 @@ RecordedFile CopyWhole(const std::string& from, const std::string& target, const
     OwnedFile in(platform::OpenFile(from, "rb"));
     if (!in) throw Error("The file " + from + " cannot be read: " + std::strerror(errno));
     MakeParent(path);
-    OwnedFile out(CreateFile(path));
+    OwnedFile out(CreateNewFile(path));
     std::vector<char> buffer(std::size_t(1) << 18);
     RecordedFile recorded{target, 0, 0};
     for (;;) {
@@ -171,9 +171,9 @@ fs::path StagingFolder(const std::string& gameDir, const std::string& folder) {
     static std::atomic<unsigned> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path path = platform::FilePath(platform::JoinPath(
-            gameDir, ".kestrune-unpacking-" + folder + "-" + std::to_string(stamp % 1000000007) + "-" +
-                         std::to_string(counter++)));
+        const fs::path path = platform::FilePath(platform::JoinPath(gameDir, ".kestrune-unpacking-" + folder + "-" +
+                                                                                 std::to_string(stamp % 1000000007) +
+                                                                                 "-" + std::to_string(counter++)));
         std::error_code error;
         if (fs::create_directory(path, error)) return path;
         if (error && error != std::errc::file_exists)
@@ -215,8 +215,7 @@ std::string UnsafeEntryName(const std::string& name) {
     for (const char c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "holds a control character";
     if (name.front() == '/' || name.front() == '\\') return "is an absolute path";
-    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
-        return "names a drive";
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) return "names a drive";
     for (const std::string& part : Components(name)) {
         if (part == "..") return "climbs out of its folder";
         if (part.find(':') != std::string::npos) return "holds a colon";
@@ -293,7 +292,8 @@ PackPlan PlanZipPack(const std::vector<std::string>& allNames, const std::vector
         const ArchiveEntry& entry = entries[kept[k]];
         std::string target = Lower(Joined(paths[k], strip));
         if (paths[k].size() == strip + 1 && MapFile(target)) target = "maps/" + target;
-        if (target == PackRecordName) return refuse("the entry \"" + entry.name + "\" has the name of Kestrune's record");
+        if (target == PackRecordName)
+            return refuse("the entry \"" + entry.name + "\" has the name of Kestrune's record");
         if (!files.insert(target).second)
             return refuse("two entries are both \"" + target + "\" in lower case (one is \"" + entry.name + "\")");
         for (std::size_t slash = target.find('/'); slash != std::string::npos; slash = target.find('/', slash + 1))
@@ -408,7 +408,7 @@ InstalledPack InstallPack(const std::string& archivePath, const std::string& gam
         }
         const std::string record = RecordText(pack.record);
         const fs::path recordPath = staging / PackRecordName;
-        OwnedFile out(CreateFile(recordPath));
+        OwnedFile out(CreateNewFile(recordPath));
         std::fwrite(record.data(), 1, record.size(), out.get());
         Finish(std::move(out), recordPath);
         // Its name is taken now, by another program meanwhile: a new free one.
@@ -512,7 +512,8 @@ UninstallResult UninstallPack(const std::string& folderPath) {
             folders.push_back(it->path());
             continue;
         }
-        const std::string relative = platform::PathText(it->path().lexically_relative(folder).generic_string());
+        std::string relative = platform::PathText(it->path().lexically_relative(folder));
+        std::replace(relative.begin(), relative.end(), '\\', '/');
         if (!recorded.count(relative)) result.others.push_back(relative);
     }
     std::sort(result.others.begin(), result.others.end());

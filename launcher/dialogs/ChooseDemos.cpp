@@ -45,7 +45,8 @@ TDemoChoose::TDemoChoose(kr::Prompts& prompts, QWidget* parent)
 
     connect(DemosBox, &QTreeWidget::itemSelectionChanged, this,
             [this] { kr::Guarded(prompts_, [this] { DemosBoxSelectionChange(); }); });
-    connect(DemosBox, &QTreeWidget::itemActivated, this, [this] { kr::Guarded(prompts_, [this] { PlayButtonClick(); }); });
+    connect(DemosBox, &QTreeWidget::itemActivated, this,
+            [this] { kr::Guarded(prompts_, [this] { PlayButtonClick(); }); });
     kr::OnClick(prompts_, PlayButton, this, &TDemoChoose::PlayButtonClick);
     kr::OnClick(prompts_, RecordButton, this, &TDemoChoose::RecordButtonClick);
     kr::OnEdit(prompts_, RecordName, this, &TDemoChoose::RecordNameChange);
@@ -57,8 +58,8 @@ bool TDemoChoose::ApplyGame(const std::string& gameDir, const std::optional<std:
     DemosBox->clear();
     for (const kr::GameDemo& demo : list.demos) {
         const QString source = kr::FromLocal(demo.folder + ": " + demo.where);
-        auto* item = new QTreeWidgetItem(
-            DemosBox, {kr::FromLocal(demo.name), kr::FromLocal(demo.map), kr::FromLocal(demo.title), source});
+        auto* item = new QTreeWidgetItem(DemosBox, {kr::FromLocal(demo.name), kr::FromLocal(demo.map),
+                                                    kr::FromLocal(demo.title), source});
         item->setToolTip(2, kr::FromLocal(demo.title));
         item->setToolTip(3, source);
     }

@@ -98,7 +98,7 @@ public:
     QToolButton* SpeedButton4;  // "Copy"
     QLabel* Label1;
     QLabel* Label2;
-    QPushButton* Button7;  // "Game options ..."
+    QPushButton* Button7;        // "Game options ..."
     QToolButton* SpeedButton11;  // the demo chooser
 
     // Start-up, once: the first activation of the window runs FormActivate

@@ -67,7 +67,8 @@ void TMainForm::ConnectPacks() {
 
 void TMainForm::InstallPackItemClick() {
     const std::string path =
-        prompts_.OpenFile("Install map pack or mod", "Map packs and mods (*.zip *.pk3 *.pak *.bsp)", kr::ToLocal(QDir::homePath()));
+        prompts_.OpenFile("Install map pack or mod", "Map packs and mods (*.zip *.pk3 *.pak *.bsp)",
+                          kr::ToLocal(QDir::homePath()));
     if (!path.empty()) InstallPackFile(path);
 }
 
@@ -87,8 +88,8 @@ void TMainForm::InstallPackFile(const std::string& path) {
         ReloadAfterFailedNew();
         throw;
     }
-    Inform("Installed " + pack.record.archive + " into " + pack.path + " (" +
-           std::to_string(pack.record.files.size()) + " files). The configuration \"" + name + "\" plays it" +
+    Inform("Installed " + pack.record.archive + " into " + pack.path + " (" + std::to_string(pack.record.files.size()) +
+           " files). The configuration \"" + name + "\" plays it" +
            (pack.startMap ? " from the map " + pack.startMap->name : std::string(", without maps")) + ".");
 }
 

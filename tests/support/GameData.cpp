@@ -28,7 +28,8 @@ std::string DemoBytes(int protocol, const std::string& title, const std::string&
     if (withPrint) info += std::string("\x08\x02\nVERSION 1.09 SERVER (1234 CRC)\n") + '\0';
     info += '\x0b' + le32(static_cast<std::uint32_t>(protocol));
     if (protocol == 999) info += le32(0x1f);
-    info += std::string("\x01\x00", 2) + title + '\0' + "maps/" + map + ".bsp" + '\0' + "progs/player.mdl" + '\0' + '\0';
+    info +=
+        std::string("\x01\x00", 2) + title + '\0' + "maps/" + map + ".bsp" + '\0' + "progs/player.mdl" + '\0' + '\0';
     info += std::string("weapons/r_exp3.wav") + '\0' + '\0';
     const auto message = [&le32](const std::string& body) {
         return le32(static_cast<std::uint32_t>(body.size())) + std::string(12, '\0') + body;
