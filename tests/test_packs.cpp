@@ -156,7 +156,7 @@ TEST(PackPlans, FolderNamesChecksumsAndTheRecord) {
 }
 
 TEST(PackPlans, StartMapAndConfigurationName) {
-    const auto pack = [](std::vector<std::string> maps, std::string title) {
+    const auto pack = [](const std::vector<std::string>& maps, const std::string& title) {
         kr::InstalledPack p;
         p.folder = "hos";
         for (const std::string& m : maps) p.maps.push_back({m, m == maps.front() ? title : "", "", "hos"});

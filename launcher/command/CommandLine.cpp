@@ -105,7 +105,7 @@ std::string WriteShortcut(const std::string& configName) {
 // The game directory of the settings, which must exist.
 std::string StoredGameDir() {
     const std::string storedDir = ReadRegString(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir);
-    const std::string gameDir = platform::DirectoryOnDisk(storedDir);
+    std::string gameDir = platform::DirectoryOnDisk(storedDir);
     if (!platform::IsDirectory(gameDir))
         throw Error("The game directory " + Quoted(storedDir) +
                     " no longer exists: start Kestrune and choose it with \"Set Quake Path\"");

@@ -34,7 +34,7 @@ std::string SelectedName() {
 
 std::string StorePackConfiguration(const InstalledPack& pack, const std::string& fromName) {
     const Configuration values = PackConfiguration(ReadConfiguration(ConfigurationKeyPath(fromName)), pack);
-    const std::string name = PackConfigurationName(pack, NameExists);
+    std::string name = PackConfigurationName(pack, NameExists);
     const std::string key = ConfigurationKeyPath(name);
     try {
         StoreTransaction scope(StoreTransaction::Writing);
@@ -53,7 +53,7 @@ std::string StorePackConfiguration(const InstalledPack& pack, const std::string&
 }
 
 std::string InstalledFolderOf(const std::string& configName, const std::string& gameDir) {
-    const std::string folder =
+    std::string folder =
         ReadRegString(HKEY_LOCAL_MACHINE, ConfigurationKeyPath(configName), NameOf(Value::PatchSubPath));
     if (folder.empty())
         throw Error("The configuration \"" + configName + "\" plays no pack (it has no patch directory)");

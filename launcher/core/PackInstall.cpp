@@ -171,9 +171,9 @@ fs::path StagingFolder(const std::string& gameDir, const std::string& folder) {
     static std::atomic<unsigned> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path path = platform::FilePath(platform::JoinPath(gameDir, ".kestrune-unpacking-" + folder + "-" +
-                                                                                 std::to_string(stamp % 1000000007) +
-                                                                                 "-" + std::to_string(counter++)));
+        fs::path path = platform::FilePath(platform::JoinPath(gameDir, ".kestrune-unpacking-" + folder + "-" +
+                                                                           std::to_string(stamp % 1000000007) + "-" +
+                                                                           std::to_string(counter++)));
         std::error_code error;
         if (fs::create_directory(path, error)) return path;
         if (error && error != std::errc::file_exists)
@@ -240,7 +240,7 @@ std::string FolderNameFor(const std::string& text) {
 
 std::string FreeFolderName(const std::string& gameDir, const std::string& wanted) {
     for (int n = 1;; ++n) {
-        const std::string name = n == 1 ? wanted : wanted + "-" + std::to_string(n);
+        std::string name = n == 1 ? wanted : wanted + "-" + std::to_string(n);
         if (!platform::FindPath(platform::JoinPath(gameDir, name))) return name;
     }
 }

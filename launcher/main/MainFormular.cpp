@@ -57,14 +57,14 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     GroupBox1 = kr::MakeGroup(this, "GroupBox1", "Maps to include", 2, 4, 257, 81);
     LevelEdit = kr::MakeEdit(GroupBox1, "LevelEdit", 4, 20, 245, 21);
     Label1 = kr::Place(new QLabel("Type in the Map(s) you want to use (e.g.: DM1 for Deathmatch Arena 1)", GroupBox1),
-                       4, 44, 190, 26);
+                       4, 44, 196, 26);
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     kr::NarrowToFit(Label1);
     SpeedButton5 = kr::MakeSpeed(GroupBox1, "SpeedButton5", "Select maps to include", 224, 48, 25, 25);
     kr::SetGlyph(SpeedButton5, kr::Glyph::Maps);
-    SpeedButton11 = kr::MakeSpeed(GroupBox1, "SpeedButton11", "Play or record a demo", 197, 48, 25, 25);
+    SpeedButton11 = kr::MakeSpeed(GroupBox1, "SpeedButton11", "Play or record a demo", 200, 49, 23, 23);
     kr::SetGlyph(SpeedButton11, kr::Glyph::Demos);
 
     GroupBox2 = kr::MakeGroup(this, "GroupBox2", "Directory of Patch to include", 2, 88, 257, 69);
