@@ -36,7 +36,7 @@ TDemoChoose::TDemoChoose(kr::Prompts& prompts, QWidget* parent)
     DemosBox->setColumnWidth(1, kr::UnitsX(60));
     DemosBox->setColumnWidth(2, kr::UnitsX(130));
     RecordLabel = kr::MakeLabel(this, "RecordLabel", "Record the next launch as:", 8, 255);
-    RecordName = kr::MakeEdit(this, "RecordName", 150, 252, 135);
+    RecordName = kr::MakeEdit(this, "RecordName", 172, 252, 113);
     RecordButton = kr::MakeButton(this, "RecordButton", "Record", 292, 250, 85);
     PlayButton = kr::MakeButton(this, "PlayButton", "Play", 8, 280, 85);
     CancelButton = kr::MakeButton(this, "CancelButton", "Cancel", 100, 280, 85);
