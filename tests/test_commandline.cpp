@@ -641,7 +641,7 @@ TEST_F(Commands, InstallMakesAConfigurationThatLaunchesThePackAndUninstallUndoes
 
     const Result gone = Kestrune({"--uninstall", "AD"});
     EXPECT_EQ(gone.status, 0) << gone.err;
-    EXPECT_NE(gone.out.find("Removed 3 installed files of ad."), std::string::npos) << gone.out;
+    EXPECT_NE(gone.out.find("Removed 3 files installed by Kestrune from ad."), std::string::npos) << gone.out;
     EXPECT_EQ(Kestrune({"--uninstall", "The Hall of Souls (hos)"}).status, 0);
     EXPECT_EQ(Tree(game), before);
     EXPECT_EQ(Kestrune({"--list"}).out, "* Default settings\n");
@@ -665,7 +665,7 @@ TEST_F(Commands, AWindowStartedWithAPackInstallsIt) {
     TMainForm& form = *kr::Forms().MainForm;
     form.PendingInstall = zip.string();
     prompts.ExpectMessage("Installed hos.zip into " + (game / "hos").string() +
-                          " (1 files). The configuration \"hos\" plays it from the map hos.");
+                          " (1 file). The configuration \"hos\" plays it from the map hos.");
     form.FirstActivation();
     EXPECT_TRUE(prompts.Done());
     EXPECT_EQ(kr::Text(form.ConfigSelect), "hos");

@@ -938,7 +938,7 @@ TEST_F(PatchToolsTest, PacksInstallFromTheMenuAndByDropAndUninstall) {
     EXPECT_TRUE(fs::exists(gameDir / "ad/maps/ad_e1m1.bsp"));
 
     prompts.ExpectMessage("Installed hos.zip into " + (gameDir / "hos").string() +
-                          " (1 files). The configuration \"The Hall of Souls (hos)\" plays it from the map hos.");
+                          " (1 file). The configuration \"The Hall of Souls (hos)\" plays it from the map hos.");
     EXPECT_FALSE(DropFile(&Main(), downloads / "readme.txt"));  // not a pack: the window does not take it
     EXPECT_TRUE(DropFile(&Main(), downloads / "hos.zip"));
     ASSERT_TRUE(prompts.Done());
@@ -963,7 +963,7 @@ TEST_F(PatchToolsTest, PacksInstallFromTheMenuAndByDropAndUninstall) {
     prompts.ExpectMessage("Uninstall the pack ad of configuration \"ad\"? The files Kestrune installed are removed, "
                           "and the configuration is deleted.",
                           kr::mrYes);
-    prompts.ExpectMessage("Removed 3 installed files of ad. The configuration \"ad\" is deleted.");
+    prompts.ExpectMessage("Removed 3 files installed by Kestrune from ad. The configuration \"ad\" is deleted.");
     Main().UninstallPackItem->trigger();
     ASSERT_TRUE(prompts.Done());
     EXPECT_FALSE(fs::exists(gameDir / "ad"));

@@ -129,8 +129,7 @@ std::string InstallFile(const std::string& file) {
         RemoveInstalledFolder(pack.path);
         throw;
     }
-    std::string out = "Installed " + Quoted(file) + " into " + pack.path + " (" +
-                      std::to_string(pack.record.files.size()) + " files)\n";
+    std::string out = InstallSummary(pack) + "\n";
     out += "Made configuration " + Quoted(name) + ": -game " + pack.folder;
     if (pack.startMap) out += " +map " + pack.startMap->name;
     return out + "\n";

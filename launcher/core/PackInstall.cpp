@@ -525,8 +525,18 @@ UninstallResult UninstallPack(const std::string& folderPath) {
     return result;
 }
 
+namespace {
+
+std::string Files(std::size_t n) { return std::to_string(n) + (n == 1 ? " file" : " files"); }
+
+}  // namespace
+
+std::string InstallSummary(const InstalledPack& pack) {
+    return "Installed " + pack.record.archive + " into " + pack.path + " (" + Files(pack.record.files.size()) + ")";
+}
+
 std::string UninstallReport(const std::string& folder, const UninstallResult& result) {
-    std::string text = "Removed " + std::to_string(result.removed.size()) + " installed files of " + folder + ".";
+    std::string text = "Removed " + Files(result.removed.size()) + " installed by Kestrune from " + folder + ".";
     const auto list = [](const std::vector<std::string>& names) {
         std::string out;
         for (std::size_t i = 0; i < names.size() && i < 10; ++i) out += (i ? ", " : " ") + names[i];

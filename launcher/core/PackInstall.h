@@ -140,6 +140,9 @@ struct UninstallResult {
 // regular file) is kept. Throws kr::Error when the folder holds no record.
 UninstallResult UninstallPack(const std::string& folderPath);
 
+// "Installed AD.zip into /games/quake/ad (3 files)": what an install did.
+std::string InstallSummary(const InstalledPack& pack);
+
 // What an uninstall did, in sentences for the player.
 std::string UninstallReport(const std::string& folder, const UninstallResult& result);
 

@@ -88,8 +88,7 @@ void TMainForm::InstallPackFile(const std::string& path) {
         ReloadAfterFailedNew();
         throw;
     }
-    Inform("Installed " + pack.record.archive + " into " + pack.path + " (" + std::to_string(pack.record.files.size()) +
-           " files). The configuration \"" + name + "\" plays it" +
+    Inform(kr::InstallSummary(pack) + ". The configuration \"" + name + "\" plays it" +
            (pack.startMap ? " from the map " + pack.startMap->name : std::string(", without maps")) + ".");
 }
 
