@@ -6,6 +6,9 @@
 //                        geometry per map, an entity lump of ~300 entities
 //   ThousandMapPak       one pak of 1,000 maps (64 KB of geometry each)
 //   PakDirectoryOnly     the directory of the 1,000-map pak alone
+//   ThousandDemos        the demo chooser's list: 1,000 loose demos of 64 KB in
+//                        id1, with the three demos of a pak beside them
+#include "Demos.h"
 #include "GameArchives.h"
 #include "GameData.h"
 #include "GameMaps.h"
@@ -59,6 +62,15 @@ struct Data {
         Write(root / "quake/id1/pak1.pak", kr::test::PakBytes(Maps("dm", 31, Megabyte)));
         Write(root / "quake/hipnotic/pak0.pak", kr::test::PakBytes(Maps("hip", 17, Megabyte)));
         Write(root / "big/id1/pak0.pak", kr::test::PakBytes(Maps("m", 1000, 64 * 1024)));
+        std::vector<ArchiveFile> pakDemos;
+        for (int i = 1; i <= 3; ++i)
+            pakDemos.push_back({"demo" + std::to_string(i) + ".dem", kr::test::DemoBytes(15, "Intro", "start")});
+        Write(root / "demos/id1/pak0.pak", kr::test::PakBytes(pakDemos));
+        for (int i = 0; i < 1000; ++i) {
+            std::string demo = kr::test::DemoBytes(666, "The map " + std::to_string(i), "m" + std::to_string(i));
+            demo.resize(64 * 1024, '\x01');
+            Write(root / "demos/id1" / ("run" + std::to_string(i) + ".dem"), demo);
+        }
     }
     ~Data() {
         std::error_code ec;
@@ -100,6 +112,16 @@ void PakDirectoryOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(PakDirectoryOnly)->Unit(benchmark::kMillisecond);
+
+void ThousandDemos(benchmark::State& state) {
+    const fs::path game = TheData().root / "demos";
+    for (auto _ : state) {
+        const kr::GameDemoList list = kr::ListGameDemos(game.string(), std::nullopt);
+        if (list.demos.size() != 1003 || list.demos[0].map.empty()) state.SkipWithError("wrong demos");
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(ThousandDemos)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

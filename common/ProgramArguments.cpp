@@ -26,6 +26,34 @@ bool Among(const std::array<std::string_view, N>& names, std::string_view name) 
 
 }  // namespace
 
+std::string PackFileArgument(int argc, const char* const* argv) {
+    std::string found;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg.empty()) return {};
+        if (arg[0] != '-') {
+            if (!found.empty()) return {};
+            found = arg;
+            continue;
+        }
+        // Qt's options and their values pass; any other option makes no file argument.
+        arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
+        const std::size_t equals = arg.find('=');
+        if (equals != std::string_view::npos) {
+            if (!Among(kValued, arg.substr(0, equals))) return {};
+        } else if (Among(kValued, arg)) {
+            ++i;
+        } else if (!Among(kFlags, arg)) {
+            return {};
+        }
+    }
+    std::string lower = found;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char* ext : {".zip", ".pk3", ".pak", ".bsp"})
+        if (lower.size() > 4 && lower.ends_with(ext)) return found;
+    return {};
+}
+
 bool WantsCommandMode(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];

@@ -23,4 +23,10 @@ bool LacksDisplay(int argc, const char* const* argv);
 // (program "kestrune", title "Kestrune", command "--list").
 std::string NoDisplayText(const std::string& program, const std::string& title, const std::string& command);
 
+// The file a desktop's "Open with" hands over: the one argument after Qt's
+// window options, when it is no option and names a file Kestrune installs
+// (".zip", ".pk3", ".pak" or ".bsp", any letter case). The window opens and
+// installs it. Empty otherwise.
+std::string PackFileArgument(int argc, const char* const* argv);
+
 }  // namespace kr

@@ -4,6 +4,7 @@
 #include "About.h"
 #include "ChooseGameFolder.h"
 #include "ChooseMaps.h"
+#include "ChooseDemos.h"
 #include "ClientConfig.h"
 #include "DirChoose.h"
 #include "EditConfiguration.h"
@@ -41,6 +42,7 @@ void CreateForms(Prompts& prompts, OutsidePrograms& outside) {
     });
     forms.MapChoose.MakeWith([=] { return new TMapChoose(*ask, *out, owner); });
     forms.ChooseGameFolder.MakeWith([=] { return new TChooseGameFolder(*ask, owner); });
+    forms.DemoChoose.MakeWith([=] { return new TDemoChoose(*ask, owner); });
     forms.TXTView.MakeWith([=] { return new TTXTView(*ask, *out, owner); });
     forms.EditButtons.MakeWith([=] { return new TEditButtons(*ask, *out, main->ProgramButtons, owner); });
     forms.Player.MakeWith([=] { return new TPlayer(*ask, *out, *main, State(), owner); },

@@ -25,6 +25,10 @@ struct LauncherState {
     // resolved to: saved back unchanged while GameDir is still that directory.
     std::string StoredGameDir;
     std::string StoredGameDirOnDisk;
+    // The demo chooser's choice for the next launch (a demo to play, or the
+    // name to record it under); the launch clears it.
+    std::string PlayDemo;
+    std::string RecordDemo;
 };
 
 // The one instance. Windows read and write it; tests reset it between cases.
@@ -61,6 +65,7 @@ class TAboutForm;
 class TServerConfig;
 class TClientForm;
 class TMapChoose;
+class TDemoChoose;
 class TTXTView;
 class TEditButtons;
 class TPlayer;
@@ -118,6 +123,7 @@ struct LauncherForms {
     FormSlot<TServerConfig> ServerConfig;
     FormSlot<TClientForm> ClientForm;
     FormSlot<TMapChoose> MapChoose;
+    FormSlot<TDemoChoose> DemoChoose;
     FormSlot<TTXTView> TXTView;
     FormSlot<TEditButtons> EditButtons;
     FormSlot<TPlayer> Player;

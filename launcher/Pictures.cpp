@@ -163,6 +163,20 @@ QPixmap DrawGlyph(Glyph glyph, qreal ratio) {
         p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
         p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
         break;
+    case Glyph::Demos: {  // a film strip with a play mark
+        p.setPen(QColor(40, 40, 40));
+        p.setBrush(QColor(70, 70, 80));
+        p.drawRect(QRectF(1.5, 2.5, 13, 11));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(235, 235, 235));
+        for (int i = 0; i < 4; ++i) {
+            p.drawRect(QRectF(2.5 + i * 3.2, 3.3, 1.6, 1.4));
+            p.drawRect(QRectF(2.5 + i * 3.2, 11.3, 1.6, 1.4));
+        }
+        p.setBrush(QColor(220, 60, 40));
+        p.drawPolygon(QPolygonF({QPointF(6, 5.5), QPointF(11, 8), QPointF(6, 10.5)}));
+        break;
+    }
     }
     return pixmap;
 }

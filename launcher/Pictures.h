@@ -25,7 +25,7 @@ qreal ScreenPixelRatio();
 QPixmap BlankPixmap(const QSize& size, qreal ratio);
 
 // The glyphs of the speed buttons, 16 x 16.
-enum class Glyph { Maps, EditAutoexec, EditConfig, Explorer, ViewDocs, ChoosePath, New, Rename, Delete, Copy };
+enum class Glyph { Maps, EditAutoexec, EditConfig, Explorer, ViewDocs, ChoosePath, New, Rename, Delete, Copy, Demos };
 
 QPixmap DrawGlyph(Glyph glyph, qreal ratio = ScreenPixelRatio());
 // A glyph as classic buttons show it: every pixel of the bottom-left pixel's

@@ -12,6 +12,7 @@
 #include "MainFormular.h"
 #include "ProjectInfo.h"
 #include "Pictures.h"
+#include "ProgramArguments.h"
 #include "Prompts.h"
 #include "SingleInstance.h"
 #include "regunit.h"
@@ -61,8 +62,18 @@ extern "C" __attribute__((visibility("default"))) int KestruneWindows(int argc, 
     fonts.Wait();
     QApplication::setApplicationName("Kestrune");  // the title and the X11 window class; captions stay as given
     QGuiApplication::setDesktopFileName(KR_KESTRUNE_DESKTOP_ID);
+    // Qt has taken its own options: what is left may be a pack to install.
+    const std::string pack = kr::PackFileArgument(argc, argv);
     kr::SingleInstance instance(kr::DefaultRegistryFile());
-    if (HandedToRunningKestrune(instance)) return 0;
+    if (HandedToRunningKestrune(instance)) {
+        // The running window installs what is dropped on it or chosen in its menu.
+        if (!pack.empty())
+            prompts.MessageDlg("Kestrune is already running. To install " + pack +
+                                   ", drop the file on its window, or choose \"Install map pack or mod ...\" in the "
+                                   "menu of its configuration box (right mouse button).",
+                               kr::MsgKind::Information, kr::MsgButtons::Ok);
+        return 0;
+    }
     kr::SetAppTitle("Kestrune");
     kr::UseDesktopFont();
     QApplication::setWindowIcon(QIcon(kr::DrawProgramIcon()));  // also the tray icon
@@ -72,6 +83,7 @@ extern "C" __attribute__((visibility("default"))) int KestruneWindows(int argc, 
 
     kr::DesktopPrograms outside;
     kr::CreateForms(prompts, outside);
+    kr::Forms().MainForm->PendingInstall = pack;
     kr::Forms().MainForm->show();
     const int result = app.exec();
     kr::DestroyForms();

@@ -8,7 +8,9 @@
 #include <iostream>
 
 int main(int argc, char* argv[]) {
-    if (kr::WantsCommandMode(argc, argv)) return kr::RunCommandLine(argc, argv);
+    // A map pack handed over by the desktop ("Open with Kestrune") opens the window, which installs it.
+    if (kr::WantsCommandMode(argc, argv) && kr::PackFileArgument(argc, argv).empty())
+        return kr::RunCommandLine(argc, argv);
     // Without a display Qt would end the program with its own abort: say so,
     // and what the program answers without one.
     if (kr::LacksDisplay(argc, argv)) {

@@ -246,7 +246,7 @@ namespace {
 
 std::vector<std::string> Rows(const kr::GameMapList& list) {
     std::vector<std::string> rows;
-    for (const kr::GameMap& map : list.maps) rows.push_back(map.name + " | " + map.title + " | " + map.where);
+    for (const kr::GameMap& map : list.maps) rows.push_back(map.name + " | " + map.title + " | " + kr::MapSource(map));
     return rows;
 }
 
@@ -265,17 +265,18 @@ TEST(GameMaps, PaksLooseMapsAndThePatchInTheEnginesOrder) {
     kr::test::WriteBytes(id1 / "pak01.pak", PakBytes({{"maps/zero.bsp", Map("")}}));  // not a number of the engine
     kr::test::WriteBytes(id1 / "maps/start.bsp", Map("Loose start"));                 // a pak hides the loose file
     kr::test::WriteBytes(id1 / "maps/DM1.BSP", Map("Place of Life"));
-    kr::test::WriteBytes(id1 / "maps/broken.bsp", "BSP");  // listed, without a title
+    kr::test::WriteBytes(id1 / "maps/broken.bsp", "BSP");  // no map: left out
     kr::test::WriteBytes(id1 / "maps/notes.txt", "x");
+    kr::test::WriteBytes(id1 / "maps/e1m3.bsp", Map("The Necropolis"));
 
     const kr::GameMapList only = kr::ListGameMaps(game.string(), std::nullopt);
     EXPECT_EQ(only.folders, std::vector<std::string>({id1.string()}));
     EXPECT_EQ(Rows(only), std::vector<std::string>({
-                              "broken |  | maps/broken.bsp",
-                              "DM1 | Place of Life | maps/DM1.BSP",
-                              "e1m1 | Slipgate, pak1 | PAK1.PAK",
-                              "e2m1 | The Installation | PAK1.PAK",
-                              "start | Introduction | pak0.pak",
+                              "DM1 | Place of Life | id1: maps/DM1.BSP",
+                              "e1m1 | Slipgate, pak1 | id1: PAK1.PAK",
+                              "e1m3 | The Necropolis | id1: maps/e1m3.bsp",
+                              "e2m1 | The Installation | id1: PAK1.PAK",
+                              "start | Introduction | id1: pak0.pak",
                           }));
 
     // The patch's own pak and loose maps; its e1m1 hides id1's.
@@ -283,16 +284,17 @@ TEST(GameMaps, PaksLooseMapsAndThePatchInTheEnginesOrder) {
     kr::test::WriteBytes(patch / "pak0.pak", PakBytes({{"maps/hip1m1.bsp", Map("The Pumping Station")},
                                                        {"maps/e1m1.bsp", Map("Patched Slipgate")}}));
     kr::test::WriteBytes(patch / "maps/hipend.bsp", Map("The End", BspVersion::Bsp2));
+    // A damaged map of the patch hides id1's good one, as the engine loads it: neither is offered.
+    kr::test::WriteBytes(patch / "maps/e1m3.bsp", Map("The Necropolis").substr(0, 20));
     const kr::GameMapList both = kr::ListGameMaps(game.string(), patch.string());
     EXPECT_EQ(both.folders, std::vector<std::string>({id1.string(), patch.string()}));
     EXPECT_EQ(Rows(both), std::vector<std::string>({
-                              "broken |  | maps/broken.bsp",
-                              "DM1 | Place of Life | maps/DM1.BSP",
-                              "e1m1 | Patched Slipgate | pak0.pak",
-                              "e2m1 | The Installation | PAK1.PAK",
-                              "hip1m1 | The Pumping Station | pak0.pak",
-                              "hipend | The End | maps/hipend.bsp",
-                              "start | Introduction | pak0.pak",
+                              "DM1 | Place of Life | id1: maps/DM1.BSP",
+                              "e1m1 | Patched Slipgate | hipnotic: pak0.pak",
+                              "e2m1 | The Installation | id1: PAK1.PAK",
+                              "hip1m1 | The Pumping Station | hipnotic: pak0.pak",
+                              "hipend | The End | hipnotic: maps/hipend.bsp",
+                              "start | Introduction | id1: pak0.pak",
                           }));
 
     // No game data at all: nothing, and the folders looked in.

@@ -52,3 +52,29 @@ TEST(ProgramArguments, QtsWindowOptionsOpenTheWindowAnythingElseIsACommand) {
         EXPECT_EQ(Command(c.args), c.command) << shown;
     }
 }
+
+// The file that "Open with Kestrune" hands over opens the window, which
+// installs it; anything else beside it stays a command.
+TEST(ProgramArguments, APackFromTheDesktopOpensTheWindow) {
+    const struct {
+        std::vector<const char*> args;
+        std::string pack;
+    } cases[] = {
+        {{"/home/me/Downloads/AD_v1.ZIP"}, "/home/me/Downloads/AD_v1.ZIP"},
+        {{"-style", "fusion", "hall.bsp"}, "hall.bsp"},
+        {{"mod.pk3"}, "mod.pk3"},
+        {{"x.PAK"}, "x.PAK"},
+        {{"readme.txt"}, ""},
+        {{".zip"}, ""},
+        {{"a.zip", "b.zip"}, ""},
+        {{"--install", "a.zip"}, ""},  // the command
+        {{"--list", "a.zip"}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> args = c.args;
+        args.insert(args.begin(), "kestrune");
+        EXPECT_EQ(kr::PackFileArgument(static_cast<int>(args.size()), args.data()), c.pack)
+            << (c.args.empty() ? "" : c.args.back());
+    }
+}

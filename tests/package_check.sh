@@ -37,7 +37,7 @@ for file in ./usr/games/kestrune ./usr/games/tamblor \
 done
 # The menu entry runs the program where the package puts it.
 entry=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/applications/net.ondrevik.Kestrune.desktop) || true
-grep -qx 'Exec=/usr/games/kestrune' <<<"$entry" || fail "The menu entry runs $(grep '^Exec=' <<<"$entry")"
+grep -qx 'Exec=/usr/games/kestrune %f' <<<"$entry" || fail "The menu entry runs $(grep '^Exec=' <<<"$entry")"
 
 # Accepted warnings, each with its reason:
 accepted=(

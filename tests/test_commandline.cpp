@@ -12,6 +12,7 @@
 #include "regunit.h"
 
 #include "FileHelpers.h"
+#include "GameData.h"
 #include "ProcessState.h"
 #include "RecordingOutside.h"
 #include "ScriptedPrompts.h"
@@ -35,6 +36,7 @@
 #include <filesystem>
 #include <thread>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -615,6 +617,98 @@ TEST_F(Commands, WindowMenusWriteTheShortcutAndCopyTheWholeCommandLine) {
     form.CopyCommandLineItem->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), kDeathmatchLine);
     EXPECT_TRUE(prompts.errors.empty());
+}
+
+namespace {
+
+// Every path below root, folders ending in '/'.
+std::set<std::string> Tree(const fs::path& root) {
+    std::set<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        paths.insert(entry.path().lexically_relative(root).generic_string() + (entry.is_directory() ? "/" : ""));
+    return paths;
+}
+
+}  // namespace
+
+// A mixed-case mod zip and a map zip installed from the command line: each
+// gets a folder and a configuration, made from the selected one, that
+// launches it with its start map; a hostile archive changes nothing; the
+// uninstall leaves the game folder as it was.
+TEST_F(Commands, InstallMakesAConfigurationThatLaunchesThePackAndUninstallUndoesIt) {
+    using kr::test::Map;
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
+    WriteConfig("Default settings", With(FirstStartValues(), {{"NOSound", "True"}, {"SavedGame", "s1"}}));
+    CloseStore();
+    const fs::path downloads = home.Dir("Downloads");
+    kr::test::WriteBytes(downloads / "AD_v1.ZIP", kr::test::Pk3Bytes({{"AD/PROGS.DAT", "code"},
+                                                                      {"AD/Maps/START.bsp", Map("Start")},
+                                                                      {"AD/Maps/AD_E1M1.BSP", Map("Tears")}}));
+    kr::test::WriteBytes(downloads / "hos.zip",
+                         kr::test::Pk3Bytes({{"HOS.BSP", Map("The Hall of Souls")}, {"readme.txt", "by someone"}}));
+    kr::test::WriteBytes(downloads / "evil.zip", kr::test::Pk3Bytes({{"maps/a.bsp", Map("A")},
+                                                                     {"../escaped.cfg", "x"},
+                                                                     {"/tmp/kr-escaped.cfg", "x"},
+                                                                     {"id1", "../id1", 0120777}}));
+    const std::set<std::string> before = Tree(game);
+
+    const Result evil = Kestrune({"--install", (downloads / "evil.zip").string()});
+    EXPECT_EQ(evil.status, 1);
+    EXPECT_NE(evil.err.find("refused"), std::string::npos) << evil.err;
+    EXPECT_EQ(Tree(game), before);
+    EXPECT_FALSE(fs::exists(home.Root() / "escaped.cfg"));
+    EXPECT_FALSE(fs::exists("/tmp/kr-escaped.cfg"));
+
+    const Result mod = Kestrune({"--install", (downloads / "AD_v1.ZIP").string()});
+    ASSERT_EQ(mod.status, 0) << mod.err;
+    EXPECT_NE(mod.out.find("Made configuration \"ad\": -game ad +map start"), std::string::npos) << mod.out;
+    EXPECT_EQ(Tree(game / "ad"),
+              std::set<std::string>({".kestrune-pack", "maps/", "maps/ad_e1m1.bsp", "maps/start.bsp", "progs.dat"}));
+    const Result map = Kestrune({"--install", (downloads / "hos.zip").string()});
+    ASSERT_EQ(map.status, 0) << map.err;
+    EXPECT_EQ(Kestrune({"--list"}).out, "  ad\n  Default settings\n* The Hall of Souls (hos)\n");
+    EXPECT_EQ(Kestrune({"--print-command", "the hall of souls (hos)"}).out,
+              "quake -nosound -game hos -width 320 -height 200 -bpp 8 +exec kr.cfg +map hos\n");
+
+    // The pack's configuration launches it: the engine gets its folder and start map.
+    ASSERT_EQ(Kestrune({"--launch", "ad"}).status, 0);
+    const std::vector<std::string> words = WaitForLines(record, 13);
+    EXPECT_EQ(std::vector<std::string>(words.begin() + 1, words.end()),
+              std::vector<std::string>({"quake", "-nosound", "-game", "ad", "-width", "320", "-height", "200", "-bpp",
+                                        "8", "+exec", "kr.cfg", "+map", "start"}));
+
+    const Result gone = Kestrune({"--uninstall", "AD"});
+    EXPECT_EQ(gone.status, 0) << gone.err;
+    EXPECT_NE(gone.out.find("Removed 3 files installed by Kestrune from ad."), std::string::npos) << gone.out;
+    EXPECT_EQ(Kestrune({"--uninstall", "The Hall of Souls (hos)"}).status, 0);
+    EXPECT_EQ(Tree(game), before);
+    EXPECT_EQ(Kestrune({"--list"}).out, "* Default settings\n");
+    const Result none = Kestrune({"--uninstall", "Default settings"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("plays no pack"), std::string::npos) << none.err;
+}
+
+// A pack handed over at the start ("Open with Kestrune") is installed once
+// start-up is done, and its configuration selected.
+TEST_F(Commands, AWindowStartedWithAPackInstallsIt) {
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
+    WriteConfig("Default settings", FirstStartValues());
+    const fs::path zip = home.Dir("Downloads") / "hos.zip";
+    kr::test::WriteBytes(zip, kr::test::Pk3Bytes({{"maps/hos.bsp", kr::test::Map("")}}));
+    kr::test::ScriptedPrompts prompts;
+    kr::test::RecordingOutside outside;
+    kr::State() = {};
+    kr::CreateForms(prompts, outside);
+    TMainForm& form = *kr::Forms().MainForm;
+    form.PendingInstall = zip.string();
+    prompts.ExpectMessage("Installed hos.zip into " + (game / "hos").string() +
+                          " (1 file). The configuration \"hos\" plays it from the map hos.");
+    form.FirstActivation();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(kr::Text(form.ConfigSelect), "hos");
+    EXPECT_NE(kr::State().CommandLine.find("-game hos "), std::string::npos) << kr::State().CommandLine;
 }
 
 TEST_F(Commands, TamblorCheckPrintsTheDiagnosisAndAnswersByItsStatus) {

@@ -4,6 +4,7 @@
 #include "SettingsNames.h"
 #include "regunit.h"
 
+#include "FileHelpers.h"
 #include "StoredConfiguration.h"
 #include "TempHome.h"
 
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,8 @@ TEST(Completion, CompletesOptionsAndTheConfigurationNamesThatKestruneLists) {
         kr::test::WriteConfig(name, kr::test::FirstStartValues());
     kr::UseRegistryFile(kr::DefaultRegistryFile());  // kestrune sees the tree once this process lets go
 
+    const std::string downloads = home.Dir("dl").string();
+    for (const char* file : {"AD.zip", "AD.txt", "hall.BSP"}) kr::test::WriteBytes(downloads + "/" + file, "x");
     const std::string kestrune = KR_KESTRUNE;
     const struct {
         std::vector<std::string> words;
@@ -76,11 +80,19 @@ TEST(Completion, CompletesOptionsAndTheConfigurationNamesThatKestruneLists) {
         {{kestrune, "--launch", "nothing like it"}, {}},
         {{kestrune, "--pr"}, {"--print-command"}},
         {{kestrune, "--list", ""}, {}},
+        {{kestrune, "--uninstall", "def"}, {"Default settings"}},
+        {{kestrune, "--inst"}, {"--install"}},
+        // A pack's file: the files Kestrune installs, and folders to go on in.
+        {{kestrune, "--install", downloads + "/"}, {downloads + "/AD.zip", downloads + "/hall.BSP"}},
     };
     for (const auto& c : cases) {
         std::string typed;
         for (const std::string& word : c.words) typed += word + " ";
-        EXPECT_EQ(Complete(c.words), c.replies) << typed;
+        // In any order: bash sorts them as it shows them.
+        std::vector<std::string> replies = Complete(c.words), expected = c.replies;
+        std::sort(replies.begin(), replies.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(replies, expected) << typed;
     }
 }
 

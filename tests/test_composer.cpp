@@ -114,6 +114,32 @@ TEST(Composer, TableOfConfigurations) {
          },
          "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +connect 192.168.0.1 -udpport 26000 +exec kr.cfg "
          "+skill 1 +load S0.SAV"},
+        {"a demo played in place of the map and the saved game",
+         [](CommandInputs& in) {
+             in.PlayDemo = "demo1";
+             in.SavedGame = "s3";
+             in.RecordDemo = "mine";
+         },
+         "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +playdemo demo1"},
+        {"a recording starts the first map itself",
+         [](CommandInputs& in) {
+             in.RecordDemo = "run1";
+             in.LevelEdit = "e1m1 e1m2";
+             in.Skill = 2;
+         },
+         "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +skill 2 +record run1 e1m1"},
+        {"no recording without a map of its own",
+         [](CommandInputs& in) {
+             in.RecordDemo = "run1";
+             in.SavedGame = "s3";
+         },
+         "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +load s3"},
+        {"no recording of a map-less launch",
+         [](CommandInputs& in) {
+             in.RecordDemo = "run1";
+             in.LevelEdit = "";
+         },
+         "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg"},
     };
     for (const Case& c : cases) {
         CommandInputs in = Defaults();

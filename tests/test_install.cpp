@@ -104,7 +104,9 @@ TEST(Install, PutsEverythingUnderThePrefixAndTheValidatorsAcceptIt) {
 
     // The entries run the installed programs by their full path, quoted for the blank.
     const std::string kestruneEntry = ReadBytes(kestrune), tamblorEntry = ReadBytes(tamblor);
-    EXPECT_EQ(Line(kestruneEntry, "Exec"), "\"" + (bin / "kestrune").string() + "\"");
+    EXPECT_EQ(Line(kestruneEntry, "Exec"),
+              "\"" + (bin / "kestrune").string() + "\" %f");  // "Open with" hands a pack over
+    EXPECT_EQ(Line(kestruneEntry, "MimeType"), "application/zip;application/x-zip-compressed;");
     EXPECT_EQ(Line(kestruneEntry, "TryExec"), (bin / "kestrune").string());
     EXPECT_EQ(Line(kestruneEntry, "Icon"), "net.ondrevik.Kestrune");
     EXPECT_EQ(Line(kestruneEntry, "Categories"), "Game;ActionGame;");

@@ -933,6 +933,7 @@ TEST_F(MainFormTest, EveryControlOfTheTableIsInItsPlace) {
          {4, 44, 196, 26},
          "Type in the Map(s) you want to use (e.g.: DM1 for Deathmatch Arena 1)"},
         {"SpeedButton5", "GroupBox1", {224, 48, 25, 25}, "Select maps to include"},
+        {"SpeedButton11", "GroupBox1", {200, 49, 23, 23}, "Play or record a demo"},
         {"GroupBox2", "", {2, 88, 257, 69}, "Directory of Patch to include"},
         {"PatchPath", "GroupBox2", {4, 16, 245, 21}, nullptr},
         {"SpeedButton8", "GroupBox2", {4, 40, 0, 0}, "Edit/Create autoexec.cfg file of Patch"},

@@ -4,6 +4,7 @@
 // documents, the two config-file flows and the file manager. Their tables
 // without widgets are in patchtools_table.cpp.
 #include "Application.h"
+#include "ChooseDemos.h"
 #include "ChooseMaps.h"
 #include "ControlRules.h"
 #include "DesktopPrograms.h"
@@ -22,11 +23,18 @@
 #include "TempHome.h"
 #include "UserInput.h"
 #include "ViewTXTFile.h"
+#include "platform/lowercase.h"
+#include "regunit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -120,9 +128,9 @@ protected:
         kr::State() = {};
         gameDir = home.Dir("games/quake");
         MakeFile(gameDir / "quake", true);
-        MakeFile(gameDir / "id1/maps/DM1.BSP");
-        MakeFile(gameDir / "id1/maps/DM2.BSP");
-        MakeFile(gameDir / "id1/maps/e1m1.bsp");
+        kr::test::WriteBytes(gameDir / "id1/maps/DM1.BSP", Map(""));
+        kr::test::WriteBytes(gameDir / "id1/maps/DM2.BSP", Map(""));
+        kr::test::WriteBytes(gameDir / "id1/maps/e1m1.bsp", Map(""));
         MakeFile(gameDir / "id1/maps/notes.txt");
         MakeFile(gameDir / "hipnotic/readme.txt", false, "Scourge of Armagon\n");
         fs::create_directories(gameDir / "hipnotic/maps");
@@ -457,8 +465,8 @@ TEST_F(PatchToolsTest, MapChooserListsThePaksMapsWithTitlesAndJoinsTheSelection)
                             EXPECT_EQ(Rows(maps.FilesBox),
                                       QStringList({"dm1 | Place of Life", "e1m1 | the Slipgate Complex",
                                                    "e1m2 | Castle of the Damned", "start | Introduction"}));
-                            EXPECT_EQ(maps.FilesBox->topLevelItem(0)->toolTip(0),
-                                      "pak1.pak");  // where the map comes from
+                            EXPECT_EQ(maps.FilesBox->topLevelItem(0)->text(2),
+                                      "id1: pak1.pak");  // where the map comes from
                             EXPECT_EQ(maps.Button1->text(), "Ok");
                             EXPECT_EQ(maps.Button2->text(), "Cancel");
                             ClickMap(maps.FilesBox, "e1m2");
@@ -877,4 +885,163 @@ TEST_F(PatchToolsDesktop, WithoutAnOpenerEachButtonSaysSo) {
     });
     main.SpeedButton7->click();
     EXPECT_TRUE(prompts.Done()) << prompts.Pending();
+}
+
+namespace {
+
+// A file dragged onto the window and dropped, as the file manager does;
+// false when the window refuses it as it enters.
+bool DropFile(QWidget* window, const fs::path& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return true;
+}
+
+std::vector<std::string> ConfigurationsShown(QComboBox* box) {
+    std::vector<std::string> names;
+    for (int i = 0; i < box->count(); ++i) names.push_back(box->itemText(i).toStdString());
+    return names;
+}
+
+}  // namespace
+
+// The configuration box's menu installs a mod zip, a drop installs a map
+// zip; each gets the controls' values with its folder and start map, stored
+// and selected. A hostile archive is said and changes nothing; the menu's
+// uninstall removes the pack and its configuration.
+TEST_F(PatchToolsTest, PacksInstallFromTheMenuAndByDropAndUninstall) {
+    const fs::path downloads = home.Dir("Downloads");
+    kr::test::WriteBytes(downloads / "AD.zip", kr::test::Pk3Bytes({{"AD/Progs.dat", "code"},
+                                                                   {"AD/MAPS/START.BSP", Map("Start")},
+                                                                   {"AD/MAPS/ad_e1m1.bsp", Map("Tears")}}));
+    kr::test::WriteBytes(downloads / "hos.zip", kr::test::Pk3Bytes({{"hos.bsp", Map("The Hall of Souls")}}));
+    kr::test::WriteBytes(downloads / "evil.zip", kr::test::Pk3Bytes({{"maps/a.bsp", Map("A")}, {"../../x.cfg", "x"}}));
+    kr::SetText(Main().Parameters, "-heapsize 64000");  // an unsaved edit goes with the new configuration, as for Copy
+
+    prompts.ExpectOpenFile((downloads / "AD.zip").string());
+    prompts.ExpectMessage("Installed AD.zip into " + (gameDir / "ad").string() +
+                          " (3 files). The configuration \"ad\" plays it from the map start.");
+    Main().InstallPackItem->trigger();
+    ASSERT_TRUE(prompts.Done());
+    EXPECT_EQ(kr::Text(Main().ConfigSelect), "ad");
+    EXPECT_EQ(kr::Text(Main().PatchPath), "ad");
+    EXPECT_EQ(Maps(), "start");
+    EXPECT_NE(kr::State().CommandLine.find(" -game ad "), std::string::npos) << kr::State().CommandLine;
+    EXPECT_NE(kr::State().CommandLine.find(" +map start -heapsize 64000"), std::string::npos);
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath("ad"), "PatchSubPath"), "ad");
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath("ad"), "AdditionalParameters"),
+              "-heapsize 64000");
+    EXPECT_TRUE(fs::exists(gameDir / "ad/maps/ad_e1m1.bsp"));
+
+    prompts.ExpectMessage("Installed hos.zip into " + (gameDir / "hos").string() +
+                          " (1 file). The configuration \"The Hall of Souls (hos)\" plays it from the map hos.");
+    EXPECT_FALSE(DropFile(&Main(), downloads / "readme.txt"));  // not a pack: the window does not take it
+    EXPECT_TRUE(DropFile(&Main(), downloads / "hos.zip"));
+    ASSERT_TRUE(prompts.Done());
+    EXPECT_EQ(kr::Text(Main().ConfigSelect), "The Hall of Souls (hos)");
+    EXPECT_EQ(Maps(), "hos");
+
+    std::set<std::string> before;
+    for (const auto& entry : fs::directory_iterator(gameDir)) before.insert(entry.path().filename().string());
+    prompts.ExpectError("climbs out");
+    EXPECT_TRUE(DropFile(&Main(), downloads / "evil.zip"));
+    std::set<std::string> after;
+    for (const auto& entry : fs::directory_iterator(gameDir)) after.insert(entry.path().filename().string());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(ConfigurationsShown(Main().ConfigSelect),
+              std::vector<std::string>({"ad", "Default settings", "The Hall of Souls (hos)"}));  // the store's order
+
+    // The menu offers the uninstall for a pack's configuration only.
+    Main().ConfigSelectMenu->popup({0, 0});
+    EXPECT_TRUE(Main().UninstallPackItem->isEnabled());
+    Main().ConfigSelectMenu->hide();
+    kr::test::Pick(Main().ConfigSelect, 0);
+    prompts.ExpectMessage("Uninstall the pack ad of configuration \"ad\"? The files Kestrune installed are removed, "
+                          "and the configuration is deleted.",
+                          kr::mrYes);
+    prompts.ExpectMessage("Removed 3 files installed by Kestrune from ad. The configuration \"ad\" is deleted.");
+    Main().UninstallPackItem->trigger();
+    ASSERT_TRUE(prompts.Done());
+    EXPECT_FALSE(fs::exists(gameDir / "ad"));
+    EXPECT_EQ(ConfigurationsShown(Main().ConfigSelect),
+              std::vector<std::string>({"Default settings", "The Hall of Souls (hos)"}));
+    EXPECT_EQ(kr::Text(Main().ConfigSelect), "Default settings");
+    Main().ConfigSelectMenu->popup({0, 0});
+    EXPECT_FALSE(Main().UninstallPackItem->isEnabled());
+    Main().ConfigSelectMenu->hide();
+}
+
+// The demo chooser lists id1's and the patch's demos with their maps; Play
+// launches the chosen one in place of the map, Record records the next
+// launch of the configuration's map; each for one launch only.
+TEST_F(PatchToolsTest, DemoChooserPlaysADemoAndRecordsTheNextLaunch) {
+    using kr::test::DemoBytes;
+    kr::test::WriteBytes(gameDir / "id1/pak0.pak",
+                         PakBytes({{"demo1.dem", DemoBytes(15, "Introduction", "start")},
+                                   {"demo2.dem", DemoBytes(666, "the Slipgate Complex", "e1m1")}}));
+    kr::test::WriteBytes(gameDir / "hipnotic/run.dem", DemoBytes(999, "The Pumping Station", "hip1m1"));
+    kr::test::WriteBytes(gameDir / "hipnotic/notes.dem", "not a demo");
+    SetPatch("hipnotic");
+    const auto rows = [](QTreeWidget* box) {
+        QStringList list;
+        for (int i = 0; i < box->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = box->topLevelItem(i);
+            list << item->text(0) + " | " + item->text(1) + " | " + item->text(2) + " | " + item->text(3);
+        }
+        return list;
+    };
+    prompts.ExpectModal("DemoChoose", [&rows](QDialog& dialog) {
+        auto& demos = dynamic_cast<TDemoChoose&>(dialog);
+        EXPECT_EQ(rows(demos.DemosBox), QStringList({"demo1 | start | Introduction | id1: pak0.pak",
+                                                     "demo2 | e1m1 | the Slipgate Complex | id1: pak0.pak",
+                                                     "run | hip1m1 | The Pumping Station | hipnotic: run.dem"}));
+        EXPECT_FALSE(demos.PlayButton->isEnabled());  // nothing chosen yet
+        demos.DemosBox->setCurrentItem(demos.DemosBox->topLevelItem(2));
+        demos.PlayButton->click();
+        return demos.result();
+    });
+    // The fixture's maps are in upper case: the first launch makes the view of lower-case names and says so.
+    const std::string view = kr::platform::LowerCaseViewFolder(gameDir.string());
+    prompts.ExpectMessage(kr::platform::LowerCaseViewMessage(gameDir.string(), view));
+    Main().SpeedButton11->click();
+    ASSERT_FALSE(outside.starts.empty());
+    const std::string played = outside.starts.back().text;
+    EXPECT_NE(played.find("+exec kr.cfg +playdemo run"), std::string::npos) << played;
+    EXPECT_EQ(played.find("+map"), std::string::npos) << played;
+    EXPECT_NE(kr::State().CommandLine.find("+map start"), std::string::npos);  // the next launch as before
+
+    prompts.ExpectModal("DemoChoose", [](QDialog& dialog) {
+        auto& demos = dynamic_cast<TDemoChoose&>(dialog);
+        EXPECT_FALSE(demos.RecordButton->isEnabled());
+        kr::test::Type(demos.RecordName, "my run");  // no demo name: one word of the console
+        EXPECT_FALSE(demos.RecordButton->isEnabled());
+        demos.RecordName->clear();
+        kr::test::Type(demos.RecordName, "run_2");
+        EXPECT_TRUE(demos.RecordButton->isEnabled());
+        demos.RecordButton->click();
+        return demos.result();
+    });
+    Main().SpeedButton11->click();
+    EXPECT_NE(kr::State().CommandLine.find("+exec kr.cfg +record run_2 start"), std::string::npos)
+        << kr::State().CommandLine;
+    Main().Launch->click();
+    EXPECT_NE(outside.starts.back().text.find("+record run_2 start"), std::string::npos);
+    EXPECT_NE(kr::State().CommandLine.find("+map start"), std::string::npos);
+
+    // Without a map of its own the launch cannot be recorded.
+    kr::SetText(Main().LevelEdit, "", [this] { Main().PatchPathChange(); });
+    prompts.ExpectModal("DemoChoose", [](QDialog& dialog) {
+        auto& demos = dynamic_cast<TDemoChoose&>(dialog);
+        kr::test::Type(demos.RecordName, "run_3");
+        EXPECT_FALSE(demos.RecordButton->isEnabled());
+        EXPECT_FALSE(demos.RecordName->isEnabled());
+        demos.CancelButton->click();
+        return demos.result();
+    });
+    Main().SpeedButton11->click();
 }

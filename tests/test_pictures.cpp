@@ -61,7 +61,7 @@ std::vector<Picture> Pictures() {
     };
     using kr::Glyph;
     for (Glyph glyph : {Glyph::Maps, Glyph::EditAutoexec, Glyph::EditConfig, Glyph::Explorer, Glyph::ViewDocs,
-                        Glyph::ChoosePath, Glyph::New, Glyph::Rename, Glyph::Delete, Glyph::Copy})
+                        Glyph::ChoosePath, Glyph::New, Glyph::Rename, Glyph::Delete, Glyph::Copy, Glyph::Demos})
         pictures.push_back({"glyph " + std::to_string(static_cast<int>(glyph)), {16, 16}, [glyph](qreal r) {
                                 return kr::DrawGlyph(glyph, r);
                             }});

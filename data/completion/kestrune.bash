@@ -26,13 +26,25 @@ _kestrune() {
         prev=${COMP_WORDS[COMP_CWORD - 2]}
     fi
     case $prev in
-    --launch | --print-command | --create-shortcut)
+    --launch | --print-command | --create-shortcut | --uninstall)
         _kestrune_configurations "${COMP_WORDS[0]}" "$cur"
+        return
+        ;;
+    --install)
+        # The files Kestrune installs, in any letter case, and folders to go on in.
+        compopt -o filenames 2>/dev/null
+        local file
+        while IFS= read -r file; do
+            case ${file,,} in
+            *.zip | *.pk3 | *.pak | *.bsp) COMPREPLY+=("$file") ;;
+            *) [[ -d $file ]] && COMPREPLY+=("$file") ;;
+            esac
+        done < <(compgen -f -- "$cur")
         return
         ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--list --print-command --launch --create-shortcut --servers --master
+        COMPREPLY=($(compgen -W "--list --print-command --launch --create-shortcut --servers --master --install --uninstall
             --help --help-all --version" -- "$cur"))
     fi
 }

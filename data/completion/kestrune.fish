@@ -14,6 +14,8 @@ complete -c kestrune -l launch -x -a '(__kestrune_configurations)' -d 'Start the
 complete -c kestrune -l servers -d 'Ask game servers and print one line each'
 complete -c kestrune -l master -x -d 'With --servers: the servers a QuakeWorld master lists'
 complete -c kestrune -l create-shortcut -x -a '(__kestrune_configurations)' -d 'Write a menu entry for a configuration'
+complete -c kestrune -l install -r -F -d 'Install a map pack or mod'
+complete -c kestrune -l uninstall -x -a '(__kestrune_configurations)' -d 'Remove the pack of a configuration'
 complete -c kestrune -s h -l help -d 'List the options'
 complete -c kestrune -l help-all -d 'List the options with those of Qt'
 complete -c kestrune -s v -l version -d 'Print the version'

@@ -8,6 +8,7 @@
 #include "ServerScan.h"
 #include "GameLaunch.h"
 #include "GameWatch.h"
+#include "PackConfigurations.h"
 #include "ProjectInfo.h"
 #include "Configuration.h"
 #include "StoredCommand.h"
@@ -162,6 +163,44 @@ int ListServers(const std::vector<std::string>& addresses, const std::vector<std
     return answered ? 0 : 1;
 }
 
+// The game directory of the settings, which must exist.
+std::string StoredGameDir() {
+    const std::string storedDir = ReadRegString(HKEY_LOCAL_MACHINE, RootKeyPath, names::QuakeDir);
+    std::string gameDir = platform::DirectoryOnDisk(storedDir);
+    if (!platform::IsDirectory(gameDir))
+        throw Error("The game directory " + Quoted(storedDir) +
+                    " no longer exists: start Kestrune and choose it with \"Set Quake Path\"");
+    return gameDir;
+}
+
+// Installs the pack and makes its configuration from the selected one; a
+// configuration that cannot be stored takes the installed folder with it.
+std::string InstallFile(const std::string& file) {
+    RequireSettings();
+    const std::string gameDir = StoredGameDir();
+    const std::vector<std::string> all = ConfigurationNames();
+    if (all.empty()) throw Error("There is no configuration yet: start Kestrune once to make one");
+    const int selected = StoredInt(RootKeyPath, names::SelectedConfig);
+    const std::string from = selected >= 0 && static_cast<std::size_t>(selected) < all.size() ? all[selected] : all[0];
+    const InstalledPack pack = InstallPack(file, gameDir);
+    std::string name;
+    try {
+        name = StorePackConfiguration(pack, from);
+    } catch (...) {
+        RemoveInstalledFolder(pack.path);
+        throw;
+    }
+    std::string out = InstallSummary(pack) + "\n";
+    out += "Made configuration " + Quoted(name) + ": -game " + pack.folder;
+    if (pack.startMap) out += " +map " + pack.startMap->name;
+    return out + "\n";
+}
+
+std::string UninstallNamed(const std::string& configName) {
+    RequireSettings();
+    return UninstallConfigurationPack(FindConfiguration(configName), StoredGameDir()) + "\n";
+}
+
 int Complain(const std::string& message, int status) {
     std::cerr << "kestrune: " << message << std::endl;
     return status;
@@ -255,6 +294,14 @@ int RunCommandLine(int argc, char** argv) {
                                       "Writes a desktop entry \"Quake: NAME\" that launches "
                                       "configuration NAME into the applications menu.",
                                       "NAME");
+    const QCommandLineOption install("install",
+                                     "Installs the map pack or mod in FILE (.zip, .pk3, .pak or .bsp) into a new "
+                                     "folder of the game directory and makes a configuration that plays it.",
+                                     "FILE");
+    const QCommandLineOption uninstall("uninstall",
+                                       "Removes the files that --install (or the window) installed for "
+                                       "configuration NAME, and the configuration; files changed since stay.",
+                                       "NAME");
     const QCommandLineOption serversOption("servers",
                                            "Asks the servers ADDRESS ... (host or host:port; without one, the "
                                            "favourites and the LAN) and prints one line a server: address, name, "
@@ -263,16 +310,17 @@ int RunCommandLine(int argc, char** argv) {
                                     "With --servers (which it implies): also the servers that this QuakeWorld "
                                     "master lists.",
                                     "ADDRESS");
-    parser.addOptions({list, print, launch, shortcut, serversOption, master});
+    parser.addOptions({list, print, launch, shortcut, serversOption, master, install, uninstall});
 
     if (!parser.parse(QCoreApplication::arguments())) return Complain(parser.errorText().toStdString(), 2);
     if (parser.isSet("help")) parser.showHelp(0);
     if (parser.isSet("help-all")) parser.process(QCoreApplication::arguments());  // shows it and ends
     if (parser.isSet("version")) parser.showVersion();
     if (parser.isSet(serversOption) || parser.isSet(master)) {
-        if (parser.isSet(list) || parser.isSet(print) || parser.isSet(launch) || parser.isSet(shortcut))
-            return Complain("give exactly one of --list, --print-command, --launch, --create-shortcut, --servers "
-                            "(see kestrune --help)",
+        if (parser.isSet(list) || parser.isSet(print) || parser.isSet(launch) || parser.isSet(shortcut) ||
+            parser.isSet(install) || parser.isSet(uninstall))
+            return Complain("give exactly one of --list, --print-command, --launch, --create-shortcut, --servers, "
+                            "--install, --uninstall (see kestrune --help)",
                             2);
         std::vector<std::string> addresses, masters;
         for (const QString& address : parser.positionalArguments()) addresses.push_back(ToLocal(address));
@@ -285,11 +333,12 @@ int RunCommandLine(int argc, char** argv) {
                             "': name a configuration with an option (see kestrune --help)",
                         2);
     qsizetype actions = parser.isSet(list) ? 1 : 0;
-    for (const QCommandLineOption* option : {&print, &launch, &shortcut}) actions += parser.values(*option).size();
+    for (const QCommandLineOption* option : {&print, &launch, &shortcut, &install, &uninstall})
+        actions += parser.values(*option).size();
     if (actions != 1)
-        return Complain(
-            "give exactly one of --list, --print-command, --launch, --create-shortcut, --servers (see kestrune --help)",
-            2);
+        return Complain("give exactly one of --list, --print-command, --launch, --create-shortcut, --servers, "
+                        "--install, --uninstall (see kestrune --help)",
+                        2);
 
     // The commands that only read open the store for reading: a read-only
     // store serves them, and saving is none of their business.
@@ -306,6 +355,8 @@ int RunCommandLine(int argc, char** argv) {
         if (parser.isSet(list)) output = ListConfigurations();
         else if (parser.isSet(print)) output = PrintCommand(name(print));
         else if (parser.isSet(launch)) LaunchConfiguration(name(launch));
+        else if (parser.isSet(install)) output = InstallFile(name(install));
+        else if (parser.isSet(uninstall)) output = UninstallNamed(name(uninstall));
         else output = WriteShortcut(name(shortcut));
     } catch (const std::exception& e) {
         return Complain(ErrorReportText(storeProblem.empty() ? e.what() : storeProblem), 1);

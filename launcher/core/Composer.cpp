@@ -39,6 +39,10 @@ std::string ClientOptions(const std::string& ipEdit) {
     return options;
 }
 
+bool CanRecordDemo(const CommandInputs& in) {
+    return in.GameType != 1 && in.SavedGame.empty() && !in.LevelEdit.empty() && in.LevelEdit.front() != ' ';
+}
+
 void BuildCommandLine(const CommandInputs& in, std::string& out) {
     out = in.GameExeName;
     if (in.NoCD) out += " -nocdaudio";
@@ -68,8 +72,13 @@ void BuildCommandLine(const CommandInputs& in, std::string& out) {
     if (in.Skill >= 0) out += " +skill " + IntToStr(in.Skill);
     // A saved game brings its own map: with one chosen, the maps are left
     // out, as "load" after "map" would only load the map in vain.
-    if (!in.SavedGame.empty()) {
+    if (!in.PlayDemo.empty()) {
+        out += " +playdemo " + in.PlayDemo;
+    } else if (!in.SavedGame.empty()) {
         out += " +load " + in.SavedGame;
+    } else if (!in.RecordDemo.empty() && CanRecordDemo(in)) {
+        // "record" starts the map itself: the first map named.
+        out += " +record " + in.RecordDemo + " " + in.LevelEdit.substr(0, in.LevelEdit.find(' '));
     } else if (!in.LevelEdit.empty()) {
         out += " +map " + in.LevelEdit;
     }

@@ -34,7 +34,16 @@ struct CommandInputs {
     std::string Environment;
     int Skill = -1;         // game options dialog: 0 to 3, -1 none
     std::string SavedGame;  // the save "load" takes, "" none
+    // One launch's choices of the demo chooser, never stored: a demo to play
+    // ("playdemo" in place of the map), or the name to record the launch's
+    // map under ("record NAME MAP" in place of "map MAP").
+    std::string PlayDemo;
+    std::string RecordDemo;
 };
+
+// Whether a launch of in can be recorded: "record" from the command line
+// needs the map to start (a saved game or a client game has none of its own).
+bool CanRecordDemo(const CommandInputs& in);
 
 // Builds the command line into out, step by step. A number that does not
 // convert (a combo box without selection) throws kr::Error and leaves out

@@ -69,21 +69,23 @@ namespace {
 // libzip, loaded the first time an archive is read: the launcher's window
 // does not wait at its start for it and the libraries it brings (among them
 // a cryptography library), which only the map chooser needs.
-#define KR_ZIP_FUNCTIONS(X)     \
-    X(zip_open)                 \
-    X(zip_open_from_source)     \
-    X(zip_discard)              \
-    X(zip_get_num_entries)      \
-    X(zip_stat_init)            \
-    X(zip_stat_index)           \
-    X(zip_fopen_index)          \
-    X(zip_fread)                \
-    X(zip_fclose)               \
-    X(zip_source_buffer_create) \
-    X(zip_source_free)          \
-    X(zip_error_init)           \
-    X(zip_error_init_with_code) \
-    X(zip_error_strerror)       \
+#define KR_ZIP_FUNCTIONS(X)             \
+    X(zip_open)                         \
+    X(zip_open_from_source)             \
+    X(zip_discard)                      \
+    X(zip_get_num_entries)              \
+    X(zip_stat_init)                    \
+    X(zip_stat_index)                   \
+    X(zip_fopen_index)                  \
+    X(zip_fread)                        \
+    X(zip_fclose)                       \
+    X(zip_file_get_error)               \
+    X(zip_file_get_external_attributes) \
+    X(zip_source_buffer_create)         \
+    X(zip_source_free)                  \
+    X(zip_error_init)                   \
+    X(zip_error_init_with_code)         \
+    X(zip_error_strerror)               \
     X(zip_error_fini)
 
 struct ZipLibrary {
@@ -179,19 +181,32 @@ ZipArchive::ZipArchive(Handle* handle, std::unique_ptr<std::string> bytes) : han
         if (Zip().zip_stat_index(handle_->zip, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
         if (!(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE) || !st.name) continue;
         const std::string name = st.name;
+        allNames_.push_back(name);
         if (name.empty() || name.back() == '/') continue;  // a folder
-        entries_.push_back({name, 0, st.size});
+        ArchiveEntry entry{name, 0, st.size};
+        if (st.valid & ZIP_STAT_COMP_SIZE) entry.packed = st.comp_size;
+        if (st.valid & ZIP_STAT_CRC) entry.crc = st.crc;
+        entry.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (Zip().zip_file_get_external_attributes(handle_->zip, static_cast<zip_uint64_t>(i), 0, &system,
+                                                   &attributes) == 0 &&
+            system == ZIP_OPSYS_UNIX) {
+            const zip_uint32_t type = (attributes >> 16) & 0170000u;
+            entry.link = type == 0120000u;  // S_IFLNK
+        }
+        entries_.push_back(entry);
         indexes_.push_back(static_cast<std::uint64_t>(i));
     }
 }
 
-std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string& path, std::string* error) {
+std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string& path, std::string* error, bool strict) {
     if (!ReadsZipArchives()) {
         *error = Zip().problem;
         return nullptr;
     }
     int code = 0;
-    zip_t* zip = Zip().zip_open(path.c_str(), ZIP_RDONLY, &code);
+    zip_t* zip = Zip().zip_open(path.c_str(), ZIP_RDONLY | (strict ? ZIP_CHECKCONS : 0), &code);
     if (!zip) {
         zip_error_t e;
         Zip().zip_error_init_with_code(&e, code);
@@ -234,6 +249,42 @@ std::unique_ptr<ByteSource> ZipArchive::OpenEntry(std::size_t i) {
     return std::make_unique<ZipEntrySource>(handle_->zip, indexes_[i], entries_[i].size);
 }
 
+std::string ZipArchive::CopyEntry(std::size_t i, const std::function<bool(const char*, std::size_t)>& sink) {
+    if (i >= entries_.size()) return "no such entry";
+    const ArchiveEntry& entry = entries_[i];
+    zip_file_t* file = Zip().zip_fopen_index(handle_->zip, indexes_[i], 0);
+    if (!file) return "the entry " + entry.name + " cannot be opened";
+    std::vector<char> buffer(std::size_t(1) << 18);
+    std::uint64_t left = entry.size;
+    std::string problem;
+    for (;;) {
+        // One byte more than is left is asked for at the end: an entry that
+        // gives more than it states is found out.
+        const std::uint64_t want = std::min<std::uint64_t>(buffer.size(), left + 1);
+        const zip_int64_t got = Zip().zip_fread(file, buffer.data(), want);
+        if (got < 0) {
+            problem = std::string("the entry ") + entry.name +
+                      " is damaged: " + Zip().zip_error_strerror(Zip().zip_file_get_error(file));
+            break;
+        }
+        if (got == 0) {
+            if (left != 0) problem = "the entry " + entry.name + " is shorter than it states";
+            break;
+        }
+        if (static_cast<std::uint64_t>(got) > left) {
+            problem = "the entry " + entry.name + " is longer than it states";
+            break;
+        }
+        left -= static_cast<std::uint64_t>(got);
+        if (!sink(buffer.data(), static_cast<std::size_t>(got))) {
+            problem = "stopped";
+            break;
+        }
+    }
+    Zip().zip_fclose(file);
+    return problem;
+}
+
 #else  // no libzip: this build reads no zip archives
 
 struct ZipArchive::Handle {};
@@ -243,7 +294,7 @@ bool ReadsZipArchives() { return false; }
 ZipArchive::ZipArchive(Handle* handle, std::unique_ptr<std::string> bytes)
     : handle_(handle), bytes_(std::move(bytes)) {}
 
-std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string&, std::string* error) {
+std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string&, std::string* error, bool) {
     *error = "this build of Kestrune reads no zip archives";
     return nullptr;
 }
@@ -256,6 +307,10 @@ std::unique_ptr<ZipArchive> ZipArchive::FromBytes(std::string, std::string* erro
 ZipArchive::~ZipArchive() { delete handle_; }
 
 std::unique_ptr<ByteSource> ZipArchive::OpenEntry(std::size_t) { return nullptr; }
+
+std::string ZipArchive::CopyEntry(std::size_t, const std::function<bool(const char*, std::size_t)>&) {
+    return "this build of Kestrune reads no zip archives";
+}
 
 #endif
 

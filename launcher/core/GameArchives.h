@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,12 @@ struct ArchiveEntry {
     std::string name;
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
+    // Of a zip archive's entry: its packed size, the CRC-32 it states, and
+    // whether it is a symbolic link (by its Unix mode) or encrypted.
+    std::uint64_t packed = 0;
+    std::uint32_t crc = 0;
+    bool link = false;
+    bool encrypted = false;
     bool operator==(const ArchiveEntry&) const = default;
 };
 
@@ -47,8 +54,10 @@ bool ReadsZipArchives();
 // A zip archive ("*.pk3") read through libzip.
 class ZipArchive {
 public:
-    // The open archive, or nullptr with the reason in *error.
-    static std::unique_ptr<ZipArchive> Open(const std::string& path, std::string* error);
+    // The open archive, or nullptr with the reason in *error. Strict opening
+    // also checks that the central directory agrees with the entries' own
+    // headers (what an install needs; the map chooser reads leniently).
+    static std::unique_ptr<ZipArchive> Open(const std::string& path, std::string* error, bool strict = false);
     // The same from bytes in memory (tests and the fuzz driver).
     static std::unique_ptr<ZipArchive> FromBytes(std::string bytes, std::string* error);
     ~ZipArchive();
@@ -60,6 +69,13 @@ public:
     // The unpacked bytes of entry i, read forward as asked; nullptr when the
     // entry cannot be opened.
     std::unique_ptr<ByteSource> OpenEntry(std::size_t i);
+    // Unpacks entry i whole, handing its bytes to sink piece by piece (sink
+    // returns false to stop). The entry must give exactly its stated size:
+    // more or fewer bytes, or a wrong CRC-32, is damage. An empty string when
+    // the whole entry went to sink, otherwise what was wrong.
+    std::string CopyEntry(std::size_t i, const std::function<bool(const char*, std::size_t)>& sink);
+    // The names of every entry, folders included, as stored.
+    const std::vector<std::string>& AllNames() const { return allNames_; }
 
     struct Handle;
 
@@ -69,6 +85,7 @@ private:
     std::unique_ptr<std::string> bytes_;  // kept alive for an archive read from memory
     std::vector<ArchiveEntry> entries_;
     std::vector<std::uint64_t> indexes_;
+    std::vector<std::string> allNames_;
 };
 
 }  // namespace kr

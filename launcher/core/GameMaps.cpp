@@ -29,11 +29,32 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
 // The maps found so far, by lower-case name; a later source replaces an entry.
 using Found = std::map<std::string, GameMap>;
 
-void Add(Found& found, const std::string& name, const std::string& title, const std::string& where) {
-    found[Lower(name)] = GameMap{name, title, where};
+// The last component of a folder's path: how a map's source names it.
+std::string FolderName(const std::string& folder) {
+    const std::size_t end = folder.find_last_not_of("/\\");
+    if (end == std::string::npos) return folder;
+    const std::size_t start = folder.find_last_of("/\\", end);
+    return folder.substr(start == std::string::npos ? 0 : start + 1,
+                         end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
-std::string TitleOf(const ByteSource& bsp) { return ReadMapTitle(bsp).title; }
+// Adds the map whose bytes are bsp, unless they are no map: a file that is
+// named like one but whose header or entity lump does not read (a damaged
+// download, a text saved under the name) is not offered.
+void Add(Found& found, const std::string& folder, const std::string& name, const ByteSource* bsp,
+         const std::string& where) {
+    // It hides an earlier map of its name all the same: the engine would load it.
+    if (!bsp) {
+        found.erase(Lower(name));
+        return;
+    }
+    const MapTitleRead read = ReadMapTitle(*bsp);
+    if (!read.error.empty()) {
+        found.erase(Lower(name));
+        return;
+    }
+    found[Lower(name)] = GameMap{name, read.title, where, FolderName(folder)};
+}
 
 void AddLooseMaps(Found& found, const std::string& folder) {
     const auto maps = platform::FindPath(platform::JoinPath(folder, "maps"));
@@ -42,7 +63,7 @@ void AddLooseMaps(Found& found, const std::string& folder) {
         const auto name = MapNameOfEntry("maps/" + file);
         if (!name) continue;
         const FileSource bsp(platform::JoinPath(*maps, file));
-        Add(found, *name, bsp.Opened() ? TitleOf(bsp) : std::string(), "maps/" + file);
+        Add(found, folder, *name, bsp.Opened() ? &bsp : nullptr, "maps/" + file);
     }
 }
 
@@ -54,7 +75,7 @@ void AddZipMaps(Found& found, const std::string& folder, const std::string& file
         const auto name = MapNameOfEntry(zip->Entries()[i].name);
         if (!name) continue;
         const auto bsp = zip->OpenEntry(i);
-        Add(found, *name, bsp ? TitleOf(*bsp) : std::string(), file);
+        Add(found, folder, *name, bsp.get(), file);
     }
 }
 
@@ -66,7 +87,7 @@ void AddPakMaps(Found& found, const std::string& folder, const std::string& file
         const auto name = MapNameOfEntry(entry.name);
         if (!name) continue;
         const SliceSource bsp(pak, entry.offset, entry.size);
-        Add(found, *name, TitleOf(bsp), file);
+        Add(found, folder, *name, &bsp, file);
     }
 }
 
@@ -104,6 +125,16 @@ std::optional<std::string> MapNameOfEntry(const std::string& entryName) {
     if (StartsWithNoCase(name, "b_")) return std::nullopt;
     return name;
 }
+
+std::vector<GameMap> ListFolderMaps(const std::string& folder) {
+    Found found;
+    AddFolderMaps(found, folder);
+    std::vector<GameMap> maps;
+    for (auto& [key, map] : found) maps.push_back(std::move(map));
+    return maps;
+}
+
+std::string MapSource(const GameMap& map) { return map.folder + ": " + map.where; }
 
 GameMapList ListGameMaps(const std::string& gameDir, const std::optional<std::string>& patchDir) {
     GameMapList list;

@@ -16,7 +16,7 @@ TMapChoose::TMapChoose(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidg
 
     FilesBox = kr::Place(new QTreeWidget(this), 8, 8, 369, 237);
     FilesBox->setObjectName("FilesBox");
-    FilesBox->setColumnCount(2);
+    FilesBox->setColumnCount(3);  // the name, the title, where the map comes from
     FilesBox->setHeaderHidden(true);
     FilesBox->setRootIsDecorated(false);
     FilesBox->setUniformRowHeights(true);
@@ -24,6 +24,7 @@ TMapChoose::TMapChoose(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidg
     FilesBox->setSelectionMode(QAbstractItemView::MultiSelection);  // every click toggles an entry
     FilesBox->setItemDelegate(new kr::FixedRowDelegate(13, 0, FilesBox));
     FilesBox->setColumnWidth(0, kr::UnitsX(96));
+    FilesBox->setColumnWidth(1, kr::UnitsX(170));
     Button1 = kr::MakeButton(this, "Button1", "Ok", 8, 252, 85);
     Button2 = kr::MakeButton(this, "Button2", "Cancel", 100, 252, 85);
     SetDialogButtons(Button1, Button2);
@@ -40,9 +41,11 @@ bool TMapChoose::ApplyGame(const std::string& gameDir, const std::optional<std::
     FilesBox->clear();
     folders_ = list.folders;
     for (const kr::GameMap& map : list.maps) {
-        auto* item = new QTreeWidgetItem(FilesBox, {kr::FromLocal(map.name), kr::FromLocal(map.title)});
-        item->setToolTip(0, kr::FromLocal(map.where));
+        const QString source = kr::FromLocal(kr::MapSource(map));
+        auto* item = new QTreeWidgetItem(FilesBox, {kr::FromLocal(map.name), kr::FromLocal(map.title), source});
+        item->setToolTip(0, source);
         item->setToolTip(1, kr::FromLocal(map.title));
+        item->setToolTip(2, source);
     }
     // A game without maps is read again next time: its maps may come.
     if (list.maps.empty()) shown_.reset();

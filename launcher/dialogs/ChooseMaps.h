@@ -20,7 +20,7 @@ class TMapChoose : public kr::KDialog {
 public:
     TMapChoose(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent = nullptr);
 
-    QTreeWidget* FilesBox;  // two columns: the map's name, its title
+    QTreeWidget* FilesBox;  // three columns: the map's name, its title, its source
     QPushButton* Button1;   // "Ok"
     QPushButton* Button2;   // "Cancel"
 

@@ -154,8 +154,12 @@ void TMainForm::SpeedButton4Click() {
     if (ConfigSelect->currentIndex() < 0) return;
     const std::optional<std::string> name = AskConfigName("Copy configuration", kr::Text(ConfigSelect) + " (copy)");
     if (!name) return;
-    SaveAllSettingsUnder(kr::ConfigurationKeyPath(*name), kNotCreated);
-    ListAndSelect(*name);
+    StoreControlsAsNewConfiguration(*name);
+}
+
+void TMainForm::StoreControlsAsNewConfiguration(const std::string& name) {
+    SaveAllSettingsUnder(kr::ConfigurationKeyPath(name), kNotCreated);
+    ListAndSelect(name);
     StoreSelectedConfig();
 }
 
@@ -195,6 +199,12 @@ void TMainForm::Button1Click() {
     if (position < 0) return;
     const std::string question = "Do you really want to delete configuration \"" + kr::Text(ConfigSelect) + "\" ?";
     if (prompts_.MessageDlg(question, kr::MsgKind::Confirmation, kr::MsgButtons::YesNo) != kr::mrYes) return;
+    DeleteSelectedConfiguration();
+}
+
+void TMainForm::DeleteSelectedConfiguration() {
+    const int position = ConfigSelect->currentIndex();
+    if (position < 0) return;
     kr::LauncherState& state = kr::State();
     DeleteRegKey(HKEY_LOCAL_MACHINE, state.ConfigKeyPath);
     {

@@ -65,6 +65,8 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     kr::NarrowToFit(Label1);
     SpeedButton5 = kr::MakeSpeed(GroupBox1, "SpeedButton5", "Select maps to include", 224, 48, 25, 25);
     kr::SetGlyph(SpeedButton5, kr::Glyph::Maps);
+    SpeedButton11 = kr::MakeSpeed(GroupBox1, "SpeedButton11", "Play or record a demo", 200, 49, 23, 23);
+    kr::SetGlyph(SpeedButton11, kr::Glyph::Demos);
 
     GroupBox2 = kr::MakeGroup(this, "GroupBox2", "Directory of Patch to include", 2, 88, 257, 69);
     PatchPath = kr::MakeEdit(GroupBox2, "PatchPath", 4, 16, 245, 21);
@@ -172,6 +174,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     ConnectProgramButtons();
     ConnectTray();
     ConnectCommandLineTools();
+    ConnectPacks();
     RunGuarded(&TMainForm::FormCreate);
 }
 
@@ -224,6 +227,7 @@ void TMainForm::FirstActivation() {
     startupScheduled_ = true;
     FitStatusBarFont();
     RunGuarded(&TMainForm::FormActivate);
+    RunGuarded(&TMainForm::InstallPendingPack);
 }
 
 // The marquee's 63 characters fill the bar's width. The bar shows nothing
@@ -356,7 +360,9 @@ kr::CommandInputs TMainForm::CommandInputsFromControls() {
 void TMainForm::ComposeCommandLine() {
     kr::LauncherState& state = kr::State();
     if (!state.SettingsReady) return;
-    const kr::CommandInputs in = CommandInputsFromControls();
+    kr::CommandInputs in = CommandInputsFromControls();
+    in.PlayDemo = state.PlayDemo;
+    in.RecordDemo = state.RecordDemo;
     state.Wrapper = kr::LaunchWrapperOf(in);
     // A failed number leaves the line built so far and stops the caller too.
     kr::BuildCommandLine(in, state.CommandLine);

@@ -6,7 +6,8 @@
 // MainSettings.cpp (the settings sequences), MainConfigurations.cpp (switch,
 // new, copy, rename, delete), MainPatchTools.cpp (the patch directory tools),
 // MainCommandLine.cpp (the command line's context menus and shortcuts),
-// MainProgramButtons.cpp (the five program buttons) and MainTray.cpp (the
+// MainProgramButtons.cpp (the five program buttons), MainPacks.cpp (installed
+// map packs and mods, the demo chooser) and MainTray.cpp (the
 // frame timer, hiding to the tray and what the tray menu asks for; the menu
 // itself is TTrayIcon's).
 #pragma once
@@ -37,6 +38,8 @@ class QToolButton;
 class QAbstractButton;
 class QAction;
 class QActionGroup;
+class QDragEnterEvent;
+class QDropEvent;
 class QMenu;
 class TTrayIcon;
 
@@ -96,7 +99,8 @@ public:
     QToolButton* SpeedButton4;  // "Copy"
     QLabel* Label1;
     QLabel* Label2;
-    QPushButton* Button7;  // "Game options ..."
+    QPushButton* Button7;        // "Game options ..."
+    QToolButton* SpeedButton11;  // the demo chooser
 
     // Start-up, once: the first activation of the window runs FormActivate
     // through the error guard.
@@ -183,6 +187,22 @@ public:
     QAction* CreateShortcutItem = nullptr;
     QAction* CopyCommandLineItem = nullptr;
 
+    // Map packs and demos (MainPacks.cpp): the configuration box's menu
+    // installs a pack and uninstalls the selected configuration's, a file
+    // dropped on the window installs it, SpeedButton11 opens the demo chooser.
+    void ConnectPacks();
+    void InstallPackItemClick();
+    void UninstallPackItemClick();
+    void SpeedButton11Click();
+    // Installs the file as a pack and makes its configuration from the
+    // controls, as Copy does; says what was done.
+    void InstallPackFile(const std::string& path);
+    // A pack handed over at the start, installed once start-up is done.
+    std::string PendingInstall;
+    void InstallPendingPack();
+    QAction* InstallPackItem = nullptr;
+    QAction* UninstallPackItem = nullptr;
+
     // Program buttons (MainProgramButtons.cpp): Prg1..Prg5 start the programs
     // of their records, Button5 opens the setup dialog.
     void ConnectProgramButtons();
@@ -214,6 +234,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     void RunGuarded(void (TMainForm::*handler)());
 
@@ -236,6 +258,14 @@ private:
     std::optional<std::string> AskConfigName(const char* caption, const std::string& proposed);
     void ReloadAfterFailedNew();
     void SaveAllSettingsUnder(const std::string& keyPath, const std::string& outcome);
+    // What the controls hold stored as the new configuration name, which is
+    // then selected (Copy, and an installed pack's configuration).
+    void StoreControlsAsNewConfiguration(const std::string& name);
+    // The selected configuration deleted and the first one loaded.
+    void DeleteSelectedConfiguration();
+    // The patch directory the lists read: nullopt without one; throws
+    // kr::Error for one outside the game directory.
+    std::optional<std::string> PatchFolderForLists();
 
     // The values of the player, server, client and game options dialogs
     // while they are not made: the dialogs are made the first time they are needed.

@@ -69,17 +69,20 @@ void TMainForm::ConnectPatchTools() {
 }
 
 // Maps: the maps of the game that the launch starts, id1's and the patch's.
+std::optional<std::string> TMainForm::PatchFolderForLists() {
+    const std::string gameDir = kr::GameDir();
+    const std::string subPath = kr::Text(PatchPath);
+    if (subPath.empty()) return std::nullopt;
+    const auto named = kr::PatchDirectory(gameDir, subPath);
+    if (!named)
+        throw kr::Error("The patch directory \"" + subPath + "\" is not inside the game directory \"" + gameDir + "\"");
+    return kr::platform::FindPath(*named).value_or(*named);
+}
+
 void TMainForm::SpeedButton5Click() {
     TMapChoose& maps = *kr::Forms().MapChoose;
     const std::string gameDir = kr::GameDir();
-    std::optional<std::string> patchDir;
-    if (const std::string subPath = kr::Text(PatchPath); !subPath.empty()) {
-        const auto named = kr::PatchDirectory(gameDir, subPath);
-        if (!named)
-            throw kr::Error("The patch directory \"" + subPath + "\" is not inside the game directory \"" + gameDir +
-                            "\"");
-        patchDir = kr::platform::FindPath(*named).value_or(*named);
-    }
+    const std::optional<std::string> patchDir = PatchFolderForLists();
     if (!maps.ApplyGame(gameDir, patchDir)) {
         prompts_.MessageDlg(maps.NoMapsText(), kr::MsgKind::Information, kr::MsgButtons::Ok);
         return;

@@ -243,6 +243,13 @@ void TMainForm::LaunchClick() {
                         "\" of \"Advanced ...\" is no NAME=value");
     if (problem == kr::LaunchProblem::NotStarted)
         throw kr::Error("The game could not be started: " + state.CommandLine);
+    // The demo chooser's choice was for this launch alone.
+    kr::LauncherState& after = kr::State();
+    if (!after.PlayDemo.empty() || !after.RecordDemo.empty()) {
+        after.PlayDemo.clear();
+        after.RecordDemo.clear();
+        ComposeCommandLine();
+    }
     // Straight to the tray, not minimised first: a minimise asked of the
     // window manager marks the window to map minimised, and the window
     // withdrawn at once keeps that mark, so the tray's click brought it back

@@ -19,6 +19,24 @@ void PutLe32(std::string& bytes, std::size_t at, std::uint32_t value) {
 
 }  // namespace
 
+std::string DemoBytes(int protocol, const std::string& title, const std::string& map, bool withPrint) {
+    const auto le32 = [](std::uint32_t n) {
+        return std::string{static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF),
+                           static_cast<char>((n >> 16) & 0xFF), static_cast<char>(n >> 24)};
+    };
+    std::string info;
+    if (withPrint) info += std::string("\x08\x02\nVERSION 1.09 SERVER (1234 CRC)\n") + '\0';
+    info += '\x0b' + le32(static_cast<std::uint32_t>(protocol));
+    if (protocol == 999) info += le32(0x1f);
+    info +=
+        std::string("\x01\x00", 2) + title + '\0' + "maps/" + map + ".bsp" + '\0' + "progs/player.mdl" + '\0' + '\0';
+    info += std::string("weapons/r_exp3.wav") + '\0' + '\0';
+    const auto message = [&le32](const std::string& body) {
+        return le32(static_cast<std::uint32_t>(body.size())) + std::string(12, '\0') + body;
+    };
+    return "-1\n" + message(info) + message("\x01\x01");
+}
+
 std::string MapBytes(const std::string& entities, BspVersion version, std::size_t geometry) {
     constexpr std::size_t Header = 4 + 15 * 8;
     std::string bytes(Header + geometry, '\0');
@@ -81,8 +99,12 @@ std::string Pk3Bytes(const std::vector<ArchiveFile>& files) {
     zip_source_keep(target);
     for (const ArchiveFile& file : files) {
         zip_source_t* data = zip_source_buffer(zip, file.bytes.data(), file.bytes.size(), 0);
-        if (zip_file_add(zip, file.name.c_str(), data, ZIP_FL_ENC_UTF_8) < 0)
-            throw std::runtime_error("zip_file_add failed");
+        const zip_int64_t index = zip_file_add(zip, file.name.c_str(), data, ZIP_FL_ENC_UTF_8);
+        if (index < 0) throw std::runtime_error("zip_file_add failed");
+        if (file.unixMode != 0 &&
+            zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                             static_cast<zip_uint32_t>(file.unixMode) << 16) != 0)
+            throw std::runtime_error("zip_file_set_external_attributes failed");
     }
     if (zip_close(zip) != 0) throw std::runtime_error("zip_close failed");
     std::string bytes;

@@ -27,7 +27,13 @@ inline std::string Map(const std::string& message, BspVersion version = BspVersi
 struct ArchiveFile {
     std::string name;  // "maps/e1m1.bsp"
     std::string bytes;
+    unsigned unixMode = 0;  // of a zip's entry (0120777 a link); 0: none stated
 };
+
+// A demo: the CD track, then a first message holding the server information
+// of this protocol (15, 666, 999), the level's title and the map's model,
+// after a print when withPrint, then a second message.
+std::string DemoBytes(int protocol, const std::string& title, const std::string& map, bool withPrint = true);
 
 // A PACK file holding these files, its directory at the end.
 std::string PakBytes(const std::vector<ArchiveFile>& files);
