@@ -4,12 +4,13 @@
 //
 //   kestrune --list                   the configurations, the selected one marked
 //   kestrune --print-command NAME     the command line a launch would run
-//   kestrune --launch NAME            starts the game as "Launch Quake!!!" does
+//   kestrune --launch NAME            writes the console script and starts the game as "Launch Quake!!!" does
 //   kestrune --create-shortcut NAME   a desktop entry that runs --launch NAME
 //
 // None of them writes to the settings tree.
 #pragma once
 
+#include "Configuration.h"
 #include "platform/commandline.h"
 
 #include <string>
@@ -27,12 +28,14 @@ std::string FindConfiguration(const std::string& name);
 
 // A stored configuration's launch, from one read of it: its game executable,
 // the command line as the main window composes it once the configuration is
-// loaded, and its launch options (the words before the engine, the
-// variables). Throws kr::Error naming the stored value that does not convert.
+// loaded, its launch options (the words before the engine, the variables) and
+// its values, which the console script is written from. Throws kr::Error
+// naming the stored value that does not convert.
 struct StoredLaunch {
     std::string gameExeName;
     std::string commandLine;
     platform::LaunchWrapper wrapper;
+    Configuration values;
 };
 StoredLaunch ReadStoredLaunch(const std::string& configName);
 

@@ -35,6 +35,7 @@ LaunchProblem LaunchGame(const std::string& gameDir, const std::string& gameExeN
     if (gameDir.size() > MaxSystemText || start.whole > MaxSystemText) return LaunchProblem::GameDirTooLong;
     if (!PassesGameExeCheck(gameDir, gameExeName)) return LaunchProblem::NoGameExe;
     if (platform::BadEnvironmentWord(wrapper)) return LaunchProblem::BadEnvironment;
+    if (system.WriteScript) system.WriteScript();
     if (!system.ChangeDirectory(gameDir)) return LaunchProblem::NoCurrentDirectory;
     if (!wrapper.prefix.empty() && !system.FindsProgram(wrapper.prefix.front())) return LaunchProblem::NoPrefixProgram;
     if (!system.Start(CutBytes(start.line, MaxSystemText), wrapper)) return LaunchProblem::NotStarted;

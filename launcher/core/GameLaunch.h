@@ -43,15 +43,19 @@ struct GameStarter {
     std::function<bool(const std::string& commandLine, const platform::LaunchWrapper& wrapper)> Start;
     // Whether a program of that name would be found to start (the wrapper's).
     std::function<bool(const std::string& name)> FindsProgram;
+    // Writes the console script the game runs (kr::WriteLaunchScript), once
+    // the checks have passed; a kr::Error it throws ends the launch before
+    // anything starts.
+    std::function<void()> WriteScript;
 };
 
-// Checks, makes gameDir the current directory and starts commandLine (cut to
-// the system's 254 bytes, never in the middle of a character) inside the
-// wrapper, whose words and variables that limit does not count. Each step
-// runs only when the ones before passed. A Flatpak engine's line gets the
-// option that opens gameDir to it (platform::EngineStartOf) before the cut;
-// when that beginning alone is longer than 254 bytes, the game directory is
-// too long.
+// Checks, writes the console script, makes gameDir the current directory
+// and starts commandLine (cut to the system's 254 bytes, never in the middle
+// of a character) inside the wrapper, whose words and variables that limit
+// does not count. Each step runs only when the ones before passed. A Flatpak
+// engine's line gets the option that opens gameDir to it
+// (platform::EngineStartOf) before the cut; when that beginning alone is
+// longer than 254 bytes, the game directory is too long.
 LaunchProblem LaunchGame(const std::string& gameDir, const std::string& gameExeName, const std::string& commandLine,
                          const platform::LaunchWrapper& wrapper, const GameStarter& system);
 

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the fuzz drivers of the icon readers and of the game's archive and map
-# readers (the targets fuzz_icons and fuzz_maps) with the address and
-# undefined-behaviour sanitizers, in the sanitizer build folder build-asan/,
-# and runs them.
+# Builds the fuzz drivers of the icon readers, of the game's archive and map
+# readers and of the console script (the targets fuzz_icons, fuzz_maps and
+# fuzz_script) with the address and undefined-behaviour sanitizers, in the
+# sanitizer build folder build-asan/, and runs them.
 # Usage: tests/fuzz/run.sh [random cases, default 5000] [random seed]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 out=build-asan
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON >/dev/null
-cmake --build "$out" -j"$(nproc)" --target fuzz_icons fuzz_maps
+cmake --build "$out" -j"$(nproc)" --target fuzz_icons fuzz_maps fuzz_script
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "$out/tests/fuzz_icons" "${1:-5000}" "${2:-12}"
 "$out/tests/fuzz_maps" "${1:-5000}" "${2:-12}"
+"$out/tests/fuzz_script" "${1:-5000}" "${2:-12}"
