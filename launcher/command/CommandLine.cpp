@@ -4,6 +4,7 @@
 #include "Composer.h"
 #include "ConfigNames.h"
 #include "DesktopEntry.h"
+#include "GameExecFile.h"
 #include "GameLaunch.h"
 #include "ProjectInfo.h"
 #include "Configuration.h"
@@ -60,7 +61,10 @@ void LaunchConfiguration(const std::string& configName) {
                                 [](const std::string& line, const platform::LaunchWrapper& around) {
                                     return platform::StartDetached(line, around);
                                 },
-                                platform::FindsProgramToStart};
+                                platform::FindsProgramToStart,
+                                [&] {
+                                    WriteLaunchScript(GameExecFileToWrite(gameDir, exe).path, launch.values, gameDir);
+                                }};
     switch (LaunchGame(gameDir, exe, commandLine, wrapper, system)) {
     case LaunchProblem::None:
         return;
@@ -117,13 +121,19 @@ std::string FindConfiguration(const std::string& name) {
 
 StoredLaunch ReadStoredLaunch(const std::string& configName) {
     const std::string key = ConfigurationKeyPath(configName);
-    const CommandInputs in = StoredCommandInputs(key);
+    Configuration values = ReadConfiguration(key);
+    const CommandInputs in = CommandInputsOf(values);
     const std::string unselected = UnselectedValue(in);
     if (!unselected.empty())
         throw Error("The setting " + Quoted(unselected) + " of configuration " + Quoted(configName) + " holds '" +
                     ReadRegString(HKEY_LOCAL_MACHINE, key, unselected) +
                     "', which is none of its choices. Choose one in Kestrune's window");
-    StoredLaunch launch{in.GameExeName, {}, LaunchWrapperOf(in)};
+    if (const std::string unpassable = UnpassableValue(in); !unpassable.empty())
+        throw Error("The setting " + Quoted(unpassable) + " of configuration " + Quoted(configName) + " holds '" +
+                    in.PatchPath +
+                    "', whose double quote no command line can pass to the game. Rename the folder and choose it "
+                    "again in Kestrune's window");
+    StoredLaunch launch{in.GameExeName, {}, LaunchWrapperOf(in), std::move(values)};
     BuildCommandLine(in, launch.commandLine);
     return launch;
 }

@@ -53,4 +53,8 @@ std::string UnselectedValue(const CommandInputs& in) {
     return {};
 }
 
+std::string UnpassableValue(const CommandInputs& in) {
+    return PassesOnCommandLine(in.PatchPath) ? std::string() : NameOf(Value::PatchSubPath);
+}
+
 }  // namespace kr
