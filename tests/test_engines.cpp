@@ -272,7 +272,8 @@ TEST(Engines, FlatpakInstallationsFollowTheirVariables) {
 kr::GameStarter SystemStarts() {
     return {ChangeDirectory,
             [](const std::string& line, const LaunchWrapper& wrapper) { return StartDetached(line, wrapper); },
-            FindsProgramToStart};
+            FindsProgramToStart,
+            {}};
 }
 
 TEST(Engines, AFlatpakEngineStartsThroughFlatpakWithTheGameFolderOpenToIt) {

@@ -66,8 +66,8 @@ void Exercise(const std::string& bytes) {
 
     for (const Console console : {Console::Quake1996, Console::QuakeSpasm}) {
         const auto commands = kr::test::ConsoleCommands(script, console);
-        if (commands.size() != lines.size()) Fail("the script runs another number of commands than it has lines",
-                                                  player + "|" + server, script);
+        if (commands.size() != lines.size())
+            Fail("the script runs another number of commands than it has lines", player + "|" + server, script);
         for (std::size_t i = 0; i < commands.size(); ++i) {
             if (commands[i].words.front() != first[i])
                 Fail("a line runs another command than it begins with", player + "|" + server, script);
