@@ -32,7 +32,7 @@ void TNormalGame::Button1Click() { prompts_.ShowModal(player_); }
 
 // Ok: the user's extra lines in the script, then close.
 void TNormalGame::Button2Click() {
-    WriteExtraCfg();
+    WriteScriptWithExtraCfg();
     done(kr::mrOk);
 }
 
@@ -40,7 +40,7 @@ void TNormalGame::Button3Click() { done(kr::mrCancel); }
 
 // The script a normal game runs, as its launch writes it: the player lines,
 // then EXTRA.CFG's lines once, however often Ok is pressed.
-void TNormalGame::WriteExtraCfg() {
+void TNormalGame::WriteScriptWithExtraCfg() {
     const std::string extra = kr::FindExtraCfg(kr::GameDir(state_));
     if (extra.empty()) return;  // no EXTRA.CFG: nothing changes
     std::vector<std::string> lines = player_.PlayerLinesOfControls();

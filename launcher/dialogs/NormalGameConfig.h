@@ -28,7 +28,7 @@ public:
     void Button3Click();
     // When GameDir/EXTRA.CFG exists, writes the script with the player
     // dialog's lines and EXTRA.CFG's lines behind them.
-    void WriteExtraCfg();
+    void WriteScriptWithExtraCfg();
 
 private:
     kr::Prompts& prompts_;
