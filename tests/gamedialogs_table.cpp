@@ -119,3 +119,25 @@ TEST(GameExecLines, EachLineIsOneCommandAsTheConsoleReadsIt) {
         }
     }
 }
+
+// What a launch writes for a configuration's values: the player lines (a
+// colour outside the list as -1, as the dialog's box shows it), the server's
+// name for a server game only, then the extra lines.
+TEST(GameExecLines, LaunchScriptOfAConfiguration) {
+    kr::Configuration values;
+    values.SetText(kr::Value::PlayerName, "Ranger");
+    values.SetIndex(kr::Value::PlayerColor1, 99);
+    values.SetIndex(kr::Value::PlayerColor2, 13);
+    values.SetText(kr::Value::ServerName, "Frag Hall");
+    const std::vector<std::string> extra = {"bind q +jump", ""};
+    const std::pair<int, std::vector<std::string>> cases[] = {
+        {0, {"name Ranger", "color -1 13", "bind q +jump", ""}},
+        {1, {"name Ranger", "color -1 13", "bind q +jump", ""}},
+        {2, {"name Ranger", "color -1 13", "hostname \"Frag Hall\"", "bind q +jump", ""}},
+        {7, {"name Ranger", "color -1 13", "bind q +jump", ""}},
+    };
+    for (const auto& [gameType, lines] : cases) {
+        values.SetIndex(kr::Value::GameType, gameType);
+        EXPECT_EQ(kr::LaunchScriptLines(values, extra), lines) << gameType;
+    }
+}
