@@ -9,6 +9,7 @@
 #include "platform/commandline.h"
 #include "platform/files.h"
 #include "platform/flatpak.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ const std::string kExe;
 struct SystemRecord {
     std::optional<std::string> directory, started;
     kr::platform::LaunchWrapper startedIn;
-    bool directoryWorks = true, startWorks = true;
+    bool directoryWorks = true, startWorks = true, scriptWorks = true;
+    bool scriptWritten = false;
     std::string installed = "gamemoderun";  // the one program a wrapper finds
     std::optional<std::string> base;        // the base folder given for the game directory, when any
     kr::GameStarter Starter() {
@@ -45,7 +47,12 @@ struct SystemRecord {
                     return startWorks;
                 },
                 [this](const std::string& name) { return name == installed; },
-                [this](const std::string& dir) { return base.value_or(dir); }};
+                [this](const std::string& dir) { return base.value_or(dir); },
+                [this] {
+                    EXPECT_FALSE(directory) << "the script is written before the directory changes";
+                    if (!scriptWorks) throw kr::Error("Cannot write the console script");
+                    scriptWritten = true;
+                }};
     }
 };
 
@@ -104,12 +111,20 @@ TEST(GameLaunch, EveryKindOfExecutableStartsAndEveryProblemStopsBeforeTheSystemI
                                       c.problem == LaunchProblem::NoCurrentDirectory ||
                                       c.problem == LaunchProblem::NoPrefixProgram;
         EXPECT_EQ(system.directory, reachesDirectory ? std::optional(c.dir) : std::nullopt);
+        EXPECT_EQ(system.scriptWritten, reachesDirectory) << "the console script, once every check has passed";
         const bool reachesStart = c.problem == LaunchProblem::None || c.problem == LaunchProblem::NotStarted;
         EXPECT_EQ(system.started, reachesStart ? std::optional(c.line) : std::nullopt);
         if (reachesStart) {
             EXPECT_EQ(system.startedIn, c.wrapper);
         }
     }
+
+    // A script that cannot be written ends the launch with its error: nothing starts.
+    SystemRecord system;
+    system.scriptWorks = false;
+    EXPECT_THROW(kr::LaunchGame(dataDir, "quakespasm", "quakespasm -x", {}, system.Starter()), kr::Error);
+    EXPECT_EQ(system.directory, std::nullopt);
+    EXPECT_EQ(system.started, std::nullopt);
 }
 
 // The system's buffers take 254 bytes: the line is cut there, never inside a

@@ -119,9 +119,7 @@ TEST(FilesOnWindows, Utf8NamesReachTheSystem) {
     EXPECT_EQ(ListFiles(game, "*.exe"), Names{"Caf\xc3\xa9.exe"});
 
     // The game's script, written and read through the UTF-8 path.
-    kr::LineWriter writer = kr::LineWriter::Create(kr::GameExecFilePath(game));
-    writer.WriteLine("name R\xc3\xa4uber");
-    writer.Close();
+    kr::WriteGameExecFile(kr::GameExecFilePath(game), {"name R\xc3\xa4uber"});
     EXPECT_EQ(kr::test::ReadBytes(onDisk / "id1" / "KR.CFG"), "name R\xc3\xa4uber\r\n");
     EXPECT_EQ(kr::ReadLines(JoinPath(game, "ID1\\kr.cfg")), Names{"name R\xc3\xa4uber"});
 }

@@ -79,10 +79,11 @@ using kr::test::WriteConfig;
 const std::string kDeathmatch = "Deathmatch \"Pro\" 100%";
 const std::string kOddName = "Server \xc3\x9cn\xc3\xaf $HOME 'x' (a;b)";
 
-// What the Deathmatch configuration composes to, and the words the game gets.
+// What the Deathmatch configuration composes to, and the words the game gets:
+// a client game reaches its server by its whole name and starts no map.
 const std::string kDeathmatchLine =
-    "quake -nocdaudio -nosound -game ctf -width 1024 -height 768 -bpp 16 +connect quake.example.org -udpport 26001 "
-    "+exec kr.cfg +map dm4 -heapsize 32000 +skill \"3\"";
+    "quake -nocdaudio -nosound -game ctf -width 1024 -height 768 -bpp 16 +connect de.quakeservers-united.org "
+    "-udpport 26001 +exec kr.cfg -heapsize 32000 +skill \"3\"";
 const std::vector<std::string> kDeathmatchWords = {"quake",
                                                    "-nocdaudio",
                                                    "-nosound",
@@ -95,13 +96,11 @@ const std::vector<std::string> kDeathmatchWords = {"quake",
                                                    "-bpp",
                                                    "16",
                                                    "+connect",
-                                                   "quake.example.org",
+                                                   "de.quakeservers-united.org",
                                                    "-udpport",
                                                    "26001",
                                                    "+exec",
                                                    "kr.cfg",
-                                                   "+map",
-                                                   "dm4",
                                                    "-heapsize",
                                                    "32000",
                                                    "+skill",
@@ -136,7 +135,7 @@ public:
         WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "1");
         WriteConfig("Default settings", FirstStartValues());
         WriteConfig(kDeathmatch, With(FirstStartValues(), {{"GameType", "1"},
-                                                           {"ServerIPAdress", "quake.example.org:26001"},
+                                                           {"ServerIPAdress", "de.quakeservers-united.org:26001"},
                                                            {"NOSound", "True"},
                                                            {"NOCDAudio", "True"},
                                                            {"PatchSubPath", "ctf"},
@@ -215,8 +214,8 @@ TEST_F(Commands, PrintCommandComposesEveryConfigurationAsTheWindowDoes) {
     EXPECT_EQ(printed["Default settings"], "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start");
     EXPECT_EQ(printed[kDeathmatch], kDeathmatchLine);
     EXPECT_EQ(printed["client without dot"],
-              "quake -sspeed 8000 -game my mod -width 320 -height 200 -bpp 8 +connect  -udpport 26001 +exec kr.cfg "
-              "+map start");
+              "quake -sspeed 8000 -game \"my mod\" -width 320 -height 200 -bpp 8 +connect server -udpport 26001 "
+              "+exec kr.cfg");
     EXPECT_EQ(Kestrune({"--print-command", "DEATHMATCH \"pro\" 100%"}).out, kDeathmatchLine + "\n");
 
     kr::test::ScriptedPrompts prompts;
@@ -282,6 +281,51 @@ TEST_F(Commands, LaunchSaysAGameThatFailsAtOnceAndLeavesOneThatRuns) {
               "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start\n\nbegin\nafter kestrune\n");
 }
 
+// --launch, and so each shortcut, writes the console script first, from the
+// launched configuration's own values: its player, its server's name for a
+// server game, then EXTRA.CFG's lines. A link at the script's name stops it.
+TEST_F(Commands, LaunchWritesTheScriptOfTheLaunchedConfiguration) {
+    SeedVaried();
+    WriteConfig("Ranger", With(FirstStartValues(), {{"PlayerName", "Ranger\nquit"},
+                                                    {"PlayerColor1", "4"},
+                                                    {"PlayerColor2", "13"},
+                                                    {"MLook", "True"}}));
+    WriteConfig(kOddName, With(FirstStartValues(), {{"GameType", "2"}, {"ServerName", "Frag Hall"}}));
+    kr::test::WriteBytes(game / "EXTRA.CFG", "bind q +jump\n");
+    CloseStore();
+    const fs::path script = game / "id1/kr.cfg";
+    ASSERT_FALSE(fs::exists(script));
+
+    struct Case {
+        std::string name, script;
+    };
+    const Case cases[] = {
+        {"ranger", "name Ranger quit\r\ncolor 4 13\r\n+MLook\r\nbind q +jump\r\n"},
+        {kOddName, "name Quaker\r\ncolor 0 0\r\nhostname \"Frag Hall\"\r\nbind q +jump\r\n"},
+        {"Default settings", "name Quaker\r\ncolor 0 0\r\nbind q +jump\r\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(record);
+        const Result r = Kestrune({"--launch", c.name});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(WaitForLines(record, 2).empty()) << c.name << ": the game was not started";
+        EXPECT_EQ(ReadBytes(script), c.script) << c.name;
+    }
+
+    const fs::path own = home.Root() / "notes.txt";
+    kr::test::WriteBytes(own, "my own notes\n");
+    fs::remove(script);
+    fs::create_symlink(own, script);
+    fs::remove(record);
+    const Result r = Kestrune({"--launch", "Ranger"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kestrune: Cannot write the console script " + fs::canonical(game).string() +
+                         "/id1/kr.cfg: it is a link.\n");
+    EXPECT_EQ(ReadBytes(own), "my own notes\n");
+    EXPECT_TRUE(fs::is_symlink(script));
+    EXPECT_FALSE(fs::exists(record)) << "nothing is started";
+}
+
 // Each wrong use: one line on standard error, a non-zero status, nothing on
 // standard output, no game started, and the store file as it was, byte for byte.
 TEST_F(Commands, BadUseSaysWhyInOneLineAndChangesNothing) {
@@ -332,6 +376,20 @@ TEST_F(Commands, BadUseSaysWhyInOneLineAndChangesNothing) {
          },
          1,
          {"game directory", "no longer exists"}},
+        {"a patch directory no command line can pass",
+         {"--print-command", "Default settings"},
+         [](Commands&) {
+             WriteConfig("Default settings", {{"PatchSubPath", "q\"uote"}});
+         },
+         1,
+         {"\"PatchSubPath\"", "'q\"uote'", "double quote"}},
+        {"the same, launched",
+         {"--launch", "Default settings"},
+         [](Commands&) {
+             WriteConfig("Default settings", {{"PatchSubPath", "q\"uote"}});
+         },
+         1,
+         {"\"PatchSubPath\"", "double quote"}},
         {"the executable gone",
          {"--launch", "Default settings"},
          [](Commands&) {
@@ -651,7 +709,7 @@ TEST_F(Commands, InstallMakesAConfigurationThatLaunchesThePackAndUninstallUndoes
                                                                      {"../escaped.cfg", "x"},
                                                                      {"/tmp/kr-escaped.cfg", "x"},
                                                                      {"id1", "../id1", 0120777}}));
-    const std::set<std::string> before = Tree(game);
+    std::set<std::string> before = Tree(game);
 
     const Result evil = Kestrune({"--install", (downloads / "evil.zip").string()});
     EXPECT_EQ(evil.status, 1);
@@ -682,6 +740,8 @@ TEST_F(Commands, InstallMakesAConfigurationThatLaunchesThePackAndUninstallUndoes
     EXPECT_EQ(gone.status, 0) << gone.err;
     EXPECT_NE(gone.out.find("Removed 3 files installed by Kestrune from ad."), std::string::npos) << gone.out;
     EXPECT_EQ(Kestrune({"--uninstall", "The Hall of Souls (hos)"}).status, 0);
+    // The game folder is as before the installs, but for the console script the launch wrote.
+    before.insert("id1/kr.cfg");
     EXPECT_EQ(Tree(game), before);
     EXPECT_EQ(Kestrune({"--list"}).out, "* Default settings\n");
     const Result none = Kestrune({"--uninstall", "Default settings"});

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Composer.h"
 #include "ConfigChoices.h"
+#include "platform/commandline.h"
 #include "text.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <utility>
+#include <algorithm>
+#include <vector>
 
 using kr::BuildCommandLine;
 using kr::ClientOptions;
@@ -60,9 +63,9 @@ TEST(Composer, TableOfConfigurations) {
         const char* expected;
     };
     const Case cases[] = {
+        // A client plays the server's map: no map of its own.
         {"client", [](CommandInputs& in) { in.GameType = 1; },
-         "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +connect 192.168.0.1 -udpport 26000 +exec kr.cfg +map "
-         "start"},
+         "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +connect 192.168.0.1 -udpport 26000 +exec kr.cfg"},
         {"server listen 8", [](CommandInputs& in) { in.GameType = 2; },
          "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 -listen 8 +exec kr.cfg +map start"},
         {"server dedicated 16",
@@ -74,7 +77,7 @@ TEST(Composer, TableOfConfigurations) {
          "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 -dedicated 16 +exec kr.cfg +map start"},
         {"no game type selected", [](CommandInputs& in) { in.GameType = -1; },
          "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start"},
-        {"every option, texts with blanks as typed",
+        {"every option, the patch directory one word, the other texts as typed",
          [](CommandInputs& in) {
              in.NoCD = true;
              in.NOJoy = true;
@@ -85,7 +88,7 @@ TEST(Composer, TableOfConfigurations) {
              in.LevelEdit = "e1m1 e1m2";
              in.Parameters = "-zone 512 +skill 3";
          },
-         "QUAKE.EXE -nocdaudio -nojoy -sspeed 8000 -game my mod -width 1024 -height 768 -bpp 16 +exec kr.cfg "
+         "QUAKE.EXE -nocdaudio -nojoy -sspeed 8000 -game \"my mod\" -width 1024 -height 768 -bpp 16 +exec kr.cfg "
          "+map e1m1 e1m2 -zone 512 +skill 3"},
         {"resolutions lose their leading zeros",
          [](CommandInputs& in) {
@@ -106,14 +109,20 @@ TEST(Composer, TableOfConfigurations) {
              in.Parameters = "-condebug";
          },
          "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +load s3 -condebug"},
-        {"a skill with a saved game, a client's too",
+        {"a client's skill, and no saved game: loading one would leave the server",
          [](CommandInputs& in) {
              in.GameType = 1;
              in.Skill = 1;
              in.SavedGame = "S0.SAV";
          },
          "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +connect 192.168.0.1 -udpport 26000 +exec kr.cfg "
-         "+skill 1 +load S0.SAV"},
+         "+skill 1"},
+        {"a server's saved game",
+         [](CommandInputs& in) {
+             in.GameType = 2;
+             in.SavedGame = "S0.SAV";
+         },
+         "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 -listen 8 +exec kr.cfg +load S0.SAV"},
         {"a demo played in place of the map and the saved game",
          [](CommandInputs& in) {
              in.PlayDemo = "demo1";
@@ -213,24 +222,115 @@ TEST(Composer, FullscreenOrAWindow) {
 
 TEST(Composer, ClientBranchEdgeCases) {
     struct Case {
-        const char* ip;
-        const char* options;
+        std::string ip;
+        std::string options;
     };
+    const std::string longHost = std::string(230, 'q') + ".example.org";
     const Case cases[] = {
         {"192.168.0.1:26000", " +connect 192.168.0.1 -udpport 26000"},
         {"192.168.0.1", " +connect 192.168.0.1"},
         {"192.168.0.1:", " +connect 192.168.0.1"},
-        {"server:26001", " +connect  -udpport 26001"},  // dotless host dropped, port kept
         {"", " +connect "},
         {":26000", " +connect  -udpport 26000"},
         {"1.2.3.4", " +connect 1.2.3.4"},
-        {"host:1.2.3", " +connect  -udpport 1.2.3"},  // a dot after the colon saves nothing
         {"quake.example.org:2600012", " +connect quake.example.org -udpport 26000"},  // port cut to 5
-        {"abcdefghij.klmnopqrstuvwxyz", " +connect abcdefghij.klmnopqr"},             // host cut to 19
-        {"abcdefghijklmnopqrs.t:1", " +connect  -udpport 1"},                         // the dot lies beyond the cut
         {"a.b:c:d", " +connect a.b -udpport c:d"},                                    // the first colon splits
+        // A host without a dot is a name of the machine or of the LAN.
+        {"localhost", " +connect localhost"},
+        {"server:26001", " +connect server -udpport 26001"},
+        {"host:1.2.3", " +connect host -udpport 1.2.3"},
+        // The host whole, however long.
+        {"de.quakeservers-united.org:26001", " +connect de.quakeservers-united.org -udpport 26001"},
+        {"abcdefghijklmnopqrs.t:1", " +connect abcdefghijklmnopqrs.t -udpport 1"},
+        {longHost + ":26000", " +connect " + longHost + " -udpport 26000"},
+        // IPv6: in brackets, with a port behind them; without brackets, put in them.
+        {"[::1]:26000", " +connect [::1] -udpport 26000"},
+        {"[2001:db8::7]", " +connect [2001:db8::7]"},
+        {"[fe80::1%eth0]:27500", " +connect [fe80::1%eth0] -udpport 27500"},
+        {"2001:db8::7", " +connect [2001:db8::7]"},
+        {"::ffff:10.0.0.1", " +connect [::ffff:10.0.0.1]"},
+        {"fe80::1%eth0", " +connect [fe80::1%eth0]"},
     };
     for (const Case& c : cases) EXPECT_EQ(ClientOptions(c.ip), c.options) << c.ip;
+}
+
+namespace {
+
+// The client branch as first specified: the host cut to 19 characters and
+// dropped without a dot, at most 5 characters of port.
+std::string FirstClientOptions(const std::string& t) {
+    std::string host = " ", port;
+    const std::size_t colon = t.find(':');
+    if (colon != std::string::npos) {
+        host = kr::CutBytes(" " + t.substr(0, colon), 20);
+        port = t.substr(colon + 1, 5);
+    } else {
+        host = kr::CutBytes(" " + t, 20);
+    }
+    if (host.find('.') == std::string::npos) host = " ";
+    return " +connect" + host + (port.empty() ? "" : " -udpport " + port);
+}
+
+}  // namespace
+
+// Every address that rule passed on right (a host with a dot, of at most 19
+// characters) gives what it gave.
+TEST(Composer, HostsTheFirstRuleHandledKeepTheirOptions) {
+    const std::vector<std::string> hosts = {"1.2.3.4",     "192.168.100.200",  "a.b", "quake.example.org",
+                                            "q.e:x",       "x.y.z.example.fr", ".",   "abcdefghijklmnopq.r",
+                                            "10.0.0.1:x:y"};
+    const std::vector<std::string> ports = {"", ":", ":26000", ":2600012", ":a.b", "::1", ":27500 "};
+    int compared = 0;
+    for (const std::string& host : hosts) {
+        for (const std::string& port : ports) {
+            const std::string address = host + port;
+            const std::string before = address.substr(0, address.find(':'));
+            if (before.find('.') == std::string::npos || before.size() > 19) continue;
+            EXPECT_EQ(ClientOptions(address), FirstClientOptions(address)) << address;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 63);
+}
+
+// The patch directory reaches the game as one value: the launch splits the
+// line at blanks with double quotes grouping (platform::CommandLineWords), and
+// gets the directory back whole, the options behind it untouched.
+TEST(Composer, PatchDirectoryIsOneWordOfTheLaunch) {
+    struct Case {
+        std::string patch, option;
+    };
+    const Case cases[] = {
+        {"ctf", " -game ctf "},
+        {"my mod", " -game \"my mod\" "},
+        {"mods/my mod/ctf v2", " -game \"mods/my mod/ctf v2\" "},
+        {"tab\there", " -game \"tab\there\" "},
+        {" edge ", " -game \" edge \" "},
+        {"a'b;$HOME", " -game a'b;$HOME "},
+    };
+    for (const Case& c : cases) {
+        CommandInputs in = Defaults();
+        in.PatchPath = c.patch;
+        const std::string line = Build(in);
+        EXPECT_NE(line.find(c.option), std::string::npos) << line;
+        EXPECT_TRUE(kr::PassesOnCommandLine(c.patch)) << c.patch;
+        const std::vector<std::string> words = kr::platform::CommandLineWords(line);
+        const auto game = std::find(words.begin(), words.end(), "-game");
+        ASSERT_NE(game, words.end()) << line;
+        ASSERT_NE(game + 1, words.end());
+        EXPECT_EQ(game[1], c.patch) << line;
+        EXPECT_EQ(std::vector<std::string>(words.end() - 4, words.end()),
+                  (std::vector<std::string>{"+exec", "kr.cfg", "+map", "start"}))
+            << line;
+    }
+    // A double quote has no escape: it cannot be passed (the launch refuses
+    // it), and the line it is left out of still keeps its options apart.
+    CommandInputs in = Defaults();
+    in.PatchPath = "q\"uote";
+    EXPECT_FALSE(kr::PassesOnCommandLine(in.PatchPath));
+    const std::vector<std::string> words = kr::platform::CommandLineWords(Build(in));
+    EXPECT_EQ(std::count(words.begin(), words.end(), "+exec"), 1) << Build(in);
+    EXPECT_EQ(words.back(), "start");
 }
 
 TEST(Composer, ComboWithoutSelectionThrowsAndKeepsWhatWasAppended) {

@@ -379,9 +379,11 @@ TEST_F(RealEngine, WithoutQuitTheMapRunsAfterTheScript) {
     EXPECT_NE(WEXITSTATUS(run.status), 0) << Output();
 }
 
-// A server's name with a blank and a semicolon reaches the game whole: the
-// script quotes it, so the console neither cuts it at the blank nor runs the
-// "quit" behind the semicolon. The player's name gets the same protection.
+// A server's name with a blank, a semicolon and a line feed (left by another
+// tool) reaches the game whole: the script quotes it and writes the line feed
+// as a blank, so the console neither cuts it at the blank nor runs the "quit"
+// behind the semicolon or on a line of its own. A player's name with a line
+// feed and "quit" behind it runs no "quit" either.
 // No map is given: the "+hostname" and "+quit" of the parameters run after the
 // script, and print the name the game holds.
 TEST_F(RealEngine, AServerNameWithBlanksAndASemicolonArrivesWhole) {
@@ -392,7 +394,7 @@ TEST_F(RealEngine, AServerNameWithBlanksAndASemicolonArrivesWhole) {
     prompts_
         .ExpectModal("ServerConfig",
                      [&](QDialog&) {
-                         server.Servername->setText("Bars Arena;quit");
+                         server.Servername->setText("Bars Arena;quit\nquit");
                          server.ServerType->setCurrentIndex(0);  // dedicated
                          server.NumOfPlayers->setCurrentIndex(0);
                          server.Button3->click();  // "PlayerProperities"
@@ -400,7 +402,7 @@ TEST_F(RealEngine, AServerNameWithBlanksAndASemicolonArrivesWhole) {
                          return server.result();
                      })
         .ExpectModal("Player", [&](QDialog&) {
-            player.Playername->setText("Ranger;quit");
+            player.Playername->setText("Ranger\nquit");
             player.Button1->click();
             return player.result();
         });
@@ -423,7 +425,7 @@ TEST_F(RealEngine, AServerNameWithBlanksAndASemicolonArrivesWhole) {
     const std::vector<std::string> expected = {
         "Cvar_Set: variable _cl_name not found",
         "Cvar_Set: variable _cl_color not found",
-        "\"hostname\" is \"Bars Arena;quit\"",
+        "\"hostname\" is \"Bars Arena;quit quit\"",
     };
     EXPECT_EQ(LinesAfter(Log(), "execing kr.cfg"), expected) << ReadBytes(game_ / "qconsole.log");
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
@@ -486,14 +488,15 @@ namespace {
 
 // A map of a patch's pak file, picked in the map chooser, is the one the
 // engine is asked for: it reaches the command line, and the engine searches
-// the pak that holds it ("path" in the script prints the search path). The
-// test data has no game code, so the map itself then stops on progs.dat.
+// the pak that holds it ("path" in the script prints the search path), in the
+// patch folder named whole, blank and all. The test data has no game code, so
+// the map itself then stops on progs.dat.
 TEST_F(SystemEngine, AMapPickedFromAPakIsTheOneTheEngineIsAskedFor) {
     const std::string map =
         kr::test::MapBytes(kr::test::Entities("The Pumping Station"), kr::test::BspVersion::Bsp29, 40 * 1024);
-    kr::test::WriteBytes(game_ / "mypatch/pak0.pak",
+    kr::test::WriteBytes(game_ / "my patch/pak0.pak",
                          kr::test::PakBytes({{"maps/pump1.bsp", map}, {"maps/pump2.bsp", map}}));
-    kr::test::Type(kr::Forms().MainForm->PatchPath, "mypatch");
+    kr::test::Type(kr::Forms().MainForm->PatchPath, "my patch");
     prompts_.ExpectModal("MapChoose", [](QDialog& dialog) {
         auto& maps = dynamic_cast<TMapChoose&>(dialog);
         const auto found = maps.FilesBox->findItems("pump2", Qt::MatchExactly, 0);
@@ -512,10 +515,10 @@ TEST_F(SystemEngine, AMapPickedFromAPakIsTheOneTheEngineIsAskedFor) {
     ASSERT_TRUE(run.started) << "the game was not started";
     ASSERT_TRUE(run.exited) << "the engine was still running after " << run.seconds << " s\n" << Output();
 
-    EXPECT_NE(Output().find(" -game mypatch "), std::string::npos) << Output();
+    EXPECT_NE(Output().find(" -game my patch "), std::string::npos) << Output();
     EXPECT_NE(Output().find("+exec kr.cfg +map pump2 -dedicated 2 -condebug\n"), std::string::npos) << Output();
     const auto after = LinesAfter(Log(), "The search path: ");
-    const std::string pak = (game_ / "mypatch/pak0.pak").string() + " (2 files)";
+    const std::string pak = (game_ / "my patch/pak0.pak").string() + " (2 files)";
     EXPECT_NE(std::find(after.begin(), after.end(), pak), after.end()) << ReadBytes(game_ / "qconsole.log");
     EXPECT_NE(std::find(after.begin(), after.end(), "Host_Error: PR_LoadProgs: couldn't load progs.dat"), after.end())
         << ReadBytes(game_ / "qconsole.log");

@@ -273,7 +273,9 @@ TEST(Engines, FlatpakInstallationsFollowTheirVariables) {
 kr::GameStarter SystemStarts() {
     return {ChangeDirectory,
             [](const std::string& line, const LaunchWrapper& wrapper) { return StartDetached(line, wrapper); },
-            FindsProgramToStart, kr::platform::EngineBaseFolder};
+            FindsProgramToStart,
+            kr::platform::EngineBaseFolder,
+            {}};
 }
 
 TEST(Engines, AFlatpakEngineStartsThroughFlatpakWithTheGameFolderOpenToIt) {

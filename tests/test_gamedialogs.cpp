@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using kr::test::ReadBytes;
@@ -312,18 +313,51 @@ TEST_F(GameDialogs, PlayerOkWithoutId1ReportsAndStoresNothing) {
     EXPECT_FALSE(player.isVisible());
 }
 
-TEST_F(GameDialogs, PlayerOkWhenAWriteFailsKeepsNoFileOpen) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    fs::create_symlink("/dev/full", ScriptPath());
+// Game folders come from downloads: whatever stands at the script's name, a
+// link (to a file of the player's, or to nothing), a folder or a named pipe,
+// no Ok writes through it or blocks on it. Each says so, keeps no file open,
+// leaves the dialog open (the player's and the normal game's) and the name as
+// it was.
+TEST_F(GameDialogs, EveryOkRefusesALinkOrAnythingButAFileAtTheScriptsName) {
+    const fs::path own = home.Root() / "notes.txt";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a link to a file of the player's", [&] { fs::create_symlink(own, ScriptPath()); }, "a link"},
+        {"a link to nothing", [&] { fs::create_symlink(game / "gone.cfg", ScriptPath()); }, "a link"},
+        {"a folder", [&] { fs::create_directory(ScriptPath()); }, "not a regular file"},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(ScriptPath().c_str(), 0600), 0); }, "not a regular file"},
+    };
+    WriteBytes(game / "EXTRA.CFG", "fov 110\r\n");
     SetPlayer("Ranger", 1, 2, false);
-    player.show();
-    const std::size_t open = OpenFileCount();
-    prompts.ExpectError("kr.cfg");
-    player.Button1->click();
-    EXPECT_EQ(OpenFileCount(), open);
-    EXPECT_TRUE(player.isVisible());
-    EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, key, "PlayerName"));
-    player.reject();
+    for (const Case& c : cases) {
+        for (QDialog* dialog : std::initializer_list<QDialog*>{&player, &server, &normal}) {
+            SCOPED_TRACE(std::string(c.what) + ", Ok of " + dialog->objectName().toStdString());
+            WriteBytes(own, "my own notes\n");
+            fs::remove_all(ScriptPath());
+            c.make();
+            const auto before = fs::symlink_status(ScriptPath()).type();
+            dialog->show();
+            const std::size_t open = OpenFileCount();
+            prompts.ExpectError("kr.cfg: it is " + std::string(c.reason));
+            dialog->findChild<QPushButton*>(dialog == &normal ? "Button2" : "Button1")->click();
+            EXPECT_TRUE(prompts.Done());
+            EXPECT_EQ(OpenFileCount(), open);
+            EXPECT_EQ(fs::symlink_status(ScriptPath()).type(), before);
+            EXPECT_EQ(ReadBytes(own), "my own notes\n");
+            EXPECT_FALSE(fs::exists(game / "gone.cfg"));
+            EXPECT_EQ(std::distance(fs::directory_iterator(game / "id1"), fs::directory_iterator()), 1)
+                << "no new file is left beside it";
+            if (dialog != &server) {
+                EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+            }
+            dialog->reject();
+        }
+    }
+    EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, key, "PlayerName")) << "the player's Ok stored nothing";
 }
 
 TEST_F(GameDialogs, PlayerCancelBringsBackTheStoredValuesAndCloseBoxKeepsTheEdits) {
@@ -486,9 +520,13 @@ TEST_F(GameDialogs, ClientOkStoresTheAddressOtherResultsRestoreIt) {
 
 // ---- the normal-game dialog -----------------------------------------------
 
-TEST_F(GameDialogs, NormalOkAppendsExtraCfgEachTime) {
-    const std::string before = "name Quaker\r\ncolor 0 0\r\n";
+// The normal game's Ok writes the script such a game runs: the player's
+// lines, then EXTRA.CFG's once, however often it is pressed.
+TEST_F(GameDialogs, NormalOkWritesExtraCfgOnceHoweverOftenPressed) {
+    const std::string before = "name Quaker\r\ncolor 0 0\r\nhostname Arena\r\n";
     WriteBytes(ScriptPath(), before);
+    SetPlayer("Quaker", 0, 0, false);
+    const std::string player = "name Quaker\r\ncolor 0 0\r\n";
 
     normal.show();
     normal.Button2->click();  // no EXTRA.CFG: untouched, closed
@@ -500,38 +538,38 @@ TEST_F(GameDialogs, NormalOkAppendsExtraCfgEachTime) {
     const std::string copy = "bind q +jump\r\n\r\nsensitivity 5\r\nfov 110\r\n";
     normal.Button2->click();
     normal.Button2->click();
-    EXPECT_EQ(Script(), before + copy + copy);
+    EXPECT_EQ(Script(), player + copy);
+
+    WriteBytes(game / "extra.CFG", "fov 90\n");
+    normal.Button2->click();
+    EXPECT_EQ(Script(), player + "fov 90\r\n") << "an edited EXTRA.CFG replaces its old lines";
 
     WriteBytes(game / "extra.CFG", "");
     normal.Button2->click();
-    EXPECT_EQ(Script(), before + copy + copy) << "an empty EXTRA.CFG appends nothing";
+    EXPECT_EQ(Script(), player) << "an empty EXTRA.CFG adds nothing";
+
+    fs::remove(ScriptPath());
+    WriteBytes(game / "extra.CFG", "fov 90\n");
+    normal.Button2->click();
+    EXPECT_EQ(Script(), player + "fov 90\r\n") << "a missing script is written whole";
 
     normal.Button3->click();
     EXPECT_EQ(normal.result(), kr::mrCancel);
-    EXPECT_EQ(ReadBytes(game / "extra.CFG"), "") << "EXTRA.CFG is only read";
+    EXPECT_EQ(ReadBytes(game / "extra.CFG"), "fov 90\n") << "EXTRA.CFG is only read";
 }
 
-TEST_F(GameDialogs, NormalOkWithoutScriptReportsAndCreatesNothing) {
+TEST_F(GameDialogs, NormalOkWithoutId1ReportsAndCreatesNothing) {
+    fs::remove_all(game / "id1");
     WriteBytes(game / "EXTRA.CFG", "fov 110\r\n");
     normal.show();
     const std::size_t open = OpenFileCount();
     prompts.ExpectError("kr.cfg");
     normal.Button2->click();
-    EXPECT_FALSE(fs::exists(ScriptPath()));
+    EXPECT_FALSE(fs::exists(game / "id1"));
     EXPECT_TRUE(normal.isVisible()) << "the dialog stays open";
     EXPECT_EQ(OpenFileCount(), open);
     normal.Button3->click();
     EXPECT_FALSE(normal.isVisible());
-}
-
-TEST_F(GameDialogs, NormalOkWhenAppendingFailsKeepsNoFileOpen) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    fs::create_symlink("/dev/full", ScriptPath());
-    WriteBytes(game / "EXTRA.CFG", "fov 110\r\n");
-    const std::size_t open = OpenFileCount();
-    prompts.ExpectError("kr.cfg");
-    normal.Button2->click();
-    EXPECT_EQ(OpenFileCount(), open);
 }
 
 // ---- opening dialogs ------------------------------------------------------
@@ -693,7 +731,7 @@ TEST_F(GameDialogs, ALockedGameFolderSendsTheScriptToTheEnginesFolderSayingSoOnc
     EXPECT_EQ(ReadBytes(script), "name Ranger\r\ncolor 4 13\r\nhostname Arena\r\n");
     normal.show();
     normal.Button2->click();
-    EXPECT_EQ(ReadBytes(script), "name Ranger\r\ncolor 4 13\r\nhostname Arena\r\nbind q quit\r\n");
+    EXPECT_EQ(ReadBytes(script), "name Ranger\r\ncolor 4 13\r\nbind q quit\r\n");
     EXPECT_FALSE(fs::exists(ScriptPath()));
 
     // The game folder's own program has no such folder: the error stays.

@@ -30,6 +30,7 @@
 #include "ScriptedPrompts.h"
 #include "ServerDialog.h"
 #include "StartupTexts.h"
+#include "StoredConfiguration.h"
 #include "FileHelpers.h"
 #include "TempHome.h"
 #include "UserInput.h"
@@ -621,6 +622,8 @@ TEST_F(MainFormTest, StatusBarShowsLinesBelow64AndTheMarqueeTakesLongerOnes) {
     Pick(Main().GameType, 1);
     EXPECT_NE(S().CommandLine.find(" +connect 192.168.0.1 -udpport 26000 +exec kr.cfg"), std::string::npos);
     Type(Main().LevelEdit, "dm3");
+    EXPECT_EQ(S().CommandLine.find(" +map"), std::string::npos) << "a client plays the server's map";
+    Pick(Main().GameType, 0);
     EXPECT_NE(S().CommandLine.find(" +map dm3"), std::string::npos);
 }
 
@@ -685,6 +688,46 @@ TEST_F(MainFormTest, LaunchStartsTheCommandLineInTheGameDirectory) {
     EXPECT_EQ(outside.starts[0].cwd, gameDir.string());
     EXPECT_TRUE(Main().isMinimized());
     EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "AdditionalParameters"), "+skill 3");  // saved first
+}
+
+// Each launch writes the console script from the launched configuration's
+// own values (its player, its server's name for a server game, EXTRA.CFG's
+// lines once), so a fresh setup has one before the game runs. Whatever stands
+// at the script's name but a file stops the launch, saying so.
+TEST_F(MainFormTest, LaunchWritesTheScriptOfTheLaunchedConfiguration) {
+    FirstStart();
+    Main().CancelBtn->click();
+    kr::test::WriteConfig("Server game", kr::test::With(kr::test::FirstStartValues(), {{"GameType", "2"},
+                                                                                       {"ServerName", "Frag Hall"},
+                                                                                       {"PlayerName", "Ranger"},
+                                                                                       {"PlayerColor1", "4"},
+                                                                                       {"PlayerColor2", "13"},
+                                                                                       {"MLook", "True"}}));
+    WriteBytes(gameDir / "EXTRA.CFG", "bind q +jump\n");
+    Restart();
+    fs::current_path(savedCwd);
+    const fs::path script = gameDir / "id1/kr.cfg";
+    ASSERT_FALSE(fs::exists(script));
+
+    Main().Launch->click();
+    EXPECT_EQ(outside.starts.size(), 1u);
+    EXPECT_EQ(ReadBytes(script), "name Quaker\r\ncolor 0 0\r\nbind q +jump\r\n");
+    Main().Launch->click();
+    EXPECT_EQ(ReadBytes(script), "name Quaker\r\ncolor 0 0\r\nbind q +jump\r\n") << "EXTRA.CFG once";
+
+    Main().showNormal();
+    kr::test::Pick(Main().ConfigSelect, Main().ConfigSelect->findText("Server game"));
+    Main().Launch->click();
+    EXPECT_EQ(outside.starts.size(), 3u);
+    EXPECT_EQ(ReadBytes(script), "name Ranger\r\ncolor 4 13\r\n+MLook\r\nhostname \"Frag Hall\"\r\nbind q +jump\r\n");
+
+    const std::string readme = ReadBytes(gameDir / "readme.txt");
+    fs::remove(script);
+    fs::create_symlink(gameDir / "readme.txt", script);
+    prompts.ExpectError("kr.cfg: it is a link");
+    Main().Launch->click();
+    EXPECT_EQ(outside.starts.size(), 3u) << "nothing is started";
+    EXPECT_EQ(ReadBytes(gameDir / "readme.txt"), readme);
 }
 
 // Stored texts with bytes that are no UTF-8 (a path that another tool wrote)

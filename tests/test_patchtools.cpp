@@ -410,6 +410,34 @@ TEST_F(PatchToolsTest, ChooserTakesALinkInsideAsAPatchOfThisGame) {
     EXPECT_EQ(kr::Text(Main().PatchPath), "linked");
 }
 
+// A patch directory reaches the game as one value, blanks and all. No
+// command line can give it a double quote: the field takes none as it is
+// typed, the chooser refuses a folder whose name holds one, and one stored by
+// another tool stops the launch, saying why.
+TEST_F(PatchToolsTest, APatchDirectoryReachesTheGameAsOneValueOrIsRefused) {
+    fs::create_directories(gameDir / "my mod");
+    kr::test::Type(Main().PatchPath, "my \"mod");
+    EXPECT_EQ(kr::Text(Main().PatchPath), "my mod");
+    EXPECT_NE(kr::State().CommandLine.find(" -game \"my mod\" "), std::string::npos) << kr::State().CommandLine;
+    EXPECT_NE(kr::ShownCommandLine().find(" -game \"my mod\" "), std::string::npos) << "the status bar's line";
+
+    fs::create_directories(gameDir / "q\"uote");
+    prompts
+        .ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
+                         DoubleClickRow(c.DirList, RowOf(c.DirList, "q\"uote"));
+                         c.Button1->click();
+                     }))
+        .ExpectError("\"q\"uote\" holds a double quote");
+    Main().SpeedButton6->click();
+    EXPECT_EQ(kr::Text(Main().PatchPath), "my mod");
+
+    SetPatch("q\"uote");  // as another tool stored it
+    prompts.ExpectError("\"q\"uote\" holds a double quote");
+    Main().Launch->click();
+    EXPECT_TRUE(outside.starts.empty());
+    EXPECT_FALSE(fs::exists(gameDir / "id1/kr.cfg")) << "nothing is written for a launch that does not start";
+}
+
 namespace {
 
 // What the map chooser shows: each row's name and title.

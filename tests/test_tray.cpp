@@ -207,6 +207,7 @@ TEST_F(TrayTest, MenuSwitchesLaunchesAndQuits) {
     WriteConfiguration("Alpha", "e1m1");
     WriteConfiguration("Bravo", "e1m2");
     WriteConfiguration("Charlie", "e1m3");
+    WriteRegString(HKLM, kr::ConfigurationKeyPath("Charlie"), "PlayerName", "Charlie");
     Start();
     TMainForm& main = Main();
     main.HideToTray();  // the window was never shown: as hidden
@@ -236,10 +237,12 @@ TEST_F(TrayTest, MenuSwitchesLaunchesAndQuits) {
     EXPECT_EQ(ReadRegString(HKLM, kr::ConfigurationKeyPath("Charlie"), "AdditionalParameters"), "-fast");
     EXPECT_TRUE(Entry(5)->isChecked());
 
-    // Launch: the launcher is hidden already and is not minimised again.
+    // Launch: the launcher is hidden already and is not minimised again; the
+    // console script is Charlie's.
     Entry(7)->trigger();
     ASSERT_EQ(outside.starts.size(), 1u);
     EXPECT_EQ(outside.starts[0].text, "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map e1m3 -fast");
+    EXPECT_EQ(kr::test::ReadBytes(gameDir / "id1/kr.cfg"), "name Charlie\r\ncolor 0 0\r\n");
     EXPECT_FALSE(main.isMinimized());
     EXPECT_FALSE(main.isVisible());
 

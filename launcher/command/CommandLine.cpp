@@ -4,6 +4,7 @@
 #include "Composer.h"
 #include "ConfigNames.h"
 #include "DesktopEntry.h"
+#include "GameExecFile.h"
 #include "ServerLists.h"
 #include "ServerScan.h"
 #include "GameLaunch.h"
@@ -93,6 +94,9 @@ void LaunchConfiguration(const std::string& configName) {
                                     const platform::ViewUpdate update = platform::UpdateLowerCaseView(dir);
                                     if (update.made) viewMade = platform::LowerCaseViewMessage(dir, update.folder);
                                     return update.folder;
+                                },
+                                [&] {
+                                    WriteLaunchScript(GameExecFileToWrite(gameDir, exe).path, launch.values, gameDir);
                                 }};
     const auto tell = [&viewMade] {
         if (!viewMade.empty()) std::cerr << "kestrune: " << viewMade << std::endl;
@@ -217,7 +221,8 @@ std::string FindConfiguration(const std::string& name) {
 
 StoredLaunch ReadStoredLaunch(const std::string& configName) {
     const std::string key = ConfigurationKeyPath(configName);
-    const CommandInputs in = StoredCommandInputs(key);
+    Configuration values = ReadConfiguration(key);
+    const CommandInputs in = CommandInputsOf(values);
     // The commands open no window and ask no screen: the desktop's size is
     // left to the engine, which keeps the size it is set to.
     if (in.ResSelect == choices::DesktopSize)
@@ -230,7 +235,12 @@ StoredLaunch ReadStoredLaunch(const std::string& configName) {
         throw Error("The setting " + Quoted(unselected) + " of configuration " + Quoted(configName) + " holds '" +
                     ReadRegString(HKEY_LOCAL_MACHINE, key, unselected) +
                     "', which is none of its choices. Choose one in Kestrune's window");
-    StoredLaunch launch{in.GameExeName, {}, LaunchWrapperOf(in)};
+    if (const std::string unpassable = UnpassableValue(in); !unpassable.empty())
+        throw Error("The setting " + Quoted(unpassable) + " of configuration " + Quoted(configName) + " holds '" +
+                    in.PatchPath +
+                    "', whose double quote no command line can pass to the game. Rename the folder and choose it "
+                    "again in Kestrune's window");
+    StoredLaunch launch{in.GameExeName, {}, LaunchWrapperOf(in), std::move(values)};
     BuildCommandLine(in, launch.commandLine);
     return launch;
 }

@@ -4,7 +4,7 @@
 //
 //   kestrune --list                   the configurations, the selected one marked
 //   kestrune --print-command NAME     the command line a launch would run
-//   kestrune --launch NAME            starts the game as "Launch Quake!!!" does
+//   kestrune --launch NAME            writes the console script and starts the game as "Launch Quake!!!" does
 //   kestrune --create-shortcut NAME   a desktop entry that runs --launch NAME
 //   kestrune --servers [ADDRESS ...] [--master ADDRESS]
 //                                     one line a server: address, name, map, players, ping
@@ -13,6 +13,7 @@
 #pragma once
 
 #include "ServerScan.h"
+#include "Configuration.h"
 #include "platform/commandline.h"
 
 #include <string>
@@ -30,12 +31,14 @@ std::string FindConfiguration(const std::string& name);
 
 // A stored configuration's launch, from one read of it: its game executable,
 // the command line as the main window composes it once the configuration is
-// loaded, and its launch options (the words before the engine, the
-// variables). Throws kr::Error naming the stored value that does not convert.
+// loaded, its launch options (the words before the engine, the variables) and
+// its values, which the console script is written from. Throws kr::Error
+// naming the stored value that does not convert.
 struct StoredLaunch {
     std::string gameExeName;
     std::string commandLine;
     platform::LaunchWrapper wrapper;
+    Configuration values;
 };
 StoredLaunch ReadStoredLaunch(const std::string& configName);
 

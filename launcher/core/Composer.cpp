@@ -14,6 +14,21 @@ std::string Number(const std::string& text) { return IntToStr(StrToInt(text)); }
 
 }  // namespace
 
+namespace {
+
+// An IPv6 address written without brackets: more than one colon, hexadecimal
+// digits, colons and dots only (a zone after '%' aside), and no dot before the
+// first colon, where a host name and its port would have one.
+bool IsBareIpv6(const std::string& text) {
+    const std::string address = text.substr(0, text.find('%'));
+    const std::size_t colon = address.find(':');
+    if (colon == std::string::npos || address.find(':', colon + 1) == std::string::npos) return false;
+    if (address.find('.') < colon) return false;
+    return address.find_first_not_of("0123456789abcdefABCDEF:.") == std::string::npos;
+}
+
+}  // namespace
+
 ScreenSize ResolutionOf(const std::string& item, ScreenSize desktop) {
     if (item == choices::DesktopSize) return desktop;
     const std::size_t by = item.find(" x ");
@@ -22,19 +37,20 @@ ScreenSize ResolutionOf(const std::string& item, ScreenSize desktop) {
 }
 
 std::string ClientOptions(const std::string& ipEdit) {
-    std::string host = " ";
+    std::string host;
     std::string port;
-    const std::size_t colon = ipEdit.find(':');
-    if (colon != std::string::npos) {
-        const int p = static_cast<int>(colon) + 1;  // 1-based position of the colon
-        host = CutBytes(" " + Copy(ipEdit, 1, p - 1), 20);
-        port = CutBytes(Copy(ipEdit, p + 1, 5), 20);
+    const std::size_t close = ipEdit.find(']');
+    if (ipEdit.starts_with('[') && close != std::string::npos) {
+        host = ipEdit.substr(0, close + 1);
+        if (ipEdit.compare(close + 1, 1, ":") == 0) port = Copy(ipEdit, static_cast<int>(close) + 3, 5);
+    } else if (IsBareIpv6(ipEdit)) {
+        host = "[" + ipEdit + "]";
     } else {
-        host = CutBytes(" " + ipEdit, 20);
+        const std::size_t colon = ipEdit.find(':');
+        host = ipEdit.substr(0, colon);
+        if (colon != std::string::npos) port = Copy(ipEdit, static_cast<int>(colon) + 2, 5);
     }
-    // The dot test looks at the cut host, leading blank included.
-    if (host.find('.') == std::string::npos) host = " ";
-    std::string options = " +connect" + host;
+    std::string options = " +connect " + host;
     if (!port.empty()) options += " -udpport " + port;
     return options;
 }
@@ -42,6 +58,15 @@ std::string ClientOptions(const std::string& ipEdit) {
 bool CanRecordDemo(const CommandInputs& in) {
     return in.GameType != 1 && in.SavedGame.empty() && !in.LevelEdit.empty() && in.LevelEdit.front() != ' ';
 }
+
+std::string CommandLineArgument(const std::string& value) {
+    std::string word;
+    for (const char c : value)
+        if (c != '"') word += c;
+    return word.find_first_of(" \t") == std::string::npos ? word : "\"" + word + "\"";
+}
+
+bool PassesOnCommandLine(const std::string& value) { return value.find('"') == std::string::npos; }
 
 void BuildCommandLine(const CommandInputs& in, std::string& out) {
     out = in.GameExeName;
@@ -52,7 +77,7 @@ void BuildCommandLine(const CommandInputs& in, std::string& out) {
     } else {
         out += " -sspeed " + Number(in.SndQuality);
     }
-    if (!in.PatchPath.empty()) out += " -game " + in.PatchPath;
+    if (!in.PatchPath.empty()) out += " -game " + CommandLineArgument(in.PatchPath);
     // The desktop's size where no screen could be asked: the engine keeps
     // the size it is set to.
     const ScreenSize size = ResolutionOf(in.ResSelect, in.Desktop);
@@ -71,15 +96,18 @@ void BuildCommandLine(const CommandInputs& in, std::string& out) {
     out += " +exec kr.cfg";
     if (in.Skill >= 0) out += " +skill " + IntToStr(in.Skill);
     // A saved game brings its own map: with one chosen, the maps are left
-    // out, as "load" after "map" would only load the map in vain.
+    // out, as "load" after "map" would only load the map in vain. A client
+    // plays the server's map: either would start a game of its own. A demo
+    // chosen to play is played.
+    const bool client = in.GameType == 1;
     if (!in.PlayDemo.empty()) {
         out += " +playdemo " + in.PlayDemo;
-    } else if (!in.SavedGame.empty()) {
+    } else if (!client && !in.SavedGame.empty()) {
         out += " +load " + in.SavedGame;
     } else if (!in.RecordDemo.empty() && CanRecordDemo(in)) {
         // "record" starts the map itself: the first map named.
         out += " +record " + in.RecordDemo + " " + in.LevelEdit.substr(0, in.LevelEdit.find(' '));
-    } else if (!in.LevelEdit.empty()) {
+    } else if (!client && !in.LevelEdit.empty()) {
         out += " +map " + in.LevelEdit;
     }
     if (!in.Parameters.empty()) out += " " + in.Parameters;

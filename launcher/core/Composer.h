@@ -47,7 +47,9 @@ bool CanRecordDemo(const CommandInputs& in);
 
 // Builds the command line into out, step by step. A number that does not
 // convert (a combo box without selection) throws kr::Error and leaves out
-// holding what was appended before that step.
+// holding what was appended before that step. The patch directory is one word
+// (CommandLineArgument); a client game starts no map and loads no saved game,
+// which would leave the server for a game of its own.
 void BuildCommandLine(const CommandInputs& in, std::string& out);
 
 // The size an item of the resolution list gives: "W x H" its two numbers
@@ -56,9 +58,22 @@ void BuildCommandLine(const CommandInputs& in, std::string& out);
 // of a list without selection) throws kr::Error.
 ScreenSize ResolutionOf(const std::string& item, ScreenSize desktop);
 
-// The client options for an address "host[:port]": " +connect" and the host
-// (dropped when it has no dot), then " -udpport " and the port when there is one.
+// The client options for an address "host[:port]": " +connect " and the host
+// whole, then " -udpport " and the port (at most 5 characters after the first
+// colon) when there is one. An IPv6 address is given in brackets
+// ("[::1]:26000"); one without them (more than one colon, hexadecimal digits,
+// colons and dots, no dot before the first colon) is put in brackets and has
+// no port.
 std::string ClientOptions(const std::string& ipEdit);
+
+// A value as one word of the command line as the launch splits it
+// (platform::CommandLineWords): in double quotes when it holds a blank or a
+// tab. The splitting has no escape for a double quote: one in the value is
+// dropped (PassesOnCommandLine tells beforehand).
+std::string CommandLineArgument(const std::string& value);
+
+// Whether CommandLineArgument gives the value back whole: it holds no double quote.
+bool PassesOnCommandLine(const std::string& value);
 
 // Command lines of this many characters or more scroll in the status bar.
 inline constexpr std::size_t MarqueeThreshold = 64;

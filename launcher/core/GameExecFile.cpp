@@ -7,9 +7,12 @@
 #include "platform/lowercase.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <filesystem>
 
 namespace kr {
 
@@ -34,24 +37,44 @@ std::string Quoted(const std::string& text) {
     return "\"" + inner + "\"";
 }
 
-// The console splits a line at a semicolon outside double quotes, and a
-// variable takes one word: a text holding one of these characters goes in
-// double quotes.
-std::string Argument(const std::string& text, const char* special) {
-    return text.find_first_of(special) == std::string::npos ? text : Quoted(text);
+bool HoldsComment(const std::string& text) {
+    return text.find("//") != std::string::npos || text.find("/*") != std::string::npos;
 }
+
+// Bytes the console reads as blanks between words: every byte up to the blank,
+// and, as it reads them as signed characters, every byte above 127.
+bool ConsoleBlank(char c) { return static_cast<signed char>(c) <= ' '; }
 
 }  // namespace
 
+std::string ConsoleText(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c == '\n' || c == '\r' || c == '\0') c = ' ';
+    return out;
+}
+
 std::vector<std::string> PlayerLines(const std::string& name, int color1, int color2, bool mlook) {
-    // "name" takes the rest of its line, so blanks alone need no quotes.
-    std::vector<std::string> lines{"name " + Argument(name, ";\""),
+    // "name" takes the rest of its line, so blanks alone need no quotes; a
+    // byte above 127 would be a blank, and one standing first would be lost.
+    const std::string text = ConsoleText(name);
+    const bool quote =
+        text.find_first_of(";\"") != std::string::npos || HoldsComment(text) ||
+        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 127; });
+    std::vector<std::string> lines{"name " + (quote ? Quoted(text) : text),
                                    "color " + IntToStr(color1) + " " + IntToStr(color2)};
     if (mlook) lines.push_back("+MLook");
     return lines;
 }
 
-std::string ServerLine(const std::string& serverName) { return "hostname " + Argument(serverName, " \t;\""); }
+// A variable takes one word, and the console of 1996 cuts a word at each of
+// { } ( ) ' : as well.
+std::string ServerLine(const std::string& serverName) {
+    const std::string text = ConsoleText(serverName);
+    const bool quote = text.find_first_of(";\"{}()':") != std::string::npos || HoldsComment(text) ||
+                       std::any_of(text.begin(), text.end(), ConsoleBlank);
+    return "hostname " + (quote ? Quoted(text) : text);
+}
 
 std::vector<std::string> SplitLines(const std::string& bytes) {
     std::vector<std::string> lines;
@@ -100,6 +123,16 @@ GameExecFileTarget GameExecFileFor(const std::string& gameDir, const std::string
     return {inGameFolder, Place::GameFolder};
 }
 
+GameExecFileTarget GameExecFileToWrite(const std::string& gameDir, const std::string& gameExe) {
+    GameExecFileTarget target = GameExecFileFor(gameDir, gameExe, platform::EngineHomeFolder());
+    if (target.place == GameExecFileTarget::Place::GameFolder) return target;
+    const std::filesystem::path folder = platform::FilePath(target.path).parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw Error("Cannot create the folder \"" + platform::PathText(folder) + "\": " + error.message());
+    return target;
+}
+
 std::string FindExtraCfg(const std::string& gameDir) {
     const std::string named = platform::JoinPath(gameDir, ExtraCfgName);
     if (!platform::FileTest(named)) return {};
@@ -119,43 +152,30 @@ std::string CreateExtraCfgForEditing(const std::string& gameDir) {
     return path;
 }
 
-LineWriter LineWriter::Create(const std::string& path) {
-    errno = 0;
-    std::FILE* file = platform::OpenFile(path, "wb");
-    if (!file) Fail("Cannot create the file", path);
-    return LineWriter(file, path);
+std::string GameExecFileText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
 }
 
-LineWriter LineWriter::Append(const std::string& path) {
-    errno = 0;
-    std::FILE* file = platform::OpenFile(path, "r+b");  // never creates the file
-    if (!file) Fail("Cannot open the file for appending", path);
-    LineWriter writer(file, path);
-    errno = 0;
-    if (std::fseek(file, 0, SEEK_END) != 0) Fail("Cannot append to the file", path);
-    return writer;
+void WriteGameExecFile(const std::string& path, const std::vector<std::string>& lines) {
+    platform::WriteWholeFile(path, GameExecFileText(lines), "the console script");
 }
 
-LineWriter::LineWriter(LineWriter&& other) noexcept : file_(other.file_), path_(std::move(other.path_)) {
-    other.file_ = nullptr;
+std::vector<std::string> LaunchScriptLines(const Configuration& values, const std::vector<std::string>& extraLines) {
+    using V = Value;
+    std::vector<std::string> lines =
+        PlayerLines(values.Text(V::PlayerName), ShownIndex(V::PlayerColor1, values.Index(V::PlayerColor1)),
+                    ShownIndex(V::PlayerColor2, values.Index(V::PlayerColor2)), values.Flag(V::MLook));
+    if (ShownIndex(V::GameType, values.Index(V::GameType)) == 2)
+        lines.push_back(ServerLine(values.Text(V::ServerName)));
+    lines.insert(lines.end(), extraLines.begin(), extraLines.end());
+    return lines;
 }
 
-LineWriter::~LineWriter() {
-    if (file_) std::fclose(file_);
-}
-
-void LineWriter::WriteLine(const std::string& text) {
-    const std::string line = text + "\r\n";
-    errno = 0;
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0)
-        Fail("Cannot write to the file", path_);
-}
-
-void LineWriter::Close() {
-    std::FILE* file = file_;
-    file_ = nullptr;
-    errno = 0;
-    if (std::fclose(file) != 0) Fail("Cannot close the file", path_);
+void WriteLaunchScript(const std::string& path, const Configuration& values, const std::string& gameDir) {
+    const std::string extra = FindExtraCfg(gameDir);
+    WriteGameExecFile(path, LaunchScriptLines(values, extra.empty() ? std::vector<std::string>{} : ReadLines(extra)));
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's start-up script "ID1\KR.CFG" in the game directory (run by the
 // "+exec kr.cfg" of every command line) and the user's own "EXTRA.CFG" beside
-// it. One console command a line, every line ended by CR LF, texts as they stand.
+// it. One console command a line, every line ended by CR LF.
 #pragma once
 
-#include <cstdio>
+#include "Configuration.h"
+
 #include <string>
 #include <vector>
 
@@ -13,15 +14,24 @@ namespace kr {
 inline const std::string GameExecFileName = "ID1\\KR.CFG";
 inline const std::string ExtraCfgName = "EXTRA.CFG";
 
+// A text as one console argument: line feeds, carriage returns and NULs
+// become blanks (the console ends a command at a line feed even inside
+// quotes, and the script's text at a NUL), so a name never starts a command
+// of its own.
+std::string ConsoleText(const std::string& text);
+
 // The player lines: "name <name>", "color <top> <pants>" (item indexes, -1 for
-// a box without selection) and "+MLook" when mouse look is on. A name holding
-// a semicolon or a double quote is written in double quotes, its own double
-// quotes dropped (so "x;quit" cannot end the game).
+// a box without selection) and "+MLook" when mouse look is on. The name is
+// ConsoleText; one holding a semicolon, a double quote, a comment ("//",
+// "/*") or a byte above 127 (which the console reads as a blank) is written in
+// double quotes, its own double quotes dropped (so "x;quit" cannot end the
+// game).
 std::vector<std::string> PlayerLines(const std::string& name, int color1, int color2, bool mlook);
 
-// The server line: "hostname <name>", the name in double quotes (its own
-// dropped) when it holds a blank, a tab, a semicolon or a double quote: the
-// console gives a variable one word.
+// The server line: "hostname <name>", the name ConsoleText and in double
+// quotes (its own dropped) when it holds anything the console would read as
+// more than one word: a blank, a control byte, a byte above 127, a semicolon,
+// a double quote, one of { } ( ) ' : or a comment.
 std::string ServerLine(const std::string& serverName);
 
 // The lines of a text, each without its line end (CR LF or LF). A last line
@@ -56,6 +66,12 @@ struct GameExecFileTarget {
 // game folder without id1 keeps its path (and its error when written).
 GameExecFileTarget GameExecFileFor(const std::string& gameDir, const std::string& gameExe, const std::string& home);
 
+// The one choice of where Kestrune writes the script of a game folder and its
+// engine, for the dialogs and every launch: GameExecFileFor with the engine's
+// home folder (platform::EngineHomeFolder), the user folder's id1 made when the
+// script goes there. Throws kr::Error when that folder cannot be made.
+GameExecFileTarget GameExecFileToWrite(const std::string& gameDir, const std::string& gameExe);
+
 // The user's EXTRA.CFG of a game directory when it exists as a regular file
 // (any letter case); empty otherwise.
 std::string FindExtraCfg(const std::string& gameDir);
@@ -68,31 +84,25 @@ std::string ExtraCfgEditPath(const std::string& gameDir);
 // kr::Error naming the file when it cannot be created.
 std::string CreateExtraCfgForEditing(const std::string& gameDir);
 
-// A text file opened for writing lines with CR LF ends. Every step is checked:
-// a failure throws kr::Error naming the file. The file is always closed, also
-// when an error ends the caller.
-class LineWriter {
-public:
-    // Opens for writing: an existing file is truncated, a missing one created.
-    static LineWriter Create(const std::string& path);
-    // Opens for appending at the end; the file must exist (it is never created).
-    static LineWriter Append(const std::string& path);
+// The script's whole text: each line ended by CR LF.
+std::string GameExecFileText(const std::vector<std::string>& lines);
 
-    LineWriter(LineWriter&& other) noexcept;
-    LineWriter& operator=(LineWriter&&) = delete;
-    LineWriter(const LineWriter&) = delete;
-    ~LineWriter();
+// Writes the lines as the whole script at path: into a new file beside it,
+// then put in its place in one step (platform::WriteWholeFile), so nothing is
+// ever written through a link; a link or anything but a regular file at path
+// is refused. Throws kr::Error naming the file and why.
+void WriteGameExecFile(const std::string& path, const std::vector<std::string>& lines);
 
-    // Writes one line and its CR LF, and hands it to the system at once.
-    void WriteLine(const std::string& text);
-    // Closes the file, reporting a failure to store what was written.
-    void Close();
+// The lines a launch of these values runs: the player lines, for a server
+// game the server line, then the user's extra lines.
+std::vector<std::string> LaunchScriptLines(const Configuration& values, const std::vector<std::string>& extraLines);
 
-private:
-    LineWriter(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
-    std::FILE* file_;
-    std::string path_;
-};
+// The script a launch of these values writes at path (chosen by
+// GameExecFileToWrite): LaunchScriptLines with the lines of gameDir's
+// EXTRA.CFG, none when there is none. Every launch writes it this way: the
+// window, the tray and kestrune --launch. Throws kr::Error naming the file
+// that cannot be read or written.
+void WriteLaunchScript(const std::string& path, const Configuration& values, const std::string& gameDir);
 
 // The lines of a text file (see SplitLines); throws kr::Error naming the file
 // when it cannot be read.

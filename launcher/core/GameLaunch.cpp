@@ -37,6 +37,7 @@ LaunchProblem LaunchGame(const std::string& gameDir, const std::string& gameExeN
     if (platform::BadEnvironmentWord(wrapper)) return LaunchProblem::BadEnvironment;
     const bool flatpak = !platform::FlatpakAppOf(gameExeName).empty();
     const std::string base = system.BaseFolder && !flatpak ? system.BaseFolder(gameDir) : gameDir;
+    if (system.WriteScript) system.WriteScript();
     if (!system.ChangeDirectory(base)) return LaunchProblem::NoCurrentDirectory;
     if (!wrapper.prefix.empty() && !system.FindsProgram(wrapper.prefix.front())) return LaunchProblem::NoPrefixProgram;
     if (!system.Start(CutBytes(start.line, MaxSystemText), wrapper)) return LaunchProblem::NotStarted;

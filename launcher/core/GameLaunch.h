@@ -47,12 +47,16 @@ struct GameStarter {
     // of lower-case names (platform::EngineBaseFolder) or the directory
     // itself; unset: the directory itself.
     std::function<std::string(const std::string& gameDir)> BaseFolder;
+    // Writes the console script the game runs (kr::WriteLaunchScript), once
+    // the checks have passed; a kr::Error it throws ends the launch before
+    // anything starts.
+    std::function<void()> WriteScript;
 };
 
-// Checks, makes gameDir (or the base folder system gives for it, for any
-// engine but a Flatpak's, whose sandbox sees only the game directory) the
-// current directory and starts commandLine (cut to
-// the system's 254 bytes, never in the middle of a character) inside the
+// Checks, writes the console script, makes gameDir (or the base folder
+// system gives for it, for any engine but a Flatpak's, whose sandbox sees
+// only the game directory) the current directory and starts commandLine (cut
+// to the system's 254 bytes, never in the middle of a character) inside the
 // wrapper, whose words and variables that limit does not count. Each step
 // runs only when the ones before passed. A Flatpak engine's line gets the
 // option that opens gameDir to it (platform::EngineStartOf) before the cut;

@@ -72,6 +72,11 @@ std::optional<std::string> PatchDirectory(const std::string& gameDir, const std:
     return JoinAbsolute(parts);
 }
 
+std::string UnpassablePatchText(const std::string& subPath) {
+    return "The patch directory \"" + subPath +
+           "\" holds a double quote, which no command line can pass to the game. Rename the folder to use it";
+}
+
 const std::string& CheckedSystemPath(const std::string& path) {
     if (path.size() > MaxSystemText)
         throw Error("The path \"" + path + "\" is longer than " + IntToStr(int(MaxSystemText)) + " bytes");

@@ -30,6 +30,10 @@ std::string PatchSubPath(const std::string& dir, const std::string& gameDir);
 // absolute or leads out of gameDir with "..". Whether it exists is not looked at.
 std::optional<std::string> PatchDirectory(const std::string& gameDir, const std::string& subPath);
 
+// What the window says of a patch directory that no command line can give to
+// the game whole (kr::PassesOnCommandLine): it holds a double quote.
+std::string UnpassablePatchText(const std::string& subPath);
+
 // A path handed to the desktop passes through the system's 255-byte buffer;
 // a longer one would name another file when cut, so it is refused with
 // kr::Error. Returns the path.

@@ -54,4 +54,8 @@ std::string UnselectedValue(const CommandInputs& in) {
     return {};
 }
 
+std::string UnpassableValue(const CommandInputs& in) {
+    return PassesOnCommandLine(in.PatchPath) ? std::string() : NameOf(Value::PatchSubPath);
+}
+
 }  // namespace kr

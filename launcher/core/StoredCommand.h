@@ -30,4 +30,9 @@ CommandInputs StoredCommandInputs(const std::string& configKeyPath);
 // such an input; this says which value is to blame.
 std::string UnselectedValue(const CommandInputs& in);
 
+// The name of the stored value that no command line can give to the game
+// whole (a patch directory holding a double quote, see PassesOnCommandLine),
+// or empty. The launch refuses such a value.
+std::string UnpassableValue(const CommandInputs& in);
+
 }  // namespace kr

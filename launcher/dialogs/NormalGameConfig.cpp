@@ -30,19 +30,21 @@ TNormalGame::TNormalGame(kr::Prompts& prompts, TPlayer& player, kr::LauncherStat
 // "Player Properities": the player dialog; its result is not used.
 void TNormalGame::Button1Click() { prompts_.ShowModal(player_); }
 
-// Ok: the user's extra lines behind the script, then close.
+// Ok: the user's extra lines in the script, then close.
 void TNormalGame::Button2Click() {
-    AppendExtraCfg();
+    WriteScriptWithExtraCfg();
     done(kr::mrOk);
 }
 
 void TNormalGame::Button3Click() { done(kr::mrCancel); }
 
-void TNormalGame::AppendExtraCfg() {
-    const std::string& gameDir = kr::GameDir(state_);
-    const std::string extra = kr::FindExtraCfg(gameDir);
+// The script a normal game runs, as its launch writes it: the player lines,
+// then EXTRA.CFG's lines once, however often Ok is pressed.
+void TNormalGame::WriteScriptWithExtraCfg() {
+    const std::string extra = kr::FindExtraCfg(kr::GameDir(state_));
     if (extra.empty()) return;  // no EXTRA.CFG: nothing changes
-    kr::LineWriter file = kr::LineWriter::Append(player_.GameExecFileToWrite());
-    for (const auto& line : kr::ReadLines(extra)) file.WriteLine(line);
-    file.Close();
+    std::vector<std::string> lines = player_.PlayerLinesOfControls();
+    const std::vector<std::string> extraLines = kr::ReadLines(extra);
+    lines.insert(lines.end(), extraLines.begin(), extraLines.end());
+    kr::WriteGameExecFile(player_.GameExecFileToWrite(), lines);
 }

@@ -15,7 +15,7 @@ struct LauncherState;
 class TNormalGame : public kr::KDialog {
     Q_OBJECT
 public:
-    // player: the player dialog it opens, whose script it adds to; state: the
+    // player: the player dialog it opens, whose lines begin its script; state: the
     // game folder of the run.
     TNormalGame(kr::Prompts& prompts, TPlayer& player, kr::LauncherState& state, QWidget* parent = nullptr);
 
@@ -26,8 +26,9 @@ public:
     void Button1Click();
     void Button2Click();
     void Button3Click();
-    // Appends the lines of GameDir/EXTRA.CFG to GameDir/id1/kr.cfg.
-    void AppendExtraCfg();
+    // When GameDir/EXTRA.CFG exists, writes the script with the player
+    // dialog's lines and EXTRA.CFG's lines behind them.
+    void WriteScriptWithExtraCfg();
 
 private:
     kr::Prompts& prompts_;

@@ -25,7 +25,6 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
-#include <filesystem>
 #include <functional>
 
 namespace kr {
@@ -194,25 +193,18 @@ void TPlayer::PlayerColor1DrawItem(QPainter& canvas, QComboBox* control, int ind
     }
 }
 
-void TPlayer::WriteGameExecFile() {
-    const auto lines = kr::PlayerLines(kr::Text(Playername), PlayerColor1->currentIndex(), PlayerColor2->currentIndex(),
-                                       MLook->isChecked());
-    kr::LineWriter file = kr::LineWriter::Create(GameExecFileToWrite());
-    for (const auto& line : lines) file.WriteLine(line);
-    file.Close();
+std::vector<std::string> TPlayer::PlayerLinesOfControls() const {
+    return kr::PlayerLines(kr::Text(Playername), PlayerColor1->currentIndex(), PlayerColor2->currentIndex(),
+                           MLook->isChecked());
 }
+
+void TPlayer::WriteGameExecFile() { kr::WriteGameExecFile(GameExecFileToWrite(), PlayerLinesOfControls()); }
 
 std::string TPlayer::GameExecFileToWrite() {
     using Place = kr::GameExecFileTarget::Place;
     const std::string& gameDir = kr::GameDir(state_);
     const std::string& gameExe = state_.GameExeName;
-    const kr::GameExecFileTarget target = kr::GameExecFileFor(gameDir, gameExe, kr::platform::EngineHomeFolder());
-    if (target.place == Place::GameFolder) return target.path;
-    const std::filesystem::path folder = kr::platform::FilePath(target.path).parent_path();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        throw kr::Error("Cannot create the folder \"" + kr::platform::PathText(folder) + "\": " + error.message());
+    const kr::GameExecFileTarget target = kr::GameExecFileToWrite(gameDir, gameExe);
     if (target.place == Place::GameFolderLocked && !toldScriptFolder_) {
         toldScriptFolder_ = true;
         const std::string id1 = kr::platform::DirectoryOnDisk(kr::platform::JoinPath(gameDir, "id1"));

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class QLineEdit;
 class QComboBox;
@@ -72,13 +73,15 @@ public:
     QPushButton* Button2;  // "Cancel"
     QPushButton* Button3;  // "Extra .CFG settings"
 
-    // Writes the player lines into GameDir/id1/kr.cfg (created or truncated),
-    // or where GameExecFileToWrite says.
+    // The player lines of the four controls.
+    std::vector<std::string> PlayerLinesOfControls() const;
+    // Writes the player lines as the whole script, where GameExecFileToWrite says.
     void WriteGameExecFile();
-    // Where the script of the game and its engine is written: the game
-    // folder's id1/kr.cfg, or the engine's own folder in the home folder when
-    // the game folder cannot be written (said once a run) or that folder
-    // holds the script the engine runs first. Its folder is made when missing.
+    // Where the script of the game and its engine is written, for the dialogs
+    // and the window's launch (kr::GameExecFileToWrite): the game folder's
+    // id1/kr.cfg, or the engine's own folder in the home folder when the game
+    // folder cannot be written (said once a run) or that folder holds the
+    // script the engine runs first.
     std::string GameExecFileToWrite();
 
     void Button1Click();

@@ -54,17 +54,12 @@ TServerConfig::TServerConfig(kr::Prompts& prompts, TPlayer& player, QWidget* par
     kr::OnClick(prompts_, Button3, this, &TServerConfig::Button3Click);
 }
 
-// Ok: the player lines, then the server's name behind them.
+// Ok: the player lines, then the server's name behind them, as one script.
 void TServerConfig::Button1Click() {
-    player_.WriteGameExecFile();
-    AppendServerName();
+    std::vector<std::string> lines = player_.PlayerLinesOfControls();
+    lines.push_back(kr::ServerLine(kr::Text(Servername)));
+    kr::WriteGameExecFile(player_.GameExecFileToWrite(), lines);
 }
 
 // "PlayerProperities": the player dialog; its result is not used.
 void TServerConfig::Button3Click() { prompts_.ShowModal(player_); }
-
-void TServerConfig::AppendServerName() {
-    kr::LineWriter file = kr::LineWriter::Append(player_.GameExecFileToWrite());
-    file.WriteLine(kr::ServerLine(kr::Text(Servername)));
-    file.Close();
-}

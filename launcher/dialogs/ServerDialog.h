@@ -33,9 +33,6 @@ public:
     void Button1Click();
     void Button3Click();
 
-    // Appends the "hostname " line to GameDir/id1/kr.cfg (which must exist).
-    void AppendServerName();
-
 private:
     kr::Prompts& prompts_;
     TPlayer& player_;

@@ -33,8 +33,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -70,6 +73,8 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
 
     GroupBox2 = kr::MakeGroup(this, "GroupBox2", "Directory of Patch to include", 2, 88, 257, 69);
     PatchPath = kr::MakeEdit(GroupBox2, "PatchPath", 4, 16, 245, 21);
+    // No command line can give the game a double quote: the field takes none.
+    PatchPath->setValidator(new QRegularExpressionValidator(QRegularExpression(R"([^"]*)"), PatchPath));
     SpeedButton8 = kr::MakeSpeed(GroupBox2, "SpeedButton8", "Edit/Create autoexec.cfg file of Patch", 4, 40);
     SpeedButton9 = kr::MakeSpeed(GroupBox2, "SpeedButton9", "Edit/Create config.cfg file of Patch", 28, 40);
     SpeedButton10 = kr::MakeSpeed(GroupBox2, "SpeedButton10", "Launch Windows Explorer for this Path", 52, 40);
@@ -150,6 +155,7 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
     // A person's actions; changes made by code go through the control rules.
     kr::OnEdit(prompts_, LevelEdit, this, &TMainForm::PatchPathChange);
     kr::OnEdit(prompts_, PatchPath, this, &TMainForm::PatchPathChange);
+    connect(PatchPath, &QLineEdit::inputRejected, this, [this] { RunGuarded(&TMainForm::PatchPathInputRejected); });
     kr::OnEdit(prompts_, Parameters, this, &TMainForm::PatchPathChange);
     kr::OnSelect(prompts_, GameType, this, &TMainForm::GameTypeChange);
     kr::OnSelect(prompts_, ResSelect, this, &TMainForm::ResSelectChange);
@@ -277,6 +283,12 @@ void TMainForm::NOSoundClick() {
 void TMainForm::PatchPathChange() {
     ComposeCommandLine();
     EnablePatchButtons(!PatchPath->text().isEmpty());
+}
+
+// A double quote typed or pasted into the patch field: refused, and said where it was typed.
+void TMainForm::PatchPathInputRejected() {
+    QToolTip::showText(PatchPath->mapToGlobal(QPoint(0, PatchPath->height())),
+                       "A double quote cannot be passed to the game: the patch directory takes none.", PatchPath);
 }
 
 void TMainForm::EnablePatchButtons(bool enabled) {

@@ -120,6 +120,7 @@ public:
     void LaunchClick();
     void NOSoundClick();
     void PatchPathChange();
+    void PatchPathInputRejected();
     void GameTypeChange();
     void ResSelectChange();
     void PropertiesClick();

@@ -11,6 +11,7 @@
 #include "MainFormular.h"
 
 #include "ChooseMaps.h"
+#include "Composer.h"
 #include "ControlRules.h"
 #include "DirChoose.h"
 #include "Globals.h"
@@ -99,6 +100,7 @@ void TMainForm::SpeedButton6Click() {
     chooser.OpenAt(gameDir);
     if (prompts_.ShowModal(chooser) != kr::mrOk) return;
     const std::string subPath = kr::PatchSubPath(chooser.DirList->Directory(), gameDir);
+    if (!kr::PassesOnCommandLine(subPath)) throw kr::Error(kr::UnpassablePatchText(subPath));
     kr::SetText(PatchPath, subPath, [this] { PatchPathChange(); });
 }
 

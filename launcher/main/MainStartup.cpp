@@ -4,10 +4,14 @@
 
 #include "BrowseFolder.h"
 #include "ChooseGameFolder.h"
+#include "Composer.h"
 #include "ConfigNames.h"
 #include "ControlRules.h"
+#include "GameExecFile.h"
 #include "GameLaunch.h"
+#include "PatchTools.h"
 #include "Globals.h"
+#include "PlayerSetup.h"
 #include "TextConversion.h"
 #include "ViewTXTFile.h"
 #include "platform/engines.h"
@@ -222,10 +226,12 @@ void TMainForm::Button6Click() {
 void TMainForm::LaunchClick() {
     SaveMainSettingsIfLoaded();
     ComposeCommandLine();
+    if (!kr::PassesOnCommandLine(kr::Text(PatchPath))) throw kr::Error(kr::UnpassablePatchText(kr::Text(PatchPath)));
     // A problem of the directory or the executable starts nothing and shows
     // nothing: start-up has checked them with its prompts already. The
     // launch options' problems are said: no check has seen them before; and
-    // so is a start that the system refused.
+    // so is a start that the system refused. The console script is written
+    // from the values the controls hold, those of the configuration launched.
     const kr::LauncherState& state = kr::State();
     const kr::LaunchProblem problem =
         kr::LaunchGame(kr::GameDir(), state.GameExeName, state.CommandLine, state.Wrapper,
@@ -233,8 +239,11 @@ void TMainForm::LaunchClick() {
                         [this](const std::string& commandLine, const kr::platform::LaunchWrapper& wrapper) {
                             return outside_.WinExec(commandLine, wrapper);
                         },
-                        kr::platform::FindsProgramToStart,
-                        [this](const std::string& dir) { return EngineFolder(dir); }});
+                        kr::platform::FindsProgramToStart, [this](const std::string& dir) { return EngineFolder(dir); },
+                        [this] {
+                            const std::string script = kr::Forms().Player->GameExecFileToWrite();
+                            kr::WriteLaunchScript(script, ValuesOfControls(), kr::GameDir());
+                        }});
     if (problem == kr::LaunchProblem::NoPrefixProgram)
         throw kr::Error("The program \"" + state.Wrapper.prefix.front() +
                         "\" that \"Advanced ...\" starts the game through is not installed");

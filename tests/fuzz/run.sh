@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz drivers of the icon readers, of the game's archive and map
-# readers, of the reader of Steam's key-value files and of the servers' replies
-# (the targets in tests/fuzz/drivers.txt) with the address and
-# undefined-behaviour sanitizers, in the sanitizer build folder build-asan/,
-# and runs them.
+# readers, of the reader of Steam's key-value files, of the servers' replies
+# and of the console script (the targets in tests/fuzz/drivers.txt) with the
+# address and undefined-behaviour sanitizers, in the sanitizer build folder
+# build-asan/, and runs them.
 # Usage: tests/fuzz/run.sh [random cases, default 5000] [random seed]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
