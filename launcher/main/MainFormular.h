@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,9 +149,11 @@ public:
     void SaveSettings(kr::Holder holder) override;
     void LoadConfiguration();
     void DialogMade(kr::Holder holder);
-    void SaveMainSettings();
+    // Each save is one unit of the store and says, at its action, what was not
+    // kept; true when kept (inside a larger save: when nothing has failed so far).
+    bool SaveMainSettings();
     void SaveMainSettingsIfLoaded();  // quit, close, launch
-    void SaveAllSettings();
+    bool SaveAllSettings();
     void SetDefaultSettings();
     void UpdateProgramButtons();
 
@@ -221,10 +224,13 @@ private:
     bool ChooseEngineProgram();
     void Inform(const std::string& text);
     void ScheduleStartup();
+    std::vector<std::string> ListedNames() const;
     void StoreSelectedConfig();
+    void StoreSelectedConfig(const std::vector<std::string>& names, int index);
     std::optional<std::string> AskConfigName(const char* caption, const std::string& proposed);
     void ReloadAfterFailedNew();
-    void SaveAllSettingsUnder(const std::string& keyPath, const std::string& outcome);
+    void StoreConfigurationUnder(const std::string& keyPath, const std::string& what, const std::string& outcome,
+                                 const std::function<bool()>& writes, const std::function<void()>& alsoWrites);
 
     // The values of the player, server, client and game options dialogs
     // while they are not made: the dialogs are made the first time they are needed.
