@@ -83,9 +83,25 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out
 void UseSlowJournals(int delayMs) {
     delayMs_ = delayMs;
     system_ = sqlite3_vfs_find(nullptr);
-    methods_ = {3,        Close,    Read,   Write,    Truncate,    Sync,       FileSize,   Lock,     Unlock,
-                CheckReservedLock,  FileControl,      SectorSize,  DeviceCharacteristics, ShmMap,     ShmLock,
-                ShmBarrier,         ShmUnmap,         Fetch,       Unfetch};
+    methods_ = {3,
+                Close,
+                Read,
+                Write,
+                Truncate,
+                Sync,
+                FileSize,
+                Lock,
+                Unlock,
+                CheckReservedLock,
+                FileControl,
+                SectorSize,
+                DeviceCharacteristics,
+                ShmMap,
+                ShmLock,
+                ShmBarrier,
+                ShmUnmap,
+                Fetch,
+                Unfetch};
     slow_ = *system_;
     slow_.zName = "kestrune-slow-journals";
     slow_.szOsFile = static_cast<int>(sizeof(SlowFile)) + system_->szOsFile;
