@@ -598,13 +598,21 @@ TEST_F(Commands, ALockedStoreIsSaidWithinAFewSeconds) {
     other.Exec("ROLLBACK");
 }
 
-// Random bytes amid an index page: the reads that use the index would only
-// find fewer values ("entries missing"), but the file is damaged. The
-// commands say that it cannot be read (tamblor --check with 2, as for the
-// other damaged files), and nothing changes it.
+// Random bytes amid an index page: the reads that use the index only find
+// fewer values (a check that believed them said "There are entries missing"
+// and ended with 1), but the file is damaged. The commands say that it
+// cannot be read (tamblor --check with 2, as for the other damaged files),
+// and nothing changes it.
 TEST_F(Commands, AStoreDamagedInsideCannotBeRead) {
-    SeedVaried();
-    for (int i = 0; i < 30; ++i) WriteConfig("Configuration " + std::to_string(i), FirstStartValues());
+    {
+        kr::StoreTransaction scope(kr::StoreTransaction::Writing);
+        WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
+        WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
+        for (int i = 0; i < 40; ++i)
+            for (const kr::ConfigValue& row : kr::ConfigValues)
+                WriteRegString(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath("Configuration " + std::to_string(i)),
+                               row.name, "0");
+    }
     CloseStore();
     kr::test::DamageAnIndexPage(home.StoreFile());
     const std::string damaged = ReadBytes(home.StoreFile());
@@ -613,8 +621,7 @@ TEST_F(Commands, AStoreDamagedInsideCannotBeRead) {
     EXPECT_EQ(check.out, "");
     EXPECT_NE(check.err.find(home.StoreFile().string() + " cannot be used: it is damaged"), std::string::npos)
         << check.err;
-    for (const auto& args :
-         std::vector<std::vector<std::string>>{{"--list"}, {"--print-command", "Default settings"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--list"}, {"--print-command", "Configuration 0"}}) {
         const Result r = Kestrune(args);
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_NE(r.err.find("it is damaged"), std::string::npos) << r.err;

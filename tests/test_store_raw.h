@@ -134,7 +134,7 @@ inline void DamageAnIndexPage(const std::filesystem::path& file) {
     std::string data = FileBytes(file);
     const auto at = static_cast<std::size_t>((page - 1) * pageSize + 1000);
     ASSERT_LE(at + 256, data.size());
-    std::mt19937 random(7);
+    std::mt19937 random(2);
     for (std::size_t i = 0; i < 256; ++i) data[at + i] = static_cast<char>(random() & 0xff);
     PutFileBytes(file, data);
     RawStore raw(file.string());
