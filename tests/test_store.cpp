@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -663,6 +664,75 @@ TEST(StoreScope, AFileThatCannotBeReadIsNoMissingTree) {
     kr::UseRegistryFile(home.StoreFile().string());
     EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "/games/quake");
     EXPECT_FALSE(kr::LastStoreOperationFailed());
+}
+
+// A writer killed while it wrote the journal's index leaves it half-written;
+// a connection that may not write that index (a command that only reads, in
+// a folder of another user's) cannot rebuild it and is told "attempt to
+// write a readonly database". It waits instead, as for a lock, until a
+// program that may write rebuilds it at its next step, and then reads the
+// latest state.
+TEST(StoreScope, AReadOnlyReadWaitsForTheJournalsIndexToBeRebuilt) {
+    TempHome home;
+    namespace fs = std::filesystem;
+    const auto file = home.StoreFile();
+    WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+    kr::UseRegistryFile(file.string());
+    // The writer is a process of its own: a reader forked from a process
+    // that has the file open would take over that process's writable index.
+    int toWriter[2], fromWriter[2];
+    ASSERT_EQ(pipe(toWriter), 0);
+    ASSERT_EQ(pipe(fromWriter), 0);
+    const pid_t writerPid = fork();
+    if (writerPid == 0) {
+        char c = 0;
+        {
+            RawStore writer(file.string());
+            writer.Exec("PRAGMA wal_autocheckpoint = 0");
+            writer.PutValue(writer.KeyId(Root), "QuakeDir", 1, std::string("/latest") + '\0');
+            if (write(fromWriter[1], "w", 1) != 1 || read(toWriter[0], &c, 1) != 1) _exit(1);
+            const long long keys = writer.Int("SELECT count(*) FROM key", {});  // rebuilds the index
+            if (write(fromWriter[1], keys == 4 ? "r" : "x", 1) != 1 || read(toWriter[0], &c, 1) != 1) _exit(1);
+        }
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(fromWriter[0], &answer, 1), 1);
+    const std::string shm = file.string() + "-shm";
+    ASSERT_TRUE(fs::exists(shm));
+    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec;
+    for (const fs::path& dir : {home.Root(), home.Root() / "config", file.parent_path()}) fs::permissions(dir, open);
+    fs::permissions(shm,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    // The two copies of the index's header no longer agree.
+    std::string index = FileBytes(shm);
+    index[16] = static_cast<char>(index[16] ^ 0x5a);
+    {
+        std::fstream out(shm, std::ios::in | std::ios::out | std::ios::binary);
+        out.write(index.data(), 48);
+    }
+    const Child reader = Start([&] {
+        std::string failures;
+        if (!ActAsOrdinaryUser(failures)) return failures;
+        std::vector<std::string> messages;
+        kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
+        kr::OnlyReadStore();
+        const std::string quakeDir = ReadRegString(HKLM, Root, "QuakeDir");
+        Check(failures, messages.empty(), messages.empty() ? "" : "report: " + messages[0]);
+        Check(failures, quakeDir == "/latest", "QuakeDir read as '" + quakeDir + "'");
+        return failures;
+    });
+    usleep(300 * 1000);
+    EXPECT_EQ(write(toWriter[1], "g", 1), 1);
+    EXPECT_EQ(read(fromWriter[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'r');
+    EXPECT_EQ(Finish(reader), "");
+    EXPECT_EQ(write(toWriter[1], "e", 1), 1);
+    int status = 0;
+    waitpid(writerPid, &status, 0);
+    EXPECT_EQ(status, 0);
+    for (int fd : {toWriter[0], toWriter[1], fromWriter[0], fromWriter[1]}) close(fd);
 }
 
 // Damage where no read goes (the list of free pages), or where reads only

@@ -376,6 +376,11 @@ bool SqliteStore::Open(Mode mode) {
         // beside it: where it cannot, the writable open fails even for
         // reading. The tree is still read, from a connection that never writes.
         const int probe = exists ? Probe() : SQLITE_OK;
+        if (RecoveryAwaited(probe)) {  // waited for as long as for a lock: said as such, not as a read-only folder
+            FailStep(probe);
+            Close();
+            return false;
+        }
         if (IsReadOnlyRefusal(probe)) {
             if (!OpenReadOnly()) return false;
         } else if (probe != SQLITE_OK) {
