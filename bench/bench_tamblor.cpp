@@ -6,6 +6,7 @@
 //   CheckFloor/N       the same reads as one SQLite read transaction
 //   Open/N             a new store and its first read, on N configurations
 //   OpenFloor/N        sqlite3_open and the same read
+//   WholeCheck/N       what opening spends on reading the whole file (quick_check) of it
 //   WindowReady/N      Tamblor's window shown and painted on N configurations
 //   WindowDiagnosis/N  ... and until its diagnosis shows
 //   BareWindow         a bare Qt window of the same size shown and painted
@@ -176,7 +177,7 @@ void Open(benchmark::State& state) {
         benchmark::DoNotOptimize(ReadRegString(HKEY_LOCAL_MACHINE, Root, "QuakeDir"));
     }
 }
-BENCHMARK(Open)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Open)->Arg(20)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void OpenFloor(benchmark::State& state) {
     Trees trees;
@@ -194,7 +195,23 @@ void OpenFloor(benchmark::State& state) {
         sqlite3_close(db);
     }
 }
-BENCHMARK(OpenFloor)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OpenFloor)->Arg(20)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+void WholeCheck(benchmark::State& state) {
+    Trees trees;
+    trees.Make(static_cast<int>(state.range(0)), 0);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(trees.Seed().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+        benchmark::DoNotOptimize(sqlite3_step(st));
+        sqlite3_finalize(st);
+    }
+    state.counters["KiB"] = static_cast<double>(fs::file_size(trees.Seed())) / 1024;
+    sqlite3_close(db);
+}
+BENCHMARK(WholeCheck)->Arg(20)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void WindowReady(benchmark::State& state, bool untilDiagnosis) {
     Trees trees;

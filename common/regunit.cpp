@@ -11,6 +11,7 @@
 #endif
 
 #include <cstdlib>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -156,10 +157,18 @@ void DeleteRegValue(RegRoot, const std::string& keyPath, const std::string& valu
 
 namespace kr {
 
-StoreTransaction::StoreTransaction(Kind kind) { Store().Begin(kind == Writing); }
+StoreTransaction::StoreTransaction(Kind kind) : exceptions_(std::uncaught_exceptions()) {
+    Store().Begin(kind == Writing);
+}
 
 StoreTransaction::~StoreTransaction() {
     if (!open_) return;
+    if (std::uncaught_exceptions() > exceptions_) {
+        open_ = false;
+        kept_ = false;
+        Store().Abandon();
+        return;
+    }
     Commit();
     if (!problem_.empty()) Report(problem_);
 }
@@ -176,6 +185,13 @@ bool StoreTransaction::Commit() {
 void RequireSaved(StoreTransaction& scope, const std::string& what) {
     if (scope.Commit() || scope.Problem().empty()) return;
     throw Error(what + " could not be saved. " + scope.Problem());
+}
+
+bool SaveWhole(const std::string& what, const std::function<void()>& writes) {
+    StoreTransaction scope(StoreTransaction::Writing);
+    writes();
+    RequireSaved(scope, what);
+    return scope.Commit();
 }
 
 bool LastStoreOperationFailed() { return Store().LastFailed(); }

@@ -71,7 +71,9 @@ public:
     enum Kind { Reading, Writing };
     explicit StoreTransaction(Kind kind);
     // Ends the scope when Commit has not; writes lost then are reported
-    // through the store failure hook.
+    // through the store failure hook. When an exception leaves the scope, its
+    // writes are not kept (nor those of the scopes around it): an action that
+    // stopped halfway leaves the tree as it was.
     ~StoreTransaction();
     StoreTransaction(const StoreTransaction&) = delete;
     StoreTransaction& operator=(const StoreTransaction&) = delete;
@@ -87,6 +89,7 @@ public:
 private:
     bool open_ = true;
     bool kept_ = true;
+    int exceptions_;  // under way when the scope began
     std::string problem_;
 };
 
@@ -95,6 +98,15 @@ private:
 // kr::Error naming what was not saved and why, at every such action; a store
 // that has already said that it keeps no change says nothing more here.
 void RequireSaved(StoreTransaction& scope, const std::string& what);
+
+// A person's action that writes: its writes (what the function does) as one
+// writing scope, ended by RequireSaved with what names. Every action that
+// writes to the store goes through here, so that each waits for another
+// program's write at its start and says, at that action, what was not kept.
+// True when every write was kept (inside another scope: when nothing has
+// failed so far); false without a word only where the store has already
+// said that it keeps no change.
+bool SaveWhole(const std::string& what, const std::function<void()>& writes);
 
 // Whether the last operation failed, rather than finding nothing: a value
 // that reads as missing may only be one that could not be read.
@@ -107,6 +119,11 @@ void OnlyReadStore();
 // How long an operation waits for another program's write before it fails
 // (30 s unless set), and what it calls while it waits: a window keeps painting.
 void SetStoreWait(int milliseconds, std::function<void()> whileWaiting = {});
+
+// The wait of the commands (kestrune --list, tamblor --check, ...): a shell's
+// completion or a script is told within a few seconds that another program
+// holds the settings locked.
+inline constexpr int CommandStoreWaitMs = 3000;
 
 #ifdef _WIN32
 

@@ -42,6 +42,7 @@ int RunCheckCommand(int argc, char** argv) {
     if (!parser.isSet(check)) return complain("nothing to do (see tamblor --help)");
 
     OnlyReadStore();  // the check never writes: a read-only store can be checked
+    SetStoreWait(CommandStoreWaitMs);
     std::string storeProblem;
     SetStoreFailureHook([&storeProblem](const std::string& message) {
         if (storeProblem.empty()) storeProblem = message;

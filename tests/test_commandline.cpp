@@ -19,6 +19,7 @@
 #include "StoredConfiguration.h"
 #include "TempHome.h"
 #include "UserInput.h"
+#include "test_store_raw.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -33,12 +34,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -52,25 +57,62 @@ struct Result {
     std::string out, err;
 };
 
-// Runs a program as a terminal would, with no display at all.
-Result RunProgram(const QString& program, const std::vector<std::string>& args) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
-    process.setProcessEnvironment(environment);
-    QStringList list;
-    for (const std::string& arg : args) list << QString::fromStdString(arg);
-    process.start(program, list);
+// Runs a program as a terminal would, with no display at all. The arguments
+// reach it byte for byte, as a shell passes them (also bytes that are not
+// UTF-8); a program still running after a minute is killed.
+Result RunProgram(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM") environment.push_back(entry);
+    }
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
     Result result;
-    if (!process.waitForFinished(60000)) return result;
-    if (process.exitStatus() == QProcess::NormalExit) result.status = process.exitCode();
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
+    if (!out || !err) return result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fileno(out), 1);
+        dup2(fileno(err), 2);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    for (int waited = 0; pid > 0 && waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
+        if (waited >= 60000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        usleep(10 * 1000);
+    }
+    if (pid > 0 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    const auto contents = [](FILE* file) {
+        std::string text;
+        std::rewind(file);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+        std::fclose(file);
+        return text;
+    };
+    result.out = contents(out);
+    result.err = contents(err);
     return result;
 }
 
-Result Kestrune(const std::vector<std::string>& args) { return RunProgram(KR_KESTRUNE, args); }
-Result Tamblor(const std::vector<std::string>& args) { return RunProgram(KR_TAMBLOR, args); }
+Result RunProgram(const QString& program, const std::vector<std::string>& args) {
+    return RunProgram(program.toStdString(), args);
+}
+
+Result Kestrune(const std::vector<std::string>& args) { return RunProgram(std::string(KR_KESTRUNE), args); }
+Result Tamblor(const std::vector<std::string>& args) { return RunProgram(std::string(KR_TAMBLOR), args); }
 
 using kr::test::FirstStartValues;
 using kr::test::With;
@@ -603,9 +645,92 @@ TEST_F(Commands, ShortcutIsReplacedNotDuplicatedAndLaunchesItsConfiguration) {
     EXPECT_EQ(ReadBytes(home.StoreFile()), before);
 }
 
-// Names the window accepts but a desktop entry or a file name cannot hold
-// as they are: control characters, and names too long for a file name once
-// escaped. Each shortcut is valid, launches its own configuration, and
+// A name that is not UTF-8 (another tool wrote it) is printed by --list as
+// it is stored, and that name given back, byte for byte, names the
+// configuration for --print-command and --launch.
+TEST_F(Commands, ANameThatIsNotUtf8WorksAsListPrintsIt) {
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
+    const std::string latin1 = "Caf\xe9 \xc0 la carte";
+    WriteConfig(latin1, With(FirstStartValues(), {{"MapsToInclude", "e2m1"}}));
+    WriteConfig("Cafe", FirstStartValues());
+    CloseStore();
+    const Result list = Kestrune({"--list"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    std::istringstream lines(list.out);
+    std::vector<std::string> listed;
+    for (std::string line; std::getline(lines, line);) listed.push_back(line.substr(2));
+    ASSERT_EQ(listed, (std::vector<std::string>{"Cafe", latin1}));
+
+    const Result printed = Kestrune({"--print-command", listed[1]});
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.out, "quake -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map e2m1\n");
+    const Result launched = Kestrune({"--launch", listed[1]});
+    EXPECT_EQ(launched.status, 0) << launched.err;
+    const std::vector<std::string> words = WaitForLines(record, 11);
+    EXPECT_NE(std::find(words.begin(), words.end(), "e2m1"), words.end());
+}
+
+// Another program holding the settings locked (a repair tool, a backup): the
+// commands wait a few seconds, not the window's half minute, and say so.
+TEST_F(Commands, ALockedStoreIsSaidWithinAFewSeconds) {
+    SeedVaried();
+    CloseStore();
+    kr::test::RawStore other(home.StoreFile().string());
+    other.Exec("PRAGMA locking_mode = EXCLUSIVE");
+    other.Exec("BEGIN EXCLUSIVE");
+    other.Exec("UPDATE value SET type = type WHERE rowid = 1");
+    const struct {
+        Result result;
+        int status;
+    } runs[] = {{Kestrune({"--list"}), 1},
+                {Kestrune({"--print-command", "Default settings"}), 1},
+                {Tamblor({"--check"}), 2}};
+    for (const auto& run : runs) {
+        EXPECT_EQ(run.result.status, run.status) << run.result.err;
+        EXPECT_NE(run.result.err.find(home.StoreFile().string() +
+                                      " cannot be used: another program holds it locked (waited 3 seconds)"),
+                  std::string::npos)
+            << run.result.err;
+        EXPECT_EQ(run.result.out, "");
+    }
+    other.Exec("ROLLBACK");
+}
+
+// Random bytes amid an index page: the reads that use the index only find
+// fewer values (a check that believed them said "There are entries missing"
+// and ended with 1), but the file is damaged. The commands say that it
+// cannot be read (tamblor --check with 2, as for the other damaged files),
+// and nothing changes it.
+TEST_F(Commands, AStoreDamagedInsideCannotBeRead) {
+    {
+        kr::StoreTransaction scope(kr::StoreTransaction::Writing);
+        WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
+        WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
+        for (int i = 0; i < 40; ++i)
+            for (const kr::ConfigValue& row : kr::ConfigValues)
+                WriteRegString(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath("Configuration " + std::to_string(i)),
+                               row.name, "0");
+    }
+    CloseStore();
+    kr::test::DamageAnIndexPage(home.StoreFile());
+    const std::string damaged = ReadBytes(home.StoreFile());
+    const Result check = Tamblor({"--check"});
+    EXPECT_EQ(check.status, 2) << check.out;
+    EXPECT_EQ(check.out, "");
+    EXPECT_NE(check.err.find(home.StoreFile().string() + " cannot be used: it is damaged"), std::string::npos)
+        << check.err;
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--list"}, {"--print-command", "Configuration 0"}}) {
+        const Result r = Kestrune(args);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.err.find("it is damaged"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadBytes(home.StoreFile()), damaged);
+}
+
+// Names the window accepts, or another tool wrote, that a desktop entry or a
+// file name cannot hold as they are: control characters, bytes that are not
+// UTF-8, and names too long for a file name once escaped. Each shortcut is valid, launches its own configuration, and
 // carries TryExec, so it leaves the menus once the program is gone.
 TEST_F(Commands, ShortcutsOfUnusualNamesAreValidAndLaunch) {
     WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
@@ -613,7 +738,7 @@ TEST_F(Commands, ShortcutsOfUnusualNamesAreValidAndLaunch) {
     std::string japanese;
     for (int i = 0; i < 29; ++i) japanese += "\xe6\x97\xa5";
     const std::vector<std::string> names = {std::string("ctl \x01 del \x7f esc \x1b bel \x07"), std::string(200, 'q'),
-                                            japanese};
+                                            japanese, std::string("Caf\xe9 (written by another tool)")};
     for (std::size_t i = 0; i < names.size(); ++i)
         WriteConfig(names[i], With(FirstStartValues(), {{"MapsToInclude", "e1m" + std::to_string(i + 1)}}));
     CloseStore();

@@ -32,10 +32,18 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
+#include <random>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -486,6 +494,102 @@ TEST_F(Configurations, RenameStoresTheControlsUnderTheNewNameInTheStoresOrder) {
     EXPECT_EQ(Root("SelectedConfig"), "2");  // Zeta's place in the registry's order
 }
 
+// A Rename killed (SIGKILL) anywhere in its writes, slowed so that the kill
+// lands among them: the store then holds the configurations and the
+// selection as before the Rename or as after it, never both names, nor one
+// name with the other's selection. KR_RENAME_TRIALS sets how many kills
+// (20 unless set); the figures go to the test's output.
+TEST_F(Configurations, RenameKilledAnywhereLeavesTheConfigurationsBeforeOrAfter) {
+    Seed({"Alpha", "Beta", "Gamma"}, 1);
+    struct Stored {
+        std::map<std::string, Values> tree;
+        std::string selected;
+        bool operator==(const Stored&) const = default;
+    };
+    const auto stored = [] {
+        kr::UseRegistryFile(kr::DefaultRegistryFile());  // the file as the killed program left it
+        Stored now{Tree(), Root("SelectedConfig")};
+        kr::UseRegistryFile(kr::DefaultRegistryFile());  // closed again for the next trial
+        return now;
+    };
+    const Stored before = stored();
+    const fs::path file = home.StoreFile();
+    const std::string seeded = kr::test::FileBytes(file);
+    constexpr int kDelayMs = 3;  // before each write to the journal
+    struct Trial {
+        pid_t pid = -1;
+        int out = -1;
+    };
+    const auto start = [&] {
+        for (const char* journal : {"-wal", "-shm"}) fs::remove(file.string() + journal);
+        kr::test::PutFileBytes(file, seeded);
+        int fds[2];
+        if (pipe(fds) != 0) return Trial{};
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            execl(KR_RENAME_TRIAL, "rename_trial", "Zeta", std::to_string(kDelayMs).c_str(), nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        return Trial{pid, fds[0]};
+    };
+    const auto word = [](const Trial& trial) {
+        std::string line;
+        char c;
+        while (read(trial.out, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    };
+    const auto end = [](const Trial& trial, bool kill9) {
+        if (kill9) kill(trial.pid, SIGKILL);
+        int status = 0;
+        waitpid(trial.pid, &status, 0);
+        close(trial.out);
+        return status;
+    };
+
+    // Once to its end: what "after" is, and how long the Rename takes.
+    const Trial whole = start();
+    ASSERT_GT(whole.pid, 0);
+    ASSERT_EQ(word(whole), "start");
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(word(whole), "done");
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+    ASSERT_EQ(end(whole, false), 0);
+    const Stored after = stored();
+    ASSERT_EQ(after.tree.count("Zeta"), 1u);
+    ASSERT_EQ(after.tree.count("Beta"), 0u);
+    ASSERT_NE(after.selected, before.selected);
+
+    const char* asked = std::getenv("KR_RENAME_TRIALS");
+    const int trials = asked ? std::atoi(asked) : 20;
+    std::mt19937 random(35);
+    // Up to a little after the Rename's end: both outcomes come up.
+    std::uniform_int_distribution<long long> when(0, took.count() * 5 / 4);
+    int asBefore = 0, asAfter = 0, mixed = 0;
+    for (int i = 0; i < trials; ++i) {
+        const Trial trial = start();
+        ASSERT_GT(trial.pid, 0);
+        ASSERT_EQ(word(trial), "start");
+        std::this_thread::sleep_for(std::chrono::microseconds(when(random)));
+        end(trial, true);
+        const Stored now = stored();
+        if (now == before) {
+            ++asBefore;
+        } else if (now == after) {
+            ++asAfter;
+        } else {
+            ++mixed;
+            std::string names;
+            for (const auto& [name, values] : now.tree) names += " " + name;
+            ADD_FAILURE() << "trial " << i << " left" << names << ", selected " << now.selected;
+        }
+    }
+    std::cout << "Rename of " << took.count() / 1000.0 << " ms, killed " << trials << " times: " << asBefore
+              << " as before, " << asAfter << " as after, " << mixed << " mixed\n";
+}
+
 TEST_F(Configurations, RenameThatFailsHalfwayKeepsTheOldConfiguration) {
     Seed({"Alpha", "Beta"}, 1);
     TMainForm& form = Start();
@@ -537,6 +641,34 @@ TEST_F(Configurations, DeletingTheFirstEntrySelectsAndLoadsTheFormerSecond) {
     EXPECT_EQ(Tree(), rest);
     EXPECT_EQ(Root("SelectedConfig"), "0");
     EXPECT_EQ(Root("QuakeDir"), gameDir);
+}
+
+// A Delete that the store does not keep (another program holds its write
+// lock longer than a save waits) says so and leaves the entry in the list,
+// selected and shown as before: the next start lists it too.
+TEST_F(Configurations, ADeleteThatIsNotKeptLeavesTheEntry) {
+    Seed({"Alpha", "Beta"}, 0);
+    TMainForm& form = Start();
+    const auto before = Tree();
+    kr::SetStoreWait(200);
+    {
+        kr::test::RawStore other(home.StoreFile().string());
+        other.Exec("BEGIN IMMEDIATE");
+        prompts.ExpectMessage("Do you really want to delete configuration \"Alpha\" ?", mrYes)
+            .ExpectError("The deletion of configuration \"Alpha\" could not be saved");
+        form.SpeedButton1->click();
+        ASSERT_TRUE(prompts.Done());
+        other.Exec("ROLLBACK");
+    }
+    kr::SetStoreWait(30000);
+    EXPECT_EQ(Items(form.ConfigSelect), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(Selected(), "Alpha");
+    EXPECT_EQ(State().ConfigKeyPath, Key("Alpha"));
+    EXPECT_EQ(Shown(), before.at("Alpha"));
+    EXPECT_EQ(Tree(), before);
+    prompts.errors.clear();
+    Restart();
+    EXPECT_EQ(Items(Form().ConfigSelect), (std::vector<std::string>{"Alpha", "Beta"}));
 }
 
 TEST_F(Configurations, DeletingAnotherEntryStoresWhereTheFirstEntryStandsInTheRegistry) {

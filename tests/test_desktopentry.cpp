@@ -106,31 +106,40 @@ TEST(DesktopEntry, LongNamesGiveShortFileNames) {
     EXPECT_EQ(kr::ShortcutFileName("Short"), "kestrune-configuration-short.desktop");
 }
 
-// Control characters may not stand in a desktop entry's texts: the name shows
-// them escaped, and --launch finds the configuration by that form.
-TEST(DesktopEntry, ControlCharactersAreShownEscapedAndStillLaunch) {
+// Control characters, and bytes that are not UTF-8 (a name another tool
+// wrote), may not stand in a desktop entry's texts: the name shows them
+// escaped, and --launch finds the configuration by that form.
+TEST(DesktopEntry, ControlCharactersAndBytesNotUtf8AreShownEscapedAndStillLaunch) {
     const std::string name = std::string("a\x01"
                                          "b\x7f"
                                          "c\x1b"
                                          "d\x07") +
                              "e\tf";
-    EXPECT_EQ(kr::ShownControlCharacters(name), "a\\x01b\\x7fc\\x1bd\\x07e\\x09f");
-    const std::string entry = kr::ShortcutEntry("/usr/bin/kestrune", name);
-    for (const char c : entry) {
-        const auto byte = static_cast<unsigned char>(c);
-        EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7F)) << int(byte);
+    const std::string latin1 = "Caf\xe9 \xc3\xa9t\xc3\xa9";  // one byte of Latin-1 beside UTF-8
+    const std::string surrogate = "x\xed\xa0\x80y";          // well-formed in shape, not UTF-8
+    EXPECT_EQ(kr::ShownForEntry(name), "a\\x01b\\x7fc\\x1bd\\x07e\\x09f");
+    EXPECT_EQ(kr::ShownForEntry(latin1), "Caf\\xe9 \xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(kr::ShownForEntry(surrogate), "x\\xed\\xa0\\x80y");
+    for (const std::string& stored : {name, latin1, surrogate}) {
+        const std::string entry = kr::ShortcutEntry("/usr/bin/kestrune", stored);
+        EXPECT_TRUE(kr::IsUtf8(entry)) << entry;
+        for (const char c : entry) {
+            const auto byte = static_cast<unsigned char>(c);
+            EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7F)) << int(byte);
+        }
     }
+    const std::string entry = kr::ShortcutEntry("/usr/bin/kestrune", name);
     EXPECT_NE(entry.find("\nName=Quake: a\\\\x01b"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nTryExec=/usr/bin/kestrune\n"), std::string::npos) << entry;
 
-    const std::vector<std::string> stored = {"plain", name, "a\\x01b"};
+    const std::vector<std::string> stored = {"plain", name, "a\\x01b", latin1};
     const struct {
         std::string argument;
         std::string found;
     } cases[] = {
-        {"PLAIN", "plain"},     {name, name}, {kr::ShownControlCharacters(name), name},
+        {"PLAIN", "plain"},     {name, name},     {kr::ShownForEntry(name), name},
         {"a\\x01b", "a\\x01b"},  // a name that is itself written so is found first
-        {"a\\x02b", ""},
+        {"a\\x02b", ""},        {latin1, latin1}, {kr::ShownForEntry(latin1), latin1},
     };
     for (const auto& c : cases) EXPECT_EQ(kr::NameForLaunchArgument(stored, c.argument), c.found) << c.argument;
 }

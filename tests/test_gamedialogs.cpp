@@ -21,6 +21,7 @@
 #include "TempHome.h"
 #include "FileHelpers.h"
 #include "platform/lowercase.h"
+#include "test_store_raw.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -298,6 +299,56 @@ TEST_F(GameDialogs, PlayerOkWritesTheScriptThenStoresAndCloses) {
         EXPECT_EQ(Stored("PlayerColor1"), kr::IntToStr(c.color1));
         EXPECT_EQ(Stored("MLook"), c.mlook ? "True" : "False");
     }
+}
+
+// Another program holds the store's write lock longer than a save waits:
+// every OK that stores (the player's, the server's, the client's) says at
+// that action what was not kept, each time, and the store keeps what it had;
+// the player dialog stays open to try again. Once the lock is gone, OK stores.
+TEST_F(GameDialogs, OkUnderALockSaysEachTimeWhatWasNotKept) {
+    StorePlayer("Quaker", "1", "2", "False");
+    WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerName", "Old Hall");
+    WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerIPAdress", "10.0.0.1");
+    kr::SetStoreWait(200);
+    {
+        kr::test::RawStore other(home.StoreFile().string());
+        other.Exec("BEGIN IMMEDIATE");
+        for (const char* name : {"Fragger", "Gibber"}) {
+            SCOPED_TRACE(name);
+            player.show();
+            SetPlayer(name, 3, 4, true);
+            prompts.ExpectError("The player's settings of configuration");
+            player.Button1->click();
+            ASSERT_TRUE(prompts.Done());
+            EXPECT_NE(prompts.errors.back().find("another program holds it locked"), std::string::npos)
+                << prompts.errors.back();
+            EXPECT_TRUE(player.isVisible());
+        }
+        const auto typeAndOk = [](const char* edit, const char* text) {
+            return [=](QDialog& d) {
+                d.findChild<QLineEdit*>(edit)->setText(text);
+                return Press("Button1")(d);
+            };
+        };
+        prompts.ExpectModal("ServerConfig", typeAndOk("Servername", "New Hall"))
+            .ExpectError("The server's settings of configuration");
+        kr::SetItemIndex(main.GameType, 2);
+        main.Properties->click();
+        prompts.ExpectModal("ClientForm", typeAndOk("IpEdit", "10.0.0.2")).ExpectError("The client's settings");
+        kr::SetItemIndex(main.GameType, 1);
+        main.Properties->click();
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(prompts.errors.size(), 4u);
+        EXPECT_EQ(Stored("PlayerName"), "Quaker");
+        EXPECT_EQ(Stored("MLook"), "False");
+        EXPECT_EQ(Stored("ServerName"), "Old Hall");
+        EXPECT_EQ(Stored("ServerIPAdress"), "10.0.0.1");
+        other.Exec("ROLLBACK");
+    }
+    kr::SetStoreWait(30000);
+    player.Button1->click();
+    EXPECT_FALSE(player.isVisible());
+    EXPECT_EQ(Stored("PlayerName"), "Gibber");
 }
 
 TEST_F(GameDialogs, PlayerOkWithoutId1ReportsAndStoresNothing) {

@@ -34,6 +34,7 @@
 #include "FileHelpers.h"
 #include "TempHome.h"
 #include "UserInput.h"
+#include "test_store_raw.h"
 #include "ViewTXTFile.h"
 #include "platform/files.h"
 #include "regunit.h"
@@ -362,6 +363,39 @@ TEST_F(MainFormTest, AStoreThatCannotBeReadIsNoFirstStart) {
 
     EXPECT_EQ(StoredValues(home.StoreFile(), "Default settings"), before);
     EXPECT_EQ(before.at("AdditionalParameters"), "+skill 3");
+    kr::CreateForms(prompts, outside);  // for TearDown
+}
+
+// A store with random bytes amid an index page reads, through that index,
+// as settings with values missing. The window does not start on it as if it
+// were whole: the store says that the file is damaged and left as it is, the
+// window that it ends, and the file stays as it was.
+TEST_F(MainFormTest, AStoreDamagedInsideIsNoStoreToStartOn) {
+    FirstStart();
+    Main().CancelBtn->click();
+    {
+        kr::StoreTransaction scope(kr::StoreTransaction::Writing);
+        for (int i = 0; i < 30; ++i)
+            for (const kr::ConfigValue& row : kr::ConfigValues)
+                WriteRegString(HKLM, Root + "\\Configuration " + std::to_string(i), row.name, "0");
+    }
+    kr::DestroyForms();
+    kr::UseRegistryFile(home.StoreFile().string());  // closes the file
+    kr::test::DamageAnIndexPage(home.StoreFile());
+    const std::string damaged = kr::test::FileBytes(home.StoreFile());
+    kr::SetStoreFailureHook([this](const std::string& m) { kr::ReportError(prompts, m); });
+    prompts.ExpectError(home.StoreFile().string() + " cannot be used: it is damaged")
+        .ExpectMessage("The settings cannot be read now, so Kestrune ends without changing them. Please start it "
+                       "again later.");
+    kr::State() = {};
+    kr::CreateForms(prompts, outside);
+    Main().FirstActivation();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_FALSE(S().SettingsReady);
+    kr::DestroyForms();
+    kr::SetStoreFailureHook({});
+    kr::UseRegistryFile(home.StoreFile().string());
+    EXPECT_TRUE(kr::test::FileBytes(home.StoreFile()) == damaged) << "the damaged file was written";
     kr::CreateForms(prompts, outside);  // for TearDown
 }
 

@@ -8,8 +8,10 @@
 #include "test_store_raw.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -340,6 +342,95 @@ TEST(Store, AReadOnlyFolderIsReported) {
     EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), quakeDir);
 }
 
+// A store file that could be written in a folder that cannot: it is only
+// read, as a read-only file is, whatever journals a writer killed earlier
+// left beside it (none, ones we may not write, ones we may). That nothing is
+// saved is said once, naming the folder; a save then says nothing more (the
+// launch and Quit go on), and neither the file nor a journal is written.
+TEST(Store, AReadOnlyFolderAroundAWritableFileIsOnlyRead) {
+    namespace fs = std::filesystem;
+    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const auto everyone = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                          fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+    const struct {
+        const char* what;
+        bool journals;
+        fs::perms journalPerms;
+    } cases[] = {{"no journals", false, everyone},
+                 {"journals that cannot be written", true,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read},
+                 {"journals that could be written", true, everyone}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const auto file = home.StoreFile();
+        const auto folder = file.parent_path();
+        WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+        WriteRegString(HKLM, Config, "PlayerName", "Quaker");
+        kr::UseRegistryFile(file.string());
+        std::string quakeDir = "/games/quake";
+        if (c.journals) {
+            quakeDir = "/from/the/journal";
+            // A writer that ends without closing the file leaves its journals.
+            const pid_t pid = fork();
+            if (pid == 0) {
+                sqlite3* db = nullptr;
+                sqlite3_open(file.c_str(), &db);
+                const std::string sql = "PRAGMA wal_autocheckpoint = 0; UPDATE value SET data = CAST('" + quakeDir +
+                                        "' AS BLOB) || zeroblob(1) WHERE name = 'QuakeDir'";
+                _exit(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            ASSERT_EQ(status, 0);
+            ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+            for (const char* journal : {"-wal", "-shm"}) fs::permissions(file.string() + journal, c.journalPerms);
+        }
+        fs::permissions(file, everyone);
+        fs::permissions(home.Root(), readOnly | fs::perms::owner_write);
+        fs::permissions(home.Root() / "config", readOnly | fs::perms::owner_write);
+        fs::permissions(folder, readOnly);
+        std::map<std::string, std::string> before;
+        for (const auto& entry : fs::directory_iterator(folder))
+            before[entry.path().filename().string()] = FileBytes(entry.path());
+
+        EXPECT_EQ(InChild([&] {
+                      std::string failures;
+                      if (!ActAsOrdinaryUser(failures)) return failures;
+                      std::vector<std::string> messages;
+                      kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
+                      Check(failures, ReadRegString(HKLM, Root, "QuakeDir") == quakeDir, "QuakeDir was not read");
+                      Check(failures, messages.size() == 1, "said at the start: " + std::to_string(messages.size()));
+                      const std::string message = messages.empty() ? "" : messages[0];
+                      Check(failures, message.find("cannot be saved") != std::string::npos, "report: " + message);
+                      Check(failures, message.find("folder " + folder.string()) != std::string::npos,
+                            "report: " + message);
+                      for (int save = 0; save < 2; ++save) {
+                          kr::StoreTransaction scope(kr::StoreTransaction::Writing);
+                          WriteRegString(HKLM, Root, "QuakeDir", "/elsewhere");
+                          WriteRegString(HKLM, Config, "MLook", "True");
+                          Check(failures, !scope.Commit(), "a save was kept");
+                          Check(failures, scope.Problem().empty(), "a save says: " + scope.Problem());
+                      }
+                      WriteRegString(HKLM, Config, "NOSound", "True");
+                      Check(failures, ReadRegString(HKLM, Root, "QuakeDir") == quakeDir, "a write went through");
+                      Check(failures, messages.size() == 1, "said again: " + std::to_string(messages.size()));
+                      return failures;
+                  }),
+                  "");
+        std::map<std::string, std::string> after;
+        for (const auto& entry : fs::directory_iterator(folder))
+            after[entry.path().filename().string()] = FileBytes(entry.path());
+        // The -shm file is the journal's index in shared memory, which every reader marks.
+        for (const auto& [name, bytes] : before)
+            EXPECT_TRUE(after.count(name) && (after[name] == bytes || name == "registry.db-shm"))
+                << name << " was written or removed";
+        EXPECT_EQ(after.size(), before.size()) << "a file was made";
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+}
+
 // A disk that fills up: the write that fails leaves the tree as it was, the
 // failure is reported once, and what was stored before stays readable.
 TEST(Store, AFullDiskIsReportedAndKeepsWhatWasStored) {
@@ -564,7 +655,9 @@ TEST(StoreScope, AFileThatCannotBeReadIsNoMissingTree) {
         Reports reports;
         EXPECT_FALSE(RegValueExists(HKLM, Root, "QuakeDir"));
         EXPECT_TRUE(kr::LastStoreOperationFailed());
-        EXPECT_EQ(reports.messages.size(), 1u);
+        ASSERT_EQ(reports.messages.size(), 1u);
+        EXPECT_NE(reports.messages[0].find("another program holds it locked (waited 0.2 seconds)"), std::string::npos)
+            << reports.messages[0];
         raw.Exec("ROLLBACK");
     }
     kr::SetStoreWait(30000);
@@ -573,34 +666,126 @@ TEST(StoreScope, AFileThatCannotBeReadIsNoMissingTree) {
     EXPECT_FALSE(kr::LastStoreOperationFailed());
 }
 
-// Damage where no read goes (here the list of free pages) leaves every read
-// as it is; the first write reads the whole file, finds it, reports it once,
-// and the file stays as it was.
-TEST(StoreScope, DamageThatNoReadMeetsStopsTheFirstWrite) {
+// A writer killed while it wrote the journal's index leaves it half-written;
+// a connection that may not write that index (a command that only reads, in
+// a folder of another user's) cannot rebuild it and is told "attempt to
+// write a readonly database". It waits instead, as for a lock, until a
+// program that may write rebuilds it at its next step, and then reads the
+// latest state.
+TEST(StoreScope, AReadOnlyReadWaitsForTheJournalsIndexToBeRebuilt) {
     TempHome home;
+    namespace fs = std::filesystem;
     const auto file = home.StoreFile();
-    for (int i = 0; i < 60; ++i)
-        WriteRegString(HKLM, Root + "\\Configuration " + std::to_string(i), "PlayerName", std::string(200, 'p'));
     WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
-    for (int i = 0; i < 60; ++i) DeleteRegKey(HKLM, Root + "\\Configuration " + std::to_string(i));
-    kr::UseRegistryFile(file.string());  // folds the journal into the file
-    std::string data = FileBytes(file);
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(data[at]); };
-    const std::size_t trunk = (byte(32) << 24) | (byte(33) << 16) | (byte(34) << 8) | byte(35);
-    ASSERT_GT(trunk, 1u) << "no free pages";
-    const std::size_t pageSize = (byte(16) << 8) | byte(17);
-    data.replace((trunk - 1) * pageSize, 8, "\x7f\xff\xff\xff\x7f\xff\xff\xff");
-    PutFileBytes(file, data);
-
-    Reports reports;
-    EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "/games/quake");
-    EXPECT_TRUE(reports.messages.empty());
-    WriteRegString(HKLM, Root, "QuakeDir", "/elsewhere");
-    WriteRegString(HKLM, Root, "PlayerName", "Quaker");
-    ASSERT_EQ(reports.messages.size(), 1u);
-    EXPECT_NE(reports.messages[0].find("damaged"), std::string::npos) << reports.messages[0];
     kr::UseRegistryFile(file.string());
-    EXPECT_TRUE(FileBytes(file) == data) << "the damaged file was written";
+    // The writer is a process of its own: a reader forked from a process
+    // that has the file open would take over that process's writable index.
+    int toWriter[2], fromWriter[2];
+    ASSERT_EQ(pipe(toWriter), 0);
+    ASSERT_EQ(pipe(fromWriter), 0);
+    const pid_t writerPid = fork();
+    if (writerPid == 0) {
+        char c = 0;
+        {
+            RawStore writer(file.string());
+            writer.Exec("PRAGMA wal_autocheckpoint = 0");
+            writer.PutValue(writer.KeyId(Root), "QuakeDir", 1, std::string("/latest") + '\0');
+            if (write(fromWriter[1], "w", 1) != 1 || read(toWriter[0], &c, 1) != 1) _exit(1);
+            const long long keys = writer.Int("SELECT count(*) FROM key", {});  // rebuilds the index
+            if (write(fromWriter[1], keys == 4 ? "r" : "x", 1) != 1 || read(toWriter[0], &c, 1) != 1) _exit(1);
+        }
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(fromWriter[0], &answer, 1), 1);
+    const std::string shm = file.string() + "-shm";
+    ASSERT_TRUE(fs::exists(shm));
+    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec;
+    for (const fs::path& dir : {home.Root(), home.Root() / "config", file.parent_path()}) fs::permissions(dir, open);
+    fs::permissions(shm,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    // The two copies of the index's header no longer agree.
+    std::string index = FileBytes(shm);
+    index[16] = static_cast<char>(index[16] ^ 0x5a);
+    {
+        std::fstream out(shm, std::ios::in | std::ios::out | std::ios::binary);
+        out.write(index.data(), 48);
+    }
+    const Child reader = Start([&] {
+        std::string failures;
+        if (!ActAsOrdinaryUser(failures)) return failures;
+        std::vector<std::string> messages;
+        kr::SetStoreFailureHook([&](const std::string& m) { messages.push_back(m); });
+        kr::OnlyReadStore();
+        const std::string quakeDir = ReadRegString(HKLM, Root, "QuakeDir");
+        Check(failures, messages.empty(), messages.empty() ? "" : "report: " + messages[0]);
+        Check(failures, quakeDir == "/latest", "QuakeDir read as '" + quakeDir + "'");
+        return failures;
+    });
+    usleep(300 * 1000);
+    EXPECT_EQ(write(toWriter[1], "g", 1), 1);
+    EXPECT_EQ(read(fromWriter[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'r');
+    EXPECT_EQ(Finish(reader), "");
+    EXPECT_EQ(write(toWriter[1], "e", 1), 1);
+    int status = 0;
+    waitpid(writerPid, &status, 0);
+    EXPECT_EQ(status, 0);
+    for (int fd : {toWriter[0], toWriter[1], fromWriter[0], fromWriter[1]}) close(fd);
+}
+
+// Damage where no read goes (the list of free pages), or where reads only
+// find less (an index): the file is read whole when it is opened, so the
+// damage is reported once at the first operation, nothing is read from the
+// file as if it were whole, and it stays as it was.
+TEST(StoreScope, DamageAnywhereIsFoundWhenTheFileIsOpened) {
+    const auto damageFreePages = [](const std::filesystem::path& file) {
+        for (int i = 0; i < 60; ++i)
+            WriteRegString(HKLM, Root + "\\Configuration " + std::to_string(i), "PlayerName", std::string(200, 'p'));
+        WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+        for (int i = 0; i < 60; ++i) DeleteRegKey(HKLM, Root + "\\Configuration " + std::to_string(i));
+        kr::UseRegistryFile(file.string());  // folds the journal into the file
+        std::string data = FileBytes(file);
+        const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(data[at]); };
+        const std::size_t trunk = (byte(32) << 24) | (byte(33) << 16) | (byte(34) << 8) | byte(35);
+        ASSERT_GT(trunk, 1u) << "no free pages";
+        const std::size_t pageSize = (byte(16) << 8) | byte(17);
+        data.replace((trunk - 1) * pageSize, 8, "\x7f\xff\xff\xff\x7f\xff\xff\xff");
+        PutFileBytes(file, data);
+    };
+    const auto damageAnIndex = [](const std::filesystem::path& file) {
+        {
+            kr::StoreTransaction scope(kr::StoreTransaction::Writing);
+            WriteRegString(HKLM, Root, "QuakeDir", "/games/quake");
+            for (int i = 0; i < 40; ++i)
+                for (const char* name : {"PlayerName", "ServerName", "MapsToInclude", "PatchSubPath", "Resolution",
+                                         "NOSound", "MLook", "SoundQuality", "AdditionalParameters"})
+                    WriteRegString(HKLM, Root + "\\Configuration " + std::to_string(i), name, "value");
+        }
+        kr::UseRegistryFile(file.string());
+        kr::test::DamageAnIndexPage(file);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> damage;
+    } cases[] = {{"the list of free pages", damageFreePages}, {"a page of an index", damageAnIndex}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const auto file = home.StoreFile();
+        c.damage(file);
+        const std::string data = FileBytes(file);
+
+        Reports reports;
+        EXPECT_EQ(ReadRegString(HKLM, Root, "QuakeDir"), "");
+        EXPECT_TRUE(kr::LastStoreOperationFailed());
+        WriteRegString(HKLM, Root, "QuakeDir", "/elsewhere");
+        ASSERT_EQ(reports.messages.size(), 1u);
+        EXPECT_NE(reports.messages[0].find("damaged"), std::string::npos) << reports.messages[0];
+        kr::UseRegistryFile(file.string());
+        EXPECT_TRUE(FileBytes(file) == data) << "the damaged file was written";
+    }
 }
 
 // The commands that only read: a store in a read-only folder is read as it

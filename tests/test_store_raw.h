@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,31 @@ inline std::string FileBytes(const std::filesystem::path& file) {
 inline void PutFileBytes(const std::filesystem::path& file, const std::string& bytes) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Random bytes (of a fixed seed) amid the first leaf page of the index of the
+// values, as a failing disk leaves them, in a closed store of ours with a few
+// dozen configurations: no read meets a broken page, the lookups through the
+// index only find fewer values, and PRAGMA integrity_check lists problems.
+inline void DamageAnIndexPage(const std::filesystem::path& file) {
+    long long page = -1;
+    long long pageSize = 0;
+    {
+        RawStore raw(file.string());
+        page = raw.Int("SELECT pageno FROM dbstat WHERE name = 'sqlite_autoindex_value_1' AND pagetype = 'leaf' "
+                       "ORDER BY pageno LIMIT 1",
+                       {});
+        pageSize = raw.Int("PRAGMA page_size", {});
+    }
+    ASSERT_GT(page, 1) << "the index has no leaf page of its own";
+    std::string data = FileBytes(file);
+    const auto at = static_cast<std::size_t>((page - 1) * pageSize + 1000);
+    ASSERT_LE(at + 256, data.size());
+    std::mt19937 random(2);
+    for (std::size_t i = 0; i < 256; ++i) data[at + i] = static_cast<char>(random() & 0xff);
+    PutFileBytes(file, data);
+    RawStore raw(file.string());
+    ASSERT_NE(raw.Bytes("PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace kr::test

@@ -37,6 +37,8 @@ PRAGMA user_version = 1;
 constexpr int kWaitMs = 30000;
 // Creating the tables waits at most this long for another program making them.
 constexpr int kBusyTimeoutMs = 5000;
+// A wait goes in steps of this length, calling the waiting hook between them.
+constexpr int kStepMs = 10;
 
 const char* const kDamaged = "it is damaged or not a database; it is left as it is";
 const char* const kOtherKind = "it holds data of another kind; it is left as it is";
@@ -48,6 +50,35 @@ bool Writable(const std::filesystem::path& path) { return ::access(path.c_str(),
 std::filesystem::path Folder(const std::string& file) {
     auto dir = std::filesystem::path(file).parent_path();
     return dir.empty() ? std::filesystem::path(".") : dir;
+}
+
+// The file a link at the store's name leads to: SQLite keeps its journals
+// beside that one.
+std::string Target(const std::string& file) {
+    std::error_code ec;
+    const auto target = std::filesystem::canonical(file, ec);
+    return ec ? file : target.string();
+}
+
+// What keeps a store that exists from being written, though the file itself
+// may be: its folder (where SQLite makes and removes its journals) or a
+// journal already there that cannot be written. Empty when nothing does.
+std::string WhatCannotBeWritten(const std::string& file) {
+    const std::string target = Target(file);
+    const auto folder = Folder(target);
+    if (!Writable(folder)) return "the folder " + folder.string();
+    std::error_code ec;
+    for (const char* journal : {"-wal", "-shm"})
+        if (std::filesystem::exists(target + journal, ec) && !Writable(target + journal))
+            return "the file " + target + journal;
+    return {};
+}
+
+std::string Seconds(int milliseconds) {
+    if (milliseconds == 1000) return "1 second";
+    if (milliseconds % 1000 == 0) return std::to_string(milliseconds / 1000) + " seconds";
+    const int tenths = (milliseconds + 50) / 100;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " seconds";
 }
 
 // A file: URI for the path, every byte outside the unreserved set escaped.
@@ -221,7 +252,12 @@ void SqliteStore::FailStep(int rc) {
         Fail(kDamaged);
         return;
     }
-    const std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        why = "another program holds it locked (waited " + Seconds(waitMs_) + ")";
+    else if (RecoveryAwaited(rc))
+        why =
+            "its journal waits to be folded in by a program that may write the file (waited " + Seconds(waitMs_) + ")";
     if (unitDepth_ > 0) {
         // A passing failure (the file locked too long, a full disk) ends the
         // unit; its end says so, to the action for writes.
@@ -301,7 +337,7 @@ bool SqliteStore::Open(Mode mode) {
         Fail("it cannot be written");  // reported when it was opened
         return false;
     }
-    if (db_) return ready_ || (ready_ = PrepareSchema(mode == Mode::Write));
+    if (db_) return Prepared(mode == Mode::Write);
     std::error_code ec;
     const bool exists = std::filesystem::exists(path_, ec);
     if (!exists) {
@@ -313,36 +349,70 @@ bool SqliteStore::Open(Mode mode) {
             return false;
         }
     }
-    walBefore_ = std::filesystem::exists(path_ + "-wal", ec);
-    shmBefore_ = std::filesystem::exists(path_ + "-shm", ec);
-    int flags = onlyRead_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    if (!exists) flags |= SQLITE_OPEN_CREATE;
-    if (!OpenConnection(path_, flags)) {
-        if (!exists && !Writable(Folder(path_))) {
-            failed_ = true;
-            Notice(CannotSave(path_, "the folder " + Folder(path_).string() + " cannot be written to"));
-        } else {
-            Fail(db_ ? sqlite3_errmsg(db_) : "it cannot be opened");
+    journals_ = Target(path_);
+    walBefore_ = std::filesystem::exists(journals_ + "-wal", ec);
+    shmBefore_ = std::filesystem::exists(journals_ + "-shm", ec);
+    // A store whose folder cannot be written is only read, as a read-only
+    // file is: SQLite makes and removes its journals there, so such a store
+    // could be written only while journals left there allow it, and journals
+    // that it cannot write make every write fail.
+    std::string unwritable = exists && !onlyRead_ ? WhatCannotBeWritten(path_) : std::string();
+    if (!unwritable.empty()) {
+        if (!OpenReadOnly()) return false;
+    } else {
+        int flags = onlyRead_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+        if (!exists) flags |= SQLITE_OPEN_CREATE;
+        if (!OpenConnection(path_, flags)) {
+            if (!exists && !Writable(Folder(path_))) {
+                failed_ = true;
+                Notice(CannotSave(path_, "the folder " + Folder(path_).string() + " cannot be written to"));
+            } else {
+                Fail(db_ ? sqlite3_errmsg(db_) : "it cannot be opened");
+            }
+            Close();
+            return false;
         }
-        Close();
-        return false;
+        // Reading a WAL file needs its shared-memory file, which SQLite makes
+        // beside it: where it cannot, the writable open fails even for
+        // reading. The tree is still read, from a connection that never writes.
+        const int probe = exists ? Probe() : SQLITE_OK;
+        if (RecoveryAwaited(probe)) {  // waited for as long as for a lock: said as such, not as a read-only folder
+            FailStep(probe);
+            Close();
+            return false;
+        }
+        if (IsReadOnlyRefusal(probe)) {
+            if (!OpenReadOnly()) return false;
+        } else if (probe != SQLITE_OK) {
+            // Held locked (the wait is not repeated at this open: the next
+            // operation opens the file anew), or damaged.
+            FailStep(probe);
+            if (!foreign_) Close();
+            return false;
+        }
     }
-    // Reading a WAL file needs its shared-memory file, which SQLite makes
-    // beside it: in a folder we may not write, the writable open fails even
-    // for reading. The tree is still read, from a connection that never writes.
-    if (exists && IsReadOnlyRefusal(Probe()) && !OpenReadOnly()) return false;
-    ready_ = PrepareSchema(mode == Mode::Write && !readOnly_);
-    if (ready_ && !readOnly_ && sqlite3_db_readonly(db_, "main") == 1) readOnly_ = true;  // a read-only file
-    if (ready_ && readOnly_ && !onlyRead_) {
-        const auto folder = Folder(path_);
-        Notice(CannotSave(path_, (Writable(folder) ? "the file" : "the folder " + folder.string()) +
-                                     " cannot be written to. The settings are read from it; changes are not kept"));
+    if (!Prepared(mode == Mode::Write)) return false;
+    if (!readOnly_ && sqlite3_db_readonly(db_, "main") == 1) readOnly_ = true;  // a read-only file
+    if (readOnly_ && !onlyRead_) {
+        if (unwritable.empty()) {
+            const auto folder = Folder(journals_);
+            unwritable = Writable(folder) ? "the file" : "the folder " + folder.string();
+        }
+        Notice(CannotSave(path_,
+                          unwritable + " cannot be written to. The settings are read from it; changes are not kept"));
         if (mode == Mode::Write) {
             failed_ = true;
             return false;
         }
     }
-    return ready_;
+    return true;
+}
+
+// The tables are there (made when the file is new and may be created), and
+// the whole file was found sound once for this connection.
+bool SqliteStore::Prepared(bool mayCreate) {
+    if (!ready_) ready_ = PrepareSchema(mayCreate && !readOnly_);
+    return ready_ && CheckedWhole();
 }
 
 bool SqliteStore::OpenConnection(const std::string& name, int flags) {
@@ -355,7 +425,6 @@ bool SqliteStore::OpenConnection(const std::string& name, int flags) {
 // between them, until the wait is over.
 int SqliteStore::Busy(void* self, int attempts) {
     auto& store = *static_cast<SqliteStore*>(self);
-    constexpr int kStepMs = 10;
     if (attempts * kStepMs >= store.waitMs_) return 0;
     if (store.whileWaiting_) store.whileWaiting_();
     sqlite3_sleep(kStepMs);
@@ -373,7 +442,37 @@ void SqliteStore::OnlyRead() {
     readOnly_ = true;
 }
 
-int SqliteStore::Probe() { return sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr); }
+int SqliteStore::Probe() {
+    int rc;
+    for (int waited = 0;
+         RecoveryAwaited(rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)) &&
+         waited < waitMs_;
+         waited += kStepMs)
+        PauseStep();
+    return rc;
+}
+
+// A connection that may not write the file cannot rebuild the journal's
+// index that a writer killed halfway left behind; a program that may write
+// rebuilds it at its next step. Until then such a read is tried again, as a
+// read held up by a lock is.
+bool SqliteStore::RecoveryAwaited(int rc) const {
+    return db_ && (rc & 0xff) == SQLITE_READONLY && sqlite3_extended_errcode(db_) == SQLITE_READONLY_RECOVERY;
+}
+
+int SqliteStore::StepRead(sqlite3_stmt* st) {
+    int rc;
+    for (int waited = 0; RecoveryAwaited(rc = sqlite3_step(st)) && waited < waitMs_; waited += kStepMs) {
+        sqlite3_reset(st);
+        PauseStep();
+    }
+    return rc;
+}
+
+void SqliteStore::PauseStep() {
+    if (whileWaiting_) whileWaiting_();
+    sqlite3_sleep(kStepMs);
+}
 
 bool SqliteStore::OpenReadOnly() {
     Close();
@@ -400,7 +499,7 @@ bool SqliteStore::OpenReadOnly() {
 
 bool SqliteStore::JournalWaiting() {
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path_ + "-wal", ec);
+    const auto size = std::filesystem::file_size(journals_ + "-wal", ec);
     return !ec && size > 0;
 }
 
@@ -410,8 +509,8 @@ bool SqliteStore::JournalWaiting() {
 // there before, is never removed.
 void SqliteStore::RemoveOwnJournals() {
     std::error_code ec;
-    if (!shmBefore_) std::filesystem::remove(path_ + "-shm", ec);
-    if (!walBefore_ && !JournalWaiting()) std::filesystem::remove(path_ + "-wal", ec);
+    if (!shmBefore_) std::filesystem::remove(journals_ + "-shm", ec);
+    if (!walBefore_ && !JournalWaiting()) std::filesystem::remove(journals_ + "-wal", ec);
 }
 
 // Checks that the file is ours; an empty file gets the schema when it may be
@@ -426,7 +525,7 @@ bool SqliteStore::PrepareSchema(bool mayCreate) {
             Statement("SELECT (SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM sqlite_master)");
         if (!st) return false;
         Reset reset{st};
-        const int rc = sqlite3_step(st);
+        const int rc = StepRead(st);
         if (rc != SQLITE_ROW) {
             FailStep(rc);
             return false;
@@ -508,7 +607,7 @@ bool SqliteStore::HeaderAndRootsSound() {
     int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
     long long pages = 0;
     long long pageSize = 0;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    if (rc == SQLITE_OK && (rc = StepRead(st)) == SQLITE_ROW) {
         pages = sqlite3_column_int64(st, 0);
         pageSize = sqlite3_column_int64(st, 1);
     }
@@ -533,15 +632,16 @@ bool SqliteStore::HeaderAndRootsSound() {
     return true;
 }
 
-// Damage in pages that no read has reached would otherwise show only later,
-// after a write had been added to the file: the first write of a connection
-// reads the whole file first. Reads alone never pay for it.
-bool SqliteStore::CheckedForWriting() {
+// Damage in pages that no read has reached would otherwise show only later:
+// as settings missing (a damaged index finds no row), or after a write had
+// been added to the file. Each connection reads the whole file once, when it
+// opens it, and leaves a damaged one alone from the start.
+bool SqliteStore::CheckedWhole() {
     if (checked_) return true;
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &st, nullptr);
     std::string answer;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) answer = ColumnBytes(st, 0);
+    if (rc == SQLITE_OK && (rc = StepRead(st)) == SQLITE_ROW) answer = ColumnBytes(st, 0);
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW) {
         FailStep(rc);
@@ -561,7 +661,7 @@ bool SqliteStore::Fresh() {
     sqlite3_stmt* st = Statement("PRAGMA data_version");
     if (!st) return false;
     Reset reset{st};
-    const int rc = sqlite3_step(st);
+    const int rc = StepRead(st);  // the first read of a transaction
     if (rc != SQLITE_ROW) {
         FailStep(rc);
         return false;
@@ -759,7 +859,7 @@ bool SqliteStore::WriteTransaction(const std::function<bool()>& body) {
         failed_ = true;
         return false;  // EndOperation ends the unit
     }
-    if (!Open(Mode::Write) || !CheckedForWriting()) return false;
+    if (!Open(Mode::Write)) return false;
     if (!Step("BEGIN IMMEDIATE")) return false;
     // Holding the write lock, the data version tells whether another program
     // wrote since the caches were filled.
@@ -777,7 +877,6 @@ bool SqliteStore::EnterUnit() {
     }
     if (unitOpen_) return true;
     const bool writing = unitWriting_ && !readOnly_;
-    if (writing && !CheckedForWriting()) return false;
     // A writing unit takes the write lock at its start, so that its reads and
     // writes see one state and it never fails halfway for another writer.
     if (!Step(writing ? "BEGIN IMMEDIATE" : "BEGIN")) return false;
@@ -828,6 +927,20 @@ bool SqliteStore::End() {
     failed_ = !kept;
     EndOperation();
     return kept;
+}
+
+void SqliteStore::Abandon() {
+    if (unitDepth_ == 0) return;
+    if (!unitFailed_) FailUnit();  // the units around it keep nothing either
+    if (--unitDepth_ > 0) {
+        // Should the action go on and end the outer unit, that end says so.
+        if (unitError_.empty()) unitError_ = "the change stopped halfway";
+        return;
+    }
+    unitError_.clear();  // the action says why itself
+    unitOpen_ = false;
+    lostWrites_.clear();
+    EndOperation();
 }
 
 // The names of a key's subkeys in enumeration order, through the cache;

@@ -8,12 +8,15 @@
 // A file that is not ours (damaged, not a database, another schema) is never
 // written: every operation then fails and the failure is reported once, and
 // the journal files that opening it made beside it are removed again.
-// Opening reads the header and the first page of every table and index; the
-// whole file is read once before the first write of a connection, so damage
-// anywhere keeps every write out, and damage that a read meets stops it there.
-// A file that can be read but not written (a read-only folder or file) is
-// read; the report then says that settings cannot be saved, and every write
-// fails.
+// Opening reads the header and the first page of every table and index, and
+// then the whole file once (SQLite's quick_check), so a damaged file is left
+// alone from the start, for reading as for writing.
+// A file that can be read but not written (a read-only folder or file, or a
+// journal beside it that cannot be written) is read; the report then says
+// that settings cannot be saved, and every write fails. A read that finds the
+// journal's index left half-written by a writer that was killed is tried
+// again for as long as a lock is waited for: a connection that may not write
+// cannot rebuild it, the next program that may write does.
 //
 // Key ids, child lists and the values of the keys read last are cached
 // between operations: a key's values are read in one query, at its first read
@@ -54,6 +57,7 @@ public:
     void DeleteValue(const KeyPath& key, const std::string& name) override;
     void Begin(bool writing) override;
     bool End() override;
+    void Abandon() override;
     std::string LostWrites() const override { return lostWrites_; }
     bool LastFailed() const override { return failed_; }
     void OnlyRead() override;
@@ -69,7 +73,11 @@ private:
 
     bool Open(Mode mode);
     bool OpenConnection(const std::string& name, int flags);
+    bool Prepared(bool mayCreate);            // the tables there, the whole file checked
     int Probe();                              // the first read of a fresh connection
+    bool RecoveryAwaited(int rc) const;       // a read that waits for a writer to rebuild the journal's index
+    int StepRead(sqlite3_stmt* st);           // sqlite3_step, tried again while RecoveryAwaited
+    void PauseStep();                         // one step of a wait
     bool OpenReadOnly();                      // after a writable open met a refusal to write
     bool JournalWaiting();                    // a non-empty -wal file beside the file
     void RemoveOwnJournals();                 // after closing a file that is not ours
@@ -102,9 +110,9 @@ private:
     bool Step(const char* sql);  // runs a cached statement without result rows
     sqlite3_stmt* Statement(const char* sql);
     bool WriteTransaction(const std::function<bool()>& body);
-    bool EnterUnit();          // begins the unit's transaction at its first operation
-    void FailUnit();           // the unit keeps nothing from here on
-    bool CheckedForWriting();  // the whole file is sound; read once before the first write
+    bool EnterUnit();     // begins the unit's transaction at its first operation
+    void FailUnit();      // the unit keeps nothing from here on
+    bool CheckedWhole();  // the whole file is sound; read once by each connection
     bool HeaderAndRootsSound();
     static int Busy(void* self, int attempts);
 
@@ -115,11 +123,12 @@ private:
     std::string pendingReport_;
     bool foreign_ = false;    // the file is not ours: never touch it
     bool readOnly_ = false;   // the file is read but never written
+    std::string journals_;    // where the -wal and -shm files lie: beside the file a link leads to
     bool walBefore_ = false;  // the -wal and -shm files were there before we opened the file
     bool shmBefore_ = false;
     bool ready_ = false;     // the file holds our tables
     bool onlyRead_ = false;  // never create or write the file
-    bool checked_ = false;   // the whole file was read and found sound
+    bool checked_ = false;   // the whole file was read and found sound by this connection
     int waitMs_;
     std::function<void()> whileWaiting_;
 

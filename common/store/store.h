@@ -35,6 +35,9 @@ public:
     virtual void Begin(bool /*writing*/) {}
     // Ends a unit; for the outermost, answers whether every write was kept.
     virtual bool End() { return true; }
+    // Ends a unit keeping none of its writes, nor those of the units around
+    // it: the action stopped halfway and says why itself.
+    virtual void Abandon() {}
     // Why the writes of the last unit that ended were lost, when that is news:
     // empty when they were kept, or when the store had already said that it
     // keeps no change (a read-only or damaged file).

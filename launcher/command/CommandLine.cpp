@@ -20,6 +20,7 @@
 #include "platform/lowercase.h"
 #include "platform/process.h"
 #include "regunit.h"
+#include "store/names.h"
 #include "text.h"
 
 #include <QCommandLineParser>
@@ -205,6 +206,24 @@ std::string UninstallNamed(const std::string& configName) {
     return UninstallConfigurationPack(FindConfiguration(configName), StoredGameDir()) + "\n";
 }
 
+// The arguments as the shell passed them, bytes that are not UTF-8 included
+// (a configuration name another tool wrote, as --list prints it): such a byte
+// is held as one of the code units 0xDC80 to 0xDCFF, which no UTF-8 text
+// gives, and ArgumentBytes turns it back into itself.
+QStringList ArgumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        const std::u16string units = store::ToUtf16(argv[i]);
+        arguments.append(QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())));
+    }
+    return arguments;
+}
+
+std::string ArgumentBytes(const QString& argument) {
+    return store::FromUtf16(
+        std::u16string(reinterpret_cast<const char16_t*>(argument.utf16()), static_cast<std::size_t>(argument.size())));
+}
+
 int Complain(const std::string& message, int status) {
     std::cerr << "kestrune: " << message << std::endl;
     return status;
@@ -263,9 +282,8 @@ std::string ServerLine(const servers::ServerRow& row) {
 std::string UserApplicationsFolder() { return platform::DataHome() + "/applications"; }
 
 std::string CreateShortcut(const std::string& program, const std::string& configName) {
-    if (!IsUtf8(configName) || !IsUtf8(program))
-        throw Error("The configuration name " + Quoted(configName) +
-                    " is not valid UTF-8, which desktop entries require");
+    if (!IsUtf8(program))
+        throw Error("The program's path " + Quoted(program) + " is not valid UTF-8, which desktop entries require");
     const std::string folder = UserApplicationsFolder();
     std::string path = folder + "/" + ShortcutFileName(configName);
     const std::string entry = ShortcutEntry(program, configName);
@@ -322,9 +340,9 @@ int RunCommandLine(int argc, char** argv) {
                                     "ADDRESS");
     parser.addOptions({list, print, launch, shortcut, serversOption, master, install, uninstall});
 
-    if (!parser.parse(QCoreApplication::arguments())) return Complain(parser.errorText().toStdString(), 2);
+    if (!parser.parse(ArgumentsOf(argc, argv))) return Complain(parser.errorText().toStdString(), 2);
     if (parser.isSet("help")) parser.showHelp(0);
-    if (parser.isSet("help-all")) parser.process(QCoreApplication::arguments());  // shows it and ends
+    if (parser.isSet("help-all")) parser.process(ArgumentsOf(argc, argv));  // shows it and ends
     if (parser.isSet("version")) parser.showVersion();
     if (parser.isSet(serversOption) || parser.isSet(master)) {
         if (parser.isSet(list) || parser.isSet(print) || parser.isSet(launch) || parser.isSet(shortcut) ||
@@ -336,6 +354,7 @@ int RunCommandLine(int argc, char** argv) {
         for (const QString& address : parser.positionalArguments()) addresses.push_back(ToLocal(address));
         for (const QString& address : parser.values(master)) masters.push_back(ToLocal(address));
         OnlyReadStore();
+        SetStoreWait(CommandStoreWaitMs);
         return ListServers(addresses, masters);
     }
     if (!parser.positionalArguments().isEmpty())
@@ -351,15 +370,17 @@ int RunCommandLine(int argc, char** argv) {
                         2);
 
     // The commands that only read open the store for reading: a read-only
-    // store serves them, and saving is none of their business.
+    // store serves them, and saving is none of their business. None of them
+    // hangs for long on a store that another program holds locked.
     if (parser.isSet(list) || parser.isSet(print)) OnlyReadStore();
+    SetStoreWait(CommandStoreWaitMs);
     // A settings file that cannot be used reads as empty; its own report is
     // the one to give, whatever the action made of the empty answers.
     std::string storeProblem;
     SetStoreFailureHook([&storeProblem](const std::string& message) {
         if (storeProblem.empty()) storeProblem = message;
     });
-    const auto name = [&parser](const QCommandLineOption& option) { return ToLocal(parser.value(option)); };
+    const auto name = [&parser](const QCommandLineOption& option) { return ArgumentBytes(parser.value(option)); };
     std::string output;
     try {
         if (parser.isSet(list)) output = ListConfigurations();

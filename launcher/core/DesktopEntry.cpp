@@ -2,6 +2,7 @@
 #include "DesktopEntry.h"
 
 #include "ConfigNames.h"
+#include "text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -132,16 +133,19 @@ std::string ShortcutFileName(const std::string& configName) {
     return "kestrune-configuration-" + written + ".desktop";
 }
 
-std::string ShownControlCharacters(const std::string& name) {
+std::string ShownForEntry(const std::string& name) {
     std::string shown;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
+    for (const std::string_view character : Characters(name)) {
+        const auto lead = static_cast<unsigned char>(character[0]);
+        const bool shownAsItIs = character.size() == 1 ? lead >= 0x20 && lead < 0x7F : IsUtf8(std::string(character));
+        if (shownAsItIs) {
+            shown += character;
+            continue;
+        }
+        for (const char c : character) {
             char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
             shown += hex;
-        } else {
-            shown += c;
         }
     }
     return shown;
@@ -151,12 +155,12 @@ std::string NameForLaunchArgument(const std::vector<std::string>& storedNames, c
     for (const std::string& stored : storedNames)
         if (SameName(stored, launchArgument)) return stored;
     for (const std::string& stored : storedNames)
-        if (SameName(ShownControlCharacters(stored), launchArgument)) return stored;
+        if (SameName(ShownForEntry(stored), launchArgument)) return stored;
     return "";
 }
 
 std::string ShortcutEntry(const std::string& program, const std::string& configName) {
-    const std::string shown = ShownControlCharacters(configName);
+    const std::string shown = ShownForEntry(configName);
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Version=1.4\n"

@@ -35,19 +35,20 @@ std::string ExecProgram(const std::string& execValue);
 // the file name stays well within what a file system takes.
 std::string ShortcutFileName(const std::string& configName);
 
-// A name with its control characters (bytes below 32, and 127) written as
-// "\x" and two hex digits, as a desktop entry's texts may not hold them.
-std::string ShownControlCharacters(const std::string& name);
+// A name as a desktop entry's texts may hold it: its control characters
+// (bytes below 32, and 127) and every byte that is not part of a UTF-8
+// sequence (a name another tool wrote) as "\x" and two hex digits.
+std::string ShownForEntry(const std::string& name);
 
 // The name that launchArgument stands for among the stored names: the one
 // that matches it (as configuration names match), else the one whose
-// ShownControlCharacters form matches it; "" when none does.
+// ShownForEntry form matches it; "" when none does.
 std::string NameForLaunchArgument(const std::vector<std::string>& storedNames, const std::string& launchArgument);
 
 // The whole desktop entry of the shortcut that runs
 // program --launch configName, titled "Quake: " and the name. A name with
-// control characters is shown and passed to --launch as ShownControlCharacters
-// gives it. TryExec names the program, so the entry leaves the menus when the
+// control characters or bytes that are not UTF-8 is shown and passed to
+// --launch as ShownForEntry gives it. TryExec names the program, so the entry leaves the menus when the
 // program is gone.
 std::string ShortcutEntry(const std::string& program, const std::string& configName);
 

@@ -15,19 +15,24 @@
 #include <optional>
 #include <vector>
 
-// "SelectedConfig" for the entry now selected: where its name stands in the
-// registry's enumeration order, which is how start-up reads it back. The
-// list holds every configuration, so no walk of the store is needed.
-void TMainForm::StoreSelectedConfig() {
-    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::SelectedConfig,
-                   kr::SelectedConfigValue(ListedNames(), ConfigSelect->currentIndex()));
-}
-
 std::vector<std::string> TMainForm::ListedNames() const {
     std::vector<std::string> names;
     names.reserve(static_cast<std::size_t>(ConfigSelect->count()));
     for (int i = 0; i < ConfigSelect->count(); ++i) names.push_back(kr::ToLocal(ConfigSelect->itemText(i)));
     return names;
+}
+
+// "SelectedConfig" for the entry now selected: where its name stands in the
+// registry's enumeration order, which is how start-up reads it back. The
+// list holds every configuration, so no walk of the store is needed.
+void TMainForm::StoreSelectedConfig() { StoreSelectedConfig(ListedNames(), ConfigSelect->currentIndex()); }
+
+// The same for the list as an action leaves it, within the action's unit.
+void TMainForm::StoreSelectedConfig(const std::vector<std::string>& names, int index) {
+    kr::SaveWhole("The selected configuration", [&] {
+        WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::SelectedConfig,
+                       kr::SelectedConfigValue(names, index));
+    });
 }
 
 // A new name joins the list where the store's order puts it, selected, so
@@ -39,6 +44,14 @@ void TMainForm::ListAndSelect(const std::string& name) {
         ConfigSelect->insertItem(position, kr::FromLocal(name));
     }
     kr::SetItemIndex(ConfigSelect, position);
+}
+
+// The list's names with one more where the store's order puts it: the list
+// as an action that adds the name leaves it, and the name's place in it.
+std::pair<std::vector<std::string>, int> TMainForm::NamesWith(std::vector<std::string> names, const std::string& name) {
+    const int position = kr::OrderPosition(names, name);
+    names.insert(names.begin() + position, name);
+    return {std::move(names), position};
 }
 
 void TMainForm::ConfigSelectChange() {
@@ -73,6 +86,12 @@ void RequireWholeConfiguration(const std::string& keyPath, const std::string& ou
                             outcome);
 }
 
+bool AnyValueStored(const std::string& keyPath) {
+    for (const kr::ConfigValue& value : kr::ConfigValues)
+        if (RegValueExists(HKEY_LOCAL_MACHINE, keyPath, value.name)) return true;
+    return false;
+}
+
 }  // namespace
 
 // After a New that failed partway: the configuration selected before is read
@@ -99,52 +118,54 @@ std::optional<std::string> TMainForm::AskConfigName(const char* caption, const s
     return kr::Text(dialog.ConfigName);
 }
 
-// New: the defaults under a new key, the shown texts and check boxes taken over.
-void TMainForm::Button3Click() {
-    const std::optional<std::string> name = AskConfigName("Create new configuration", "new configuration");
-    if (!name) return;
-    kr::LauncherState& state = kr::State();
-    const std::string oldKey = state.ConfigKeyPath;
-    state.ConfigKeyPath = kr::ConfigurationKeyPath(*name);
-    try {
-        {
-            // The new key is written whole or not at all ...
-            kr::StoreTransaction scope(kr::StoreTransaction::Writing);
-            SetDefaultSettings();
-            SaveMainSettings();
-            kr::RequireSaved(scope, "The new configuration \"" + *name + "\"");
-        }
-        // ... and read back from the file.
-        RequireWholeConfiguration(state.ConfigKeyPath, kNotCreated);
-    } catch (...) {
-        // The half-written key goes, and the controls, which now hold
-        // defaults, show the configuration the list still selects.
-        DeleteRegKey(HKEY_LOCAL_MACHINE, state.ConfigKeyPath);
-        state.ConfigKeyPath = oldKey;
-        ReloadAfterFailedNew();
-        throw;
-    }
-    ListAndSelect(*name);
-    // Now the new one is selected: the next start must find it.
-    StoreSelectedConfig();
-}
-
-// Everything the controls hold stored under keyPath (one unit of the store),
-// which becomes the selected configuration's key once it reads back whole;
-// otherwise the half-written key goes, the key before stays, and the error
-// goes on to the caller.
-void TMainForm::SaveAllSettingsUnder(const std::string& keyPath, const std::string& outcome) {
+// A configuration stored under keyPath, as one unit of the store with what
+// goes with it: writes() stores the controls under the key (false when the
+// unit has already failed), the key is read back whole, and only then does
+// alsoWrites() run. Kept whole, keyPath is the selected configuration's key;
+// otherwise the key before stays, and the error goes on to the caller. On
+// the registry, where each write stands alone, the check comes before
+// anything is deleted, and what was written of the key goes again.
+void TMainForm::StoreConfigurationUnder(const std::string& keyPath, const std::string& what, const std::string& outcome,
+                                        const std::function<bool()>& writes, const std::function<void()>& alsoWrites) {
     kr::LauncherState& state = kr::State();
     const std::string oldKey = state.ConfigKeyPath;
     state.ConfigKeyPath = keyPath;
     try {
-        SaveAllSettings();
-        RequireWholeConfiguration(keyPath, outcome);
+        const bool kept = kr::SaveWhole(what, [&] {
+            if (!writes()) return;  // the unit keeps nothing; its end says why
+            RequireWholeConfiguration(keyPath, outcome);
+            alsoWrites();
+        });
+        // A store that keeps no change has said so once; the action says what did not happen.
+        if (!kept) throw kr::Error(what + " could not be saved; " + outcome);
     } catch (...) {
-        DeleteRegKey(HKEY_LOCAL_MACHINE, keyPath);
+        if (AnyValueStored(keyPath)) DeleteRegKey(HKEY_LOCAL_MACHINE, keyPath);
         state.ConfigKeyPath = oldKey;
         throw;
     }
+}
+
+// New: the defaults under a new key, the shown texts and check boxes taken over.
+void TMainForm::Button3Click() {
+    const std::optional<std::string> name = AskConfigName("Create new configuration", "new configuration");
+    if (!name) return;
+    const auto [names, position] = NamesWith(ListedNames(), *name);
+    try {
+        StoreConfigurationUnder(
+            kr::ConfigurationKeyPath(*name), "The new configuration \"" + *name + "\"", kNotCreated,
+            [this] {
+                SetDefaultSettings();
+                return SaveMainSettings();
+            },
+            // Now the new one is selected: the next start must find it.
+            [&] { StoreSelectedConfig(names, position); });
+    } catch (...) {
+        // The controls, which now hold defaults, show the configuration the
+        // list still selects.
+        ReloadAfterFailedNew();
+        throw;
+    }
+    ListAndSelect(*name);
 }
 
 // Copy: everything the controls hold (the dialogs' values and unsaved edits
@@ -154,42 +175,49 @@ void TMainForm::SpeedButton4Click() {
     if (ConfigSelect->currentIndex() < 0) return;
     const std::optional<std::string> name = AskConfigName("Copy configuration", kr::Text(ConfigSelect) + " (copy)");
     if (!name) return;
-    StoreControlsAsNewConfiguration(*name);
+    StoreControlsAsNewConfiguration(*name, "The copy \"" + *name + "\"");
 }
 
-void TMainForm::StoreControlsAsNewConfiguration(const std::string& name) {
-    SaveAllSettingsUnder(kr::ConfigurationKeyPath(name), kNotCreated);
+void TMainForm::StoreControlsAsNewConfiguration(const std::string& name, const std::string& what) {
+    const auto [names, position] = NamesWith(ListedNames(), name);
+    StoreConfigurationUnder(
+        kr::ConfigurationKeyPath(name), what, kNotCreated, [this] { return SaveAllSettings(); },
+        [&] { StoreSelectedConfig(names, position); });
     ListAndSelect(name);
-    StoreSelectedConfig();
 }
 
-// Rename: everything the controls hold goes under the new name, then the old
-// key goes. In this order an end in between leaves the configuration under
-// its old name (and a copy), never under none.
+// Rename: everything the controls hold goes under the new name (which takes
+// its place in the store's order) and the old key goes, in one unit of the store: whenever the program ends, the
+// configuration is there under its old name or under its new one, never
+// under both or neither.
 void TMainForm::Button2Click() {
     const int position = ConfigSelect->currentIndex();
     if (position < 0) return;
     const std::optional<std::string> name = AskConfigName("Rename configuration", kr::Text(ConfigSelect));
     if (!name) return;
-    kr::LauncherState& state = kr::State();
-    const std::string oldKey = state.ConfigKeyPath;
-    // The old key goes only when the new one reads back whole; otherwise the
-    // old configuration stays as it was.
-    SaveAllSettingsUnder(kr::ConfigurationKeyPath(*name), kNotRenamed);
-    kr::StoreTransaction scope(kr::StoreTransaction::Writing);
-    // The name dialog refuses a name the store takes for the old one; should
-    // the store have changed meanwhile, the one key written is not deleted.
-    if (!kr::SameName(oldKey, state.ConfigKeyPath)) DeleteRegKey(HKEY_LOCAL_MACHINE, oldKey);
+    const std::string oldKey = kr::State().ConfigKeyPath;
+    const std::string newKey = kr::ConfigurationKeyPath(*name);
+    std::vector<std::string> others = ListedNames();
+    others.erase(others.begin() + position);
+    const auto [names, renamed] = NamesWith(std::move(others), *name);
+    StoreConfigurationUnder(
+        newKey, "The new name \"" + *name + "\"", kNotRenamed, [this] { return SaveAllSettings(); },
+        [&] {
+            // The name dialog refuses a name the store takes for the old one;
+            // should the store have changed meanwhile, the one key written is
+            // not deleted.
+            if (!kr::SameName(oldKey, newKey)) DeleteRegKey(HKEY_LOCAL_MACHINE, oldKey);
+            StoreSelectedConfig(names, renamed);
+        });
     {
         QSignalBlocker block(ConfigSelect);
         ConfigSelect->removeItem(position);
     }
     ListAndSelect(*name);
-    StoreSelectedConfig();
-    kr::RequireSaved(scope, "The new name \"" + *name + "\"");
 }
 
-// Delete: the selected configuration goes, and the first one is loaded.
+// Delete: the selected configuration goes, and the first one is loaded. It
+// leaves the list only once the store has let it go.
 void TMainForm::Button1Click() {
     if (ConfigSelect->count() < 2) {
         Inform("You cannot delete this configuration. It is the only one you have.");
@@ -205,17 +233,24 @@ void TMainForm::Button1Click() {
 void TMainForm::DeleteSelectedConfiguration() {
     const int position = ConfigSelect->currentIndex();
     if (position < 0) return;
+    const std::string name = kr::Text(ConfigSelect);
     kr::LauncherState& state = kr::State();
-    DeleteRegKey(HKEY_LOCAL_MACHINE, state.ConfigKeyPath);
+    std::vector<std::string> rest = ListedNames();
+    rest.erase(rest.begin() + position);
+    // The values shown belong to the deleted configuration: only the root
+    // values are written, then the first entry is read.
+    const bool kept = kr::SaveWhole("The deletion of configuration \"" + name + "\"", [&] {
+        DeleteRegKey(HKEY_LOCAL_MACHINE, state.ConfigKeyPath);
+        WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir, kr::GameDirToSave());
+        StoreSelectedConfig(rest, 0);
+    });
+    if (!kept || AnyValueStored(state.ConfigKeyPath))
+        throw kr::Error("The configuration \"" + name + "\" could not be deleted; it stays");
     {
         QSignalBlocker block(ConfigSelect);
         ConfigSelect->removeItem(position);
     }
     kr::SetItemIndex(ConfigSelect, 0);
-    // The values shown belong to the deleted configuration: only the root
-    // values are written, then the first entry is read.
-    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir, kr::GameDirToSave());
-    StoreSelectedConfig();
     state.ConfigKeyPath = kr::ConfigurationKeyPath(kr::Text(ConfigSelect));
     LoadConfiguration();
 }

@@ -21,7 +21,9 @@
 #include <QPixmap>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <map>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -154,9 +156,11 @@ public:
     void SaveSettings(kr::Holder holder) override;
     void LoadConfiguration();
     void DialogMade(kr::Holder holder);
-    void SaveMainSettings();
+    // Each save is one unit of the store and says, at its action, what was not
+    // kept; true when kept (inside a larger save: when nothing has failed so far).
+    bool SaveMainSettings();
     void SaveMainSettingsIfLoaded();  // quit, close, launch
-    void SaveAllSettings();
+    bool SaveAllSettings();
     void SetDefaultSettings();
     void UpdateProgramButtons();
 
@@ -253,16 +257,21 @@ private:
     std::string EngineFolder(const std::string& gameDir);
     void Inform(const std::string& text);
     void ScheduleStartup();
+    std::vector<std::string> ListedNames() const;
     void StoreSelectedConfig();
-    std::vector<std::string> ListedNames() const;  // the list's names, in its order
+    void StoreSelectedConfig(const std::vector<std::string>& names, int index);
     void ListAndSelect(const std::string& name);
+    static std::pair<std::vector<std::string>, int> NamesWith(std::vector<std::string> names, const std::string& name);
     std::optional<std::string> AskConfigName(const char* caption, const std::string& proposed);
     void ReloadAfterFailedNew();
-    void SaveAllSettingsUnder(const std::string& keyPath, const std::string& outcome);
+    void StoreConfigurationUnder(const std::string& keyPath, const std::string& what, const std::string& outcome,
+                                 const std::function<bool()>& writes, const std::function<void()>& alsoWrites);
     // What the controls hold stored as the new configuration name, which is
-    // then selected (Copy, and an installed pack's configuration).
-    void StoreControlsAsNewConfiguration(const std::string& name);
-    // The selected configuration deleted and the first one loaded.
+    // then selected (Copy, and an installed pack's configuration); what names
+    // the action in a message of what was not kept.
+    void StoreControlsAsNewConfiguration(const std::string& name, const std::string& what);
+    // The selected configuration deleted and the first one loaded; it leaves
+    // the list only once the store has let it go.
     void DeleteSelectedConfiguration();
     // The patch directory the lists read: nullopt without one; throws
     // kr::Error for one outside the game directory.

@@ -82,7 +82,7 @@ void TMainForm::InstallPackFile(const std::string& path) {
         const kr::Configuration values = kr::PackConfiguration(ValuesOfControls(), pack);
         for (const kr::Value value : {kr::Value::PatchSubPath, kr::Value::MapsToInclude, kr::Value::SavedGame})
             kr::ShowValue(value, values, ControlOf(value));
-        StoreControlsAsNewConfiguration(name);
+        StoreControlsAsNewConfiguration(name, "The configuration \"" + name + "\" of the pack");
     } catch (...) {
         kr::RemoveInstalledFolder(pack.path);
         ReloadAfterFailedNew();

@@ -32,6 +32,26 @@ kr::HeldControl InDialog(const kr::FormSlot<Dialog>& dialog, Control* Dialog::*c
     return {(*dialog).*control};
 }
 
+// What a save of one piece of a configuration was, for the sentence that
+// says it was not kept.
+const char* PieceSaved(kr::Holder holder) {
+    switch (holder) {
+    case kr::Holder::Main:
+        return "The settings";
+    case kr::Holder::Client:
+        return "The client's settings";
+    case kr::Holder::Server:
+        return "The server's settings";
+    case kr::Holder::Player:
+        return "The player's settings";
+    case kr::Holder::Game:
+        return "The game options";
+    case kr::Holder::Launch:
+        return "The launch options";
+    }
+    return "The settings";
+}
+
 }  // namespace
 
 // The control of each value and what setting it from code runs. Every value
@@ -109,8 +129,11 @@ void TMainForm::LoadSettings(kr::Holder holder) {
                           [&](kr::Value value) { kr::ShowValue(value, values, ControlOf(value)); });
 }
 
+// One piece as one unit of the store, said at the action when it is not kept
+// (the dialogs' OK); inside a larger save, a part of that save's unit.
 void TMainForm::SaveSettings(kr::Holder holder) {
-    kr::WriteConfiguration(kr::State().ConfigKeyPath, holder, ValuesOfControls());
+    kr::SaveWhole(std::string(PieceSaved(holder)) + " of configuration \"" + kr::Text(ConfigSelect) + "\"",
+                  [&] { kr::WriteConfiguration(kr::State().ConfigKeyPath, holder, ValuesOfControls()); });
 }
 
 kr::Configuration TMainForm::ValuesOfControls() {
@@ -127,12 +150,12 @@ void TMainForm::LoadConfiguration() {
     UpdateProgramButtons();
 }
 
-void TMainForm::SaveMainSettings() {
-    kr::StoreTransaction scope(kr::StoreTransaction::Writing);
-    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir, kr::GameDirToSave());
-    StoreSelectedConfig();
-    SaveSettings(kr::Holder::Main);
-    kr::RequireSaved(scope, "The settings of configuration \"" + kr::Text(ConfigSelect) + "\"");
+bool TMainForm::SaveMainSettings() {
+    return kr::SaveWhole("The settings of configuration \"" + kr::Text(ConfigSelect) + "\"", [this] {
+        WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, kr::names::QuakeDir, kr::GameDirToSave());
+        StoreSelectedConfig();
+        SaveSettings(kr::Holder::Main);
+    });
 }
 
 // Quit, close and launch write the controls back only when start-up has
@@ -143,16 +166,16 @@ void TMainForm::SaveMainSettingsIfLoaded() {
     if (kr::State().SettingsReady) SaveMainSettings();
 }
 
-void TMainForm::SaveAllSettings() {
-    kr::StoreTransaction scope(kr::StoreTransaction::Writing);
-    SaveSettings(kr::Holder::Server);
-    SaveSettings(kr::Holder::Client);
-    kr::SaveButtonsFile(ProgramButtons);
-    SaveSettings(kr::Holder::Player);
-    SaveSettings(kr::Holder::Launch);
-    SaveSettings(kr::Holder::Game);
-    SaveMainSettings();
-    kr::RequireSaved(scope, "The settings of configuration \"" + kr::Text(ConfigSelect) + "\"");
+bool TMainForm::SaveAllSettings() {
+    return kr::SaveWhole("The settings of configuration \"" + kr::Text(ConfigSelect) + "\"", [this] {
+        SaveSettings(kr::Holder::Server);
+        SaveSettings(kr::Holder::Client);
+        kr::SaveButtonsFile(ProgramButtons);
+        SaveSettings(kr::Holder::Player);
+        SaveSettings(kr::Holder::Launch);
+        SaveSettings(kr::Holder::Game);
+        SaveMainSettings();
+    });
 }
 
 // The values a new configuration starts with into their controls, in their
