@@ -48,7 +48,7 @@ void TMainForm::ListAndSelect(const std::string& name) {
 
 // The list's names with one more where the store's order puts it: the list
 // as an action that adds the name leaves it, and the name's place in it.
-std::pair<std::vector<std::string>, int> TMainForm::NamesWith(std::vector<std::string> names, const std::string& name) {
+TMainForm::Listing TMainForm::NamesWith(std::vector<std::string> names, const std::string& name) {
     const int position = kr::OrderPosition(names, name);
     names.insert(names.begin() + position, name);
     return {std::move(names), position};
@@ -149,7 +149,7 @@ void TMainForm::StoreConfigurationUnder(const std::string& keyPath, const std::s
 void TMainForm::Button3Click() {
     const std::optional<std::string> name = AskConfigName("Create new configuration", "new configuration");
     if (!name) return;
-    const auto [names, position] = NamesWith(ListedNames(), *name);
+    const Listing after = NamesWith(ListedNames(), *name);
     try {
         StoreConfigurationUnder(
             kr::ConfigurationKeyPath(*name), "The new configuration \"" + *name + "\"", kNotCreated,
@@ -158,7 +158,7 @@ void TMainForm::Button3Click() {
                 return SaveMainSettings();
             },
             // Now the new one is selected: the next start must find it.
-            [&] { StoreSelectedConfig(names, position); });
+            [&] { StoreSelectedConfig(after.names, after.position); });
     } catch (...) {
         // The controls, which now hold defaults, show the configuration the
         // list still selects.
@@ -179,10 +179,10 @@ void TMainForm::SpeedButton4Click() {
 }
 
 void TMainForm::StoreControlsAsNewConfiguration(const std::string& name, const std::string& what) {
-    const auto [names, position] = NamesWith(ListedNames(), name);
+    const Listing after = NamesWith(ListedNames(), name);
     StoreConfigurationUnder(
         kr::ConfigurationKeyPath(name), what, kNotCreated, [this] { return SaveAllSettings(); },
-        [&] { StoreSelectedConfig(names, position); });
+        [&] { StoreSelectedConfig(after.names, after.position); });
     ListAndSelect(name);
 }
 
@@ -199,7 +199,7 @@ void TMainForm::Button2Click() {
     const std::string newKey = kr::ConfigurationKeyPath(*name);
     std::vector<std::string> others = ListedNames();
     others.erase(others.begin() + position);
-    const auto [names, renamed] = NamesWith(std::move(others), *name);
+    const Listing after = NamesWith(std::move(others), *name);
     StoreConfigurationUnder(
         newKey, "The new name \"" + *name + "\"", kNotRenamed, [this] { return SaveAllSettings(); },
         [&] {
@@ -207,7 +207,7 @@ void TMainForm::Button2Click() {
             // should the store have changed meanwhile, the one key written is
             // not deleted.
             if (!kr::SameName(oldKey, newKey)) DeleteRegKey(HKEY_LOCAL_MACHINE, oldKey);
-            StoreSelectedConfig(names, renamed);
+            StoreSelectedConfig(after.names, after.position);
         });
     {
         QSignalBlocker block(ConfigSelect);

@@ -261,7 +261,12 @@ private:
     void StoreSelectedConfig();
     void StoreSelectedConfig(const std::vector<std::string>& names, int index);
     void ListAndSelect(const std::string& name);
-    static std::pair<std::vector<std::string>, int> NamesWith(std::vector<std::string> names, const std::string& name);
+    // The list's names as an action that adds one leaves them, and its place.
+    struct Listing {
+        std::vector<std::string> names;
+        int position = 0;
+    };
+    static Listing NamesWith(std::vector<std::string> names, const std::string& name);
     std::optional<std::string> AskConfigName(const char* caption, const std::string& proposed);
     void ReloadAfterFailedNew();
     void StoreConfigurationUnder(const std::string& keyPath, const std::string& what, const std::string& outcome,

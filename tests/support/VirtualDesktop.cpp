@@ -100,10 +100,12 @@ void VirtualDesktop::RequirePrograms(const std::vector<std::string>& programs, c
 void VirtualDesktop::StartDisplay() {
     // Clear of the low numbers desktops and other tools use. Xvfb tells the
     // number once it accepts connections; a number another test took a
-    // moment before makes it fail, and the next is tried.
+    // moment before makes it fail, and the next is tried. Many desktop tests
+    // start at once under ctest -j, so they race for the first free numbers:
+    // each begins at a place of its own and tries a good many.
     const char* first = std::getenv("KR_TEST_DISPLAY");
-    int n = first ? std::atoi(first) : 90;
-    for (int attempt = 0; attempt < 5; ++attempt, ++n) {
+    int n = first ? std::atoi(first) : 90 + static_cast<int>(::getpid() % 64);
+    for (int attempt = 0; attempt < 30; ++attempt, ++n) {
         while (n < 1000 && (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
                             fs::exists("/tmp/.X11-unix/X" + std::to_string(n))))
             ++n;
@@ -126,7 +128,7 @@ void VirtualDesktop::StartDisplay() {
         ::setenv("DISPLAY", (":" + number).c_str(), 1);  // for xdotool and the helpers
         return;
     }
-    FAIL() << "Xvfb did not start (from :" << (first ? first : "90") << " on)";
+    FAIL() << "Xvfb did not start (30 display numbers tried, up to :" << n << ")";
 }
 
 ::testing::AssertionResult VirtualDesktop::StartHelper(const std::string& name, const std::string& command,
