@@ -14,6 +14,7 @@
 #include "Pictures.h"
 #include "Prompts.h"
 #include "SingleInstance.h"
+#include "platform/windowmodule.h"
 #include "regunit.h"
 
 #include <QApplication>
@@ -54,14 +55,18 @@ bool HandedToRunningKestrune(kr::SingleInstance& instance) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int KestruneWindows(int argc, char** argv) {
+KR_WINDOW_ENTRY int KestruneWindows(int argc, char** argv) {
     kr::FontSetupAhead fonts;
     kr::QtPrompts prompts;
     KestruneApplication app(argc, argv, prompts);
     fonts.Wait();
     QApplication::setApplicationName("Kestrune");  // the title and the X11 window class; captions stay as given
     QGuiApplication::setDesktopFileName(KR_KESTRUNE_DESKTOP_ID);
+#ifdef _WIN32
+    kr::SingleInstance instance("HKEY_LOCAL_MACHINE");  // the store is the registry itself
+#else
     kr::SingleInstance instance(kr::DefaultRegistryFile());
+#endif
     if (HandedToRunningKestrune(instance)) return 0;
     kr::SetAppTitle("Kestrune");
     kr::UseDesktopFont();

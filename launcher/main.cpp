@@ -8,6 +8,7 @@
 #include <iostream>
 
 int main(int argc, char* argv[]) {
+    kr::platform::UseParentConsole();
     if (kr::WantsCommandMode(argc, argv)) return kr::RunCommandLine(argc, argv);
     // Without a display Qt would end the program with its own abort: say so,
     // and what the program answers without one.

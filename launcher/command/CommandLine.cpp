@@ -182,9 +182,19 @@ int RunCommandLine(int argc, char** argv) {
     parser.addOptions({list, print, launch, shortcut});
 
     if (!parser.parse(QCoreApplication::arguments())) return Complain(parser.errorText().toStdString(), 2);
-    if (parser.isSet("help")) parser.showHelp(0);
+    // Help and version are written and returned from here: Qt's showHelp and
+    // showVersion end the program from inside (exit), which under Windows
+    // left the help unwritten.
+    if (parser.isSet("help")) {
+        std::cout << parser.helpText().toStdString() << std::flush;
+        return 0;
+    }
     if (parser.isSet("help-all")) parser.process(QCoreApplication::arguments());  // shows it and ends
-    if (parser.isSet("version")) parser.showVersion();
+    if (parser.isSet("version")) {
+        std::cout << QCoreApplication::applicationName().toStdString() << ' '
+                  << QCoreApplication::applicationVersion().toStdString() << std::endl;
+        return 0;
+    }
     if (!parser.positionalArguments().isEmpty())
         return Complain("unexpected argument '" + parser.positionalArguments().first().toStdString() +
                             "': name a configuration with an option (see kestrune --help)",

@@ -7,6 +7,9 @@
 #include <QCryptographicHash>
 #include <QSocketNotifier>
 #include <filesystem>
+#ifdef _WIN32
+#include <QWinEventNotifier>
+#endif
 
 namespace kr {
 
@@ -19,11 +22,34 @@ QString InstanceName(const std::string& storePath) {
 }
 
 std::string InstanceSocketPath(const std::string& storePath) {
+#ifdef _WIN32
+    return InstanceName(storePath).toStdString();  // the name of a session's event, no file
+#else
     return platform::RuntimeFolder() + "/" + InstanceName(storePath).toStdString();
+#endif
 }
 
 SingleInstance::SingleInstance(const std::string& storePath, QObject* parent)
     : QObject(parent), path_(InstanceSocketPath(storePath)) {}
+
+#ifdef _WIN32
+
+SingleInstance::~SingleInstance() { platform::StopListeningForShow(event_); }
+
+bool SingleInstance::AskRunningToShow() { return platform::AskToShow(path_); }
+
+bool SingleInstance::Listen(std::function<void()> show) {
+    show_ = std::move(show);
+    event_ = platform::ListenForShow(path_);
+    if (!event_) return false;
+    auto* notifier = new QWinEventNotifier(event_, this);
+    connect(notifier, &QWinEventNotifier::activated, this, [this] { show_(); });
+    return true;
+}
+
+void SingleInstance::Accept() {}
+
+#else
 
 SingleInstance::~SingleInstance() { platform::StopListening(listening_, path_); }
 
@@ -54,5 +80,7 @@ void SingleInstance::Accept() {
         if (request == platform::Request::Show) show_();
     });
 }
+
+#endif
 
 }  // namespace kr

@@ -5,7 +5,8 @@
 //
 // The running Kestrune listens on a local socket in the user's runtime
 // folder, which only the user can enter; a connection from another user is
-// not heard, nor is a socket of another user's asked.
+// not heard, nor is a socket of another user's asked. On Windows it waits on
+// an event of that name in the user's session, which a later start sets.
 #pragma once
 
 #include <QObject>
@@ -42,6 +43,7 @@ private:
 
     std::string path_;
     int listening_ = -1;
+    void* event_ = nullptr;  // Windows
     std::function<void()> show_;
 };
 
