@@ -9,7 +9,7 @@
 # Usage: scripts/package-windows.sh [BUILD_DIR]   (default build-windows-package)
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${1:-$source_dir/build-windows-package}
+build_dir=$(realpath -m "${1:-$source_dir/build-windows-package}")
 arch=x86_64
 triple=$arch-w64-mingw32
 if [ "$(id -u)" -eq 0 ]; then
@@ -19,8 +19,11 @@ qt=$("$source_dir/scripts/build-qt-mingw.sh" "$arch")
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$source_dir" -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_TESTS=OFF "${launcher[@]}" >/dev/null
+# A build folder of the Windows tests (scripts/test-windows.sh) serves as it is.
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  cmake -S "$source_dir" -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_TESTS=OFF "${launcher[@]}" >/dev/null
+fi
 cmake --build "$build_dir" -j"$(nproc)" --target kestrune tamblor >&2
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")

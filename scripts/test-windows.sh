@@ -6,12 +6,13 @@
 # With Qt for MinGW (scripts/build-qt-mingw.sh builds it once per machine,
 # which this script does when it is missing) the programs, their windows and
 # the windows' tests are built too; without it the libraries without Qt and
-# their tests. Installs the toolchain and wine64 when missing (as root); skips
+# their tests, and the zip of scripts/package-windows.sh is unpacked into the
+# prefix and its programs run from there. Installs the toolchain and wine64 when missing (as root); skips
 # with a message where that cannot be done or where Wine cannot run here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++-mingw-w64-x86-64-posix wine64)
+packages=(g++-mingw-w64-x86-64-posix wine64 zip unzip)
 if [ "$(id -u)" -eq 0 ]; then
   scripts/deps.sh "${packages[@]}"
 else
@@ -71,7 +72,21 @@ failed=()
 for test in build-windows/tests/test_*.exe; do
   timeout 600 "$wine" "$test" || failed+=("$(basename "$test")")
 done
+# The zip on its own, without the build's folders: unpacked into the prefix,
+# its programs find every library they need and answer on the console.
+if [ "$gui" = ON ]; then
+  zip=$(scripts/package-windows.sh build-windows | tail -n1)
+  programs=$WINEPREFIX/drive_c/Kestrune
+  mkdir -p "$programs"
+  unzip -q -o "$zip" -d "$programs"
+  unpacked=$(find "$programs" -name kestrune.exe -printf '%h')
+  if ! WINEPATH= timeout 120 "$wine" "$unpacked/kestrune.exe" --help | grep '^Usage:' >/dev/null ||
+    ! WINEPATH= timeout 120 "$wine" "$unpacked/tamblor.exe" --version | grep '^Tamblor ' >/dev/null; then
+    failed+=("the zip $(basename "$zip")")
+  fi
+fi
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "Windows tests failed: ${failed[*]}" >&2
   exit 1
 fi
+echo "Windows tests passed."
