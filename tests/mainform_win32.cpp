@@ -76,8 +76,7 @@ TEST_F(MainFormOnWindows, FirstStartKeepsItsSettingsInTheRegistry) {
     EXPECT_EQ(RegistryText(Root, "SelectedConfig"), "0");
     EXPECT_EQ(RegistryText(Root + "\\Default settings", "QuakeEXEFile"), "QUAKE.EXE");
     EXPECT_EQ(RegistryText(Root + "\\Default settings", "MapsToInclude"), "start");
-    EXPECT_EQ(kr::State().CommandLine,
-              "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start");
+    EXPECT_EQ(kr::State().CommandLine, "QUAKE.EXE -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start");
 
     // A later start reads them back: no first start again.
     Recreate();
@@ -91,9 +90,8 @@ TEST_F(MainFormOnWindows, LaunchStartsTheGameInItsFolderWithTheCommandLine) {
     kr::test::Type(Main().Parameters, "+skill 3");
     Main().show();
     Main().Launch->click();
-    const Lines expected = {gameDir.string(), "QUAKE.EXE", "-sspeed", "11025", "-width", "320", "-height",
-                            "200",            "-bpp",      "8",       "+exec", "kr.cfg", "+map",   "start",
-                            "+skill",         "3"};
+    const Lines expected = {gameDir.string(), "QUAKE.EXE", "-sspeed", "11025",  "-width", "320",   "-height", "200",
+                            "-bpp",           "8",         "+exec",   "kr.cfg", "+map",   "start", "+skill",  "3"};
     EXPECT_EQ(kr::test::WaitForLines(record, expected.size()), expected);
     EXPECT_EQ(RegistryText(Root + "\\Default settings", "AdditionalParameters"), "+skill 3");
 }

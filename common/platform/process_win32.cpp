@@ -112,7 +112,8 @@ struct Launch {
         for (const std::string& variable : environment) added.push_back(Wide(variable));
         for (const std::wstring& entry : ours) {
             bool replaced = false;
-            for (const std::wstring& set : added) replaced = replaced || _wcsicmp(nameOf(set).c_str(), nameOf(entry).c_str()) == 0;
+            for (const std::wstring& set : added)
+                replaced = replaced || _wcsicmp(nameOf(set).c_str(), nameOf(entry).c_str()) == 0;
             if (!replaced) entries.push_back(entry);
         }
         entries.insert(entries.end(), added.begin(), added.end());
