@@ -6,14 +6,20 @@
 # window libraries, Qt's libraries and the plugins the windows use (the
 # Windows platform, the Windows styles, the image formats), and the
 # compiler's run-time libraries. Prints the zip's path last.
-# Usage: scripts/package-windows.sh [BUILD_DIR]   (default build-windows-package)
+# Usage: scripts/package-windows.sh [x86_64|i686] [BUILD_DIR]
+#   (default 64-bit, in build-windows-package, or build-windows-package-i686)
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=$(realpath -m "${1:-$source_dir/build-windows-package}")
 arch=x86_64
+case ${1:-} in
+  x86_64 | i686) arch=$1 && shift ;;
+esac
+default_dir=$source_dir/build-windows-package
+[ "$arch" = x86_64 ] || default_dir+=-$arch
+build_dir=$(realpath -m "${1:-$default_dir}")
 triple=$arch-w64-mingw32
 if [ "$(id -u)" -eq 0 ]; then
-  "$source_dir/scripts/deps.sh" zip binutils-mingw-w64-x86-64 >&2
+  "$source_dir/scripts/deps.sh" zip "binutils-mingw-w64-${arch//_/-}" >&2
 fi
 qt=$("$source_dir/scripts/build-qt-mingw.sh" "$arch")
 

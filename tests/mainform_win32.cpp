@@ -2,10 +2,12 @@
 // The main window on Windows, through the prompts script: the first start
 // keeps its settings in the registry, with the game folder as Windows writes
 // it; the launch starts the game of that folder (a stand-in that records its
-// directory and arguments) there; a restart reads it all back.
+// directory and arguments) there; a restart reads it all back; Tamblor's
+// window finds that tree healthy and repairs it in the registry.
 #include "FileHelpers.h"
 #include "FirstStart.h"
 #include "LauncherWindows.h"
+#include "MainForm.h"
 #include "MainFormular.h"
 #include "StartupTexts.h"
 #include "UserInput.h"
@@ -13,8 +15,11 @@
 #include "SettingsNames.h"
 #include "regunit.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -94,4 +99,34 @@ TEST_F(MainFormOnWindows, LaunchStartsTheGameInItsFolderWithTheCommandLine) {
                             "-bpp",           "8",         "+exec",   "kr.cfg", "+map",   "start", "+skill",  "3"};
     EXPECT_EQ(kr::test::WaitForLines(record, expected.size()), expected);
     EXPECT_EQ(RegistryText(Root + "\\Default settings", "AdditionalParameters"), "+skill 3");
+}
+
+TEST_F(MainFormOnWindows, TamblorFindsTheFirstStartsTreeHealthyAndRepairsItInTheRegistry) {
+    FirstStart(outside);
+    const auto settle = [](THauptForm& form) {
+        while (form.Working()) {
+            QApplication::processEvents();
+            QThread::msleep(1);
+        }
+        QApplication::processEvents();
+    };
+    {
+        kr::test::ScriptedPrompts tamblorPrompts;
+        THauptForm form(tamblorPrompts);
+        form.show();
+        settle(form);
+        EXPECT_EQ(form.StatusBar->currentMessage(), "No errors found in registry. Please run Kestrune.");
+        EXPECT_FALSE(form.Button2->isEnabled());
+    }
+    DeleteRegValue(HKEY_LOCAL_MACHINE, Root + "\\Default settings", "GameType");
+    EXPECT_EQ(RegistryText(Root + "\\Default settings", "GameType"), "(none)");
+    kr::test::ScriptedPrompts tamblorPrompts;
+    THauptForm form(tamblorPrompts);
+    form.show();
+    settle(form);
+    ASSERT_TRUE(form.Button2->isEnabled());
+    form.Button2->click();  // "Update entries"
+    settle(form);
+    EXPECT_EQ(RegistryText(Root + "\\Default settings", "GameType"), "0");
+    EXPECT_EQ(RegistryText(Root, "QuakeDir"), gameDir.string());  // kept
 }
