@@ -8,6 +8,8 @@
 #include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +27,21 @@ bool WaitFor(const std::function<bool()>& done, int seconds = 10) {
 std::string Store(const std::string& name) { return name + "-" + std::to_string(GetCurrentProcessId()); }
 
 }  // namespace
+
+TEST(SingleInstanceOnWindows, TheNameIsTheStoresWhereverTheProgramStarts) {
+    const std::string here = kr::InstanceName("HKEY_LOCAL_MACHINE").toStdString();
+    const std::filesystem::path saved = std::filesystem::current_path();
+    // A folder that holds a file of the store's name: still no path.
+    const std::filesystem::path elsewhereDir = std::filesystem::temp_directory_path() / Store("kestrune-instance");
+    std::filesystem::create_directories(elsewhereDir);
+    std::fclose(std::fopen((elsewhereDir / "HKEY_LOCAL_MACHINE").string().c_str(), "w"));
+    std::filesystem::current_path(elsewhereDir);
+    const std::string elsewhere = kr::InstanceName("HKEY_LOCAL_MACHINE").toStdString();
+    std::filesystem::current_path(saved);
+    std::filesystem::remove_all(elsewhereDir);
+    EXPECT_EQ(here, elsewhere);
+    EXPECT_NE(here, kr::InstanceName("another store").toStdString());
+}
 
 TEST(SingleInstanceOnWindows, ALaterStartOnTheSameStoreAsksTheRunningOne) {
     const std::string store = Store("HKEY_LOCAL_MACHINE");

@@ -14,9 +14,13 @@
 namespace kr {
 
 QString InstanceName(const std::string& storePath) {
+#ifdef _WIN32
+    const std::string& key = storePath;  // the registry's branch: a name, no file
+#else
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::weakly_canonical(storePath, ec);
     const std::string key = ec ? storePath : absolute.string();
+#endif
     const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha256);
     return "kestrune-" + QString::fromLatin1(hash.toHex().left(24));
 }

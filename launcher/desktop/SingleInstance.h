@@ -17,7 +17,8 @@
 namespace kr {
 
 // The name the running Kestrune of a store listens on, derived from the store
-// file's path: the same path gives the same name.
+// file's path: the same path gives the same name (on Windows from the
+// registry branch's name, whatever the current directory).
 QString InstanceName(const std::string& storePath);
 // Where that socket lies.
 std::string InstanceSocketPath(const std::string& storePath);
