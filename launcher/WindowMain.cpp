@@ -15,6 +15,7 @@
 #include "ProgramArguments.h"
 #include "Prompts.h"
 #include "SingleInstance.h"
+#include "platform/windowmodule.h"
 #include "regunit.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ bool HandedToRunningKestrune(kr::SingleInstance& instance) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int KestruneWindows(int argc, char** argv) {
+KR_WINDOW_ENTRY int KestruneWindows(int argc, char** argv) {
     kr::FontSetupAhead fonts;
     kr::QtPrompts prompts;
     KestruneApplication app(argc, argv, prompts);
@@ -64,7 +65,11 @@ extern "C" __attribute__((visibility("default"))) int KestruneWindows(int argc, 
     QGuiApplication::setDesktopFileName(KR_KESTRUNE_DESKTOP_ID);
     // Qt has taken its own options: what is left may be a pack to install.
     const std::string pack = kr::PackFileArgument(argc, argv);
+#ifdef _WIN32
+    kr::SingleInstance instance("HKEY_LOCAL_MACHINE");  // the store is the registry itself
+#else
     kr::SingleInstance instance(kr::DefaultRegistryFile());
+#endif
     if (HandedToRunningKestrune(instance)) {
         // The running window installs what is dropped on it or chosen in its menu.
         if (!pack.empty())

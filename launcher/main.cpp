@@ -8,6 +8,7 @@
 #include <iostream>
 
 int main(int argc, char* argv[]) {
+    kr::platform::UseParentConsole();
     // A map pack handed over by the desktop ("Open with Kestrune") opens the window, which installs it.
     if (kr::WantsCommandMode(argc, argv) && kr::PackFileArgument(argc, argv).empty())
         return kr::RunCommandLine(argc, argv);

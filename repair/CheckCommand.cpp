@@ -33,9 +33,19 @@ int RunCheckCommand(int argc, char** argv) {
         return 2;
     };
     if (!parser.parse(QCoreApplication::arguments())) return complain(parser.errorText().toStdString());
-    if (parser.isSet("help")) parser.showHelp(0);
+    // Help and version are written and returned from here: Qt's showHelp and
+    // showVersion end the program from inside (exit), which under Windows
+    // left the help unwritten.
+    if (parser.isSet("help")) {
+        std::cout << parser.helpText().toStdString() << std::flush;
+        return 0;
+    }
     if (parser.isSet("help-all")) parser.process(QCoreApplication::arguments());  // shows it and ends
-    if (parser.isSet("version")) parser.showVersion();
+    if (parser.isSet("version")) {
+        std::cout << QCoreApplication::applicationName().toStdString() << ' '
+                  << QCoreApplication::applicationVersion().toStdString() << std::endl;
+        return 0;
+    }
     if (!parser.positionalArguments().isEmpty())
         return complain("unexpected argument '" + parser.positionalArguments().first().toStdString() +
                         "' (see tamblor --help)");

@@ -7,13 +7,14 @@
 #include "MainForm.h"
 #include "Prompts.h"
 #include "ProjectInfo.h"
+#include "platform/windowmodule.h"
 #include "regunit.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QThread>
 
-extern "C" __attribute__((visibility("default"))) int TamblorWindows(int argc, char** argv) {
+KR_WINDOW_ENTRY int TamblorWindows(int argc, char** argv) {
     kr::FontSetupAhead fonts;
     QApplication app(argc, argv);
     fonts.Wait();

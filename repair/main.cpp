@@ -9,6 +9,7 @@
 #include <iostream>
 
 int main(int argc, char* argv[]) {
+    kr::platform::UseParentConsole();
     if (kr::WantsCommandMode(argc, argv)) return kr::repair::RunCheckCommand(argc, argv);
     // Without a display Qt would end the program with its own abort: say so,
     // and what the program answers without one.

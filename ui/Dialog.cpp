@@ -136,7 +136,14 @@ void UseDesktopFont(const std::optional<QFont>& desktop) {
 void UseDialogFont(QWidget* dialog) { dialog->setFont(programFont.value_or(ReferenceFont())); }
 
 QFont FixedPitchFont() {
+#ifdef _WIN32
+    // Windows has no "monospace" alias: its fixed-pitch fonts by name, the
+    // first one there (Wine brings only "Courier").
+    QFont fixed;
+    fixed.setFamilies({"Courier New", "Consolas", "Lucida Console", "Courier"});
+#else
     QFont fixed("monospace");
+#endif
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
     fixed.setStretch(QFont::Unstretched);  // not the programs' condensed cut

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -46,7 +47,7 @@ void QtPrompts::ErrorReport(const std::string& title, const std::string& text) {
 std::string QtPrompts::BrowseForFolder(const std::string& prompt, const std::string& startDir) {
     const QString dir =
         QFileDialog::getExistingDirectory(QApplication::activeWindow(), FromLocal(prompt), FromLocal(startDir));
-    return ToLocal(dir);
+    return ToLocal(QDir::toNativeSeparators(dir));  // Qt's dialogs give '/' on Windows too
 }
 
 std::string QtPrompts::OpenFile(const std::string& title, const std::string& filter, const std::string& startDir) {
@@ -54,7 +55,7 @@ std::string QtPrompts::OpenFile(const std::string& title, const std::string& fil
     dialog.setFileMode(QFileDialog::ExistingFile);
     ShowExecutablesForTheirFilter(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
-    return ToLocal(dialog.selectedFiles().front());
+    return ToLocal(QDir::toNativeSeparators(dialog.selectedFiles().front()));
 }
 
 void ShowExecutablesForTheirFilter(QFileDialog& dialog) {

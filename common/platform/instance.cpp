@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/instance.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -13,12 +15,34 @@ namespace kr::platform {
 
 #ifdef _WIN32
 
-// A named pipe would serve; until then nothing listens.
-int ListenAt(const std::string&) { return -1; }
-void StopListening(int, const std::string&) {}
-bool AskToShow(const std::string&) { return false; }
-int AcceptFromSameUser(int) { return -1; }
-Request ReadRequest(int) { return Request::Other; }
+namespace {
+
+// Kernel objects of the "Local" namespace are the user's session's alone.
+std::wstring EventName(const std::string& name) { return L"Local\\" + std::wstring(name.begin(), name.end()); }
+
+}  // namespace
+
+void* ListenForShow(const std::string& name) {
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, EventName(name).c_str());
+    if (event && GetLastError() == ERROR_ALREADY_EXISTS) {
+        SetEvent(event);  // another start took the name in the meantime
+        CloseHandle(event);
+        return nullptr;
+    }
+    return event;
+}
+
+void StopListeningForShow(void* event) {
+    if (event) CloseHandle(event);
+}
+
+bool AskToShow(const std::string& name) {
+    HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, EventName(name).c_str());
+    if (!event) return false;
+    const bool asked = SetEvent(event);
+    CloseHandle(event);
+    return asked;
+}
 
 #else
 

@@ -2,13 +2,30 @@
 // The local socket by which a later start reaches the running Kestrune: a
 // Unix stream socket in the user's runtime folder. Only connections of the
 // same user count, on both sides. The caller watches the descriptors (the
-// launcher with its event loop). On Windows there is none yet: nothing
-// listens, and every start opens its own window.
+// launcher with its event loop). On Windows a named event of the user's
+// session takes its place: a later start sets it, and the running Kestrune
+// waits on it.
 #pragma once
 
 #include <string>
 
 namespace kr::platform {
+
+#ifdef _WIN32
+
+// The event named name in the user's session, made for this run to wait on
+// (it resets itself once waited for); nullptr when a running one holds the
+// name (it has then been asked to show, as AskToShow asks) or the system
+// refuses.
+void* ListenForShow(const std::string& name);
+
+// Releases the event of ListenForShow.
+void StopListeningForShow(void* event);
+
+// Sets the event of the Kestrune listening under name: true when one is there.
+bool AskToShow(const std::string& name);
+
+#else
 
 // A socket listening at path, handed to no program Kestrune starts. A socket
 // left there by a Kestrune that ended without removing it (nobody answers)
@@ -36,5 +53,7 @@ enum class Request {
 
 // Reads the connection's one short request. Closes it unless NotYet.
 Request ReadRequest(int connection);
+
+#endif
 
 }  // namespace kr::platform

@@ -527,6 +527,16 @@ std::optional<GameEnd> ReadGameEnd(int fd) {
     return GameEnd{false, WEXITSTATUS(status), std::move(errors)};
 }
 
+std::optional<GameEnd> WaitForGameEnd(int fd, int milliseconds) {
+    if (fd < 0) return std::nullopt;
+    pollfd watch{fd, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&watch, 1, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 ? ReadGameEnd(fd) : std::nullopt;
+}
+
 std::string DescribeGameEnd(const GameEnd& end) {
     if (!end.signalled) return "exit status " + std::to_string(end.code);
     std::string text = "signal " + std::to_string(end.code);

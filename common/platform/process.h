@@ -64,6 +64,11 @@ StartedGame StartGame(const std::string& commandLine, const LaunchWrapper& wrapp
 // nullopt when that cannot be known (the watcher is gone). Never waits.
 std::optional<GameEnd> ReadGameEnd(int fd);
 
+// Waits at most milliseconds (0: not at all) for the game behind a
+// descriptor of StartGame to end: how it ended, or nullopt while it runs on
+// (and when that cannot be known).
+std::optional<GameEnd> WaitForGameEnd(int fd, int milliseconds);
+
 // "exit status 1", "signal 11 (SIGSEGV, Segmentation fault)".
 std::string DescribeGameEnd(const GameEnd& end);
 

@@ -3,6 +3,8 @@
 
 #include "platform/files.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -34,6 +36,23 @@ std::vector<std::string> WindowModulePlaces(const std::string& fileName, const s
     const std::filesystem::path folder = FilePath(ExecutableFolder());
     return {PathText(folder / FilePath(fileName)),
             PathText((folder / FilePath(relativeDir) / FilePath(fileName)).lexically_normal())};
+}
+
+void UseParentConsole() {
+#ifdef _WIN32
+    const auto redirected = [](DWORD which) {
+        HANDLE handle = GetStdHandle(which);
+        return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+    };
+    if (!redirected(STD_OUTPUT_HANDLE) || !redirected(STD_ERROR_HANDLE)) {
+        if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;  // no console, no redirection: Qt's message boxes
+        if (!redirected(STD_OUTPUT_HANDLE) && std::freopen("CONOUT$", "w", stdout)) std::cout.clear();
+        if (!redirected(STD_ERROR_HANDLE) && std::freopen("CONOUT$", "w", stderr)) std::cerr.clear();
+    }
+    // The output has a place: --help and the command line's errors go there,
+    // not into a message box.
+    _putenv_s("QT_COMMAND_LINE_PARSER_NO_GUI_MESSAGE_BOXES", "1");
+#endif
 }
 
 int RunWindowModule(const std::vector<std::string>& places, const char* entry, const char* program, int argc,

@@ -5,6 +5,14 @@
 #pragma once
 
 #include <string>
+
+// The entry of a window library, the one symbol it exports (on Windows, a
+// library with one marked export exports nothing else).
+#ifdef _WIN32
+#define KR_WINDOW_ENTRY extern "C" __declspec(dllexport)
+#else
+#define KR_WINDOW_ENTRY extern "C" __attribute__((visibility("default")))
+#endif
 #include <vector>
 
 namespace kr::platform {
@@ -17,6 +25,13 @@ std::vector<std::string> WindowModulePlaces(const std::string& fileName, const s
 // Loads the first library of places that loads and runs its function entry,
 // int entry(int argc, char** argv); its result. When none loads, says why on
 // standard error, as "program: ...", and gives 1.
+// On Windows, where the programs are built for the window subsystem and so get
+// no console of their own: when started from a console and no output is
+// redirected, their standard output and error go to that console; wherever
+// the output has a place, --help and the commands' errors are written there,
+// not shown in a message box. Elsewhere nothing.
+void UseParentConsole();
+
 int RunWindowModule(const std::vector<std::string>& places, const char* entry, const char* program, int argc,
                     char** argv);
 

@@ -32,8 +32,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
-#include <poll.h>
-#include <unistd.h>
 
 namespace kr {
 
@@ -59,13 +57,8 @@ std::string ListConfigurations() {
 // Waits for the game's first seconds, as the window watches them: a game
 // that ends within them with a failure is said (and the command fails).
 void WatchGame(const platform::StartedGame& game) {
-    pollfd watch{game.fd, POLLIN, 0};
-    int ready;
-    do {
-        ready = ::poll(&watch, 1, GameWatchMilliseconds);
-    } while (ready < 0 && errno == EINTR);
-    const std::optional<platform::GameEnd> end = ready > 0 ? platform::ReadGameEnd(game.fd) : std::nullopt;
-    ::close(game.fd);
+    const std::optional<platform::GameEnd> end = platform::WaitForGameEnd(game.fd, GameWatchMilliseconds);
+    platform::CloseWatch(game.fd);
     if (!end || (!end->signalled && end->code == 0)) return;
     throw Error(GameFailureMessage(game.program, platform::DescribeGameEnd(*end), FailureLines(end->errors, game.log),
                                    game.log));
@@ -341,9 +334,19 @@ int RunCommandLine(int argc, char** argv) {
     parser.addOptions({list, print, launch, shortcut, serversOption, master, install, uninstall});
 
     if (!parser.parse(ArgumentsOf(argc, argv))) return Complain(parser.errorText().toStdString(), 2);
-    if (parser.isSet("help")) parser.showHelp(0);
+    // Help and version are written and returned from here: Qt's showHelp and
+    // showVersion end the program from inside (exit), which under Windows
+    // left the help unwritten.
+    if (parser.isSet("help")) {
+        std::cout << parser.helpText().toStdString() << std::flush;
+        return 0;
+    }
     if (parser.isSet("help-all")) parser.process(ArgumentsOf(argc, argv));  // shows it and ends
-    if (parser.isSet("version")) parser.showVersion();
+    if (parser.isSet("version")) {
+        std::cout << QCoreApplication::applicationName().toStdString() << ' '
+                  << QCoreApplication::applicationVersion().toStdString() << std::endl;
+        return 0;
+    }
     if (parser.isSet(serversOption) || parser.isSet(master)) {
         if (parser.isSet(list) || parser.isSet(print) || parser.isSet(launch) || parser.isSet(shortcut) ||
             parser.isSet(install) || parser.isSet(uninstall))

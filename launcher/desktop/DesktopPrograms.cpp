@@ -4,7 +4,7 @@
 #include "platform/process.h"
 #include "text.h"
 
-#include <QSocketNotifier>
+#include <QVariant>
 #include <QTimer>
 
 #include <optional>
@@ -16,33 +16,35 @@ namespace {
 // Texts reach the system through 255-byte buffers.
 std::string Limited(const std::string& text) { return CutBytes(text, MaxSystemText); }
 
+// A watch of a started game: a timer that looks for its end at every tick,
+// holding the game's descriptor under this name while it watches.
+constexpr const char* kWatchedFd = "watchedFd";
+constexpr std::chrono::milliseconds kWatchTick(50);
+
 }  // namespace
 
 DesktopPrograms::DesktopPrograms(std::chrono::milliseconds watch, std::string logPath)
     : watch_(watch), logPath_(std::move(logPath)) {}
 
-// The game's end is read once its descriptor says so, within the watch; then
-// the descriptor goes (the game runs on, its output still kept).
+// The game's end is looked for at every tick of the watch, never waiting;
+// then the descriptor goes (the game runs on, its output still kept).
 bool DesktopPrograms::WinExec(const std::string& commandLine, const platform::LaunchWrapper& wrapper) {
     const platform::StartedGame game = platform::StartGame(Limited(commandLine), wrapper, logPath_);
     if (game.fd < 0) return false;
-    auto* notifier = new QSocketNotifier(game.fd, QSocketNotifier::Read, &games_);
-    auto* timer = new QTimer(notifier);
-    const auto finish = [notifier, timer, fd = game.fd] {
-        timer->stop();
-        notifier->setEnabled(false);
-        notifier->deleteLater();
-        platform::CloseWatch(fd);
-    };
-    QObject::connect(timer, &QTimer::timeout, notifier, finish);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this, finish, game] {
-        const std::optional<platform::GameEnd> end = platform::ReadGameEnd(game.fd);
-        finish();
+    auto* tick = new QTimer(&games_);
+    tick->setProperty(kWatchedFd, game.fd);
+    const auto until = std::chrono::steady_clock::now() + watch_;
+    QObject::connect(tick, &QTimer::timeout, tick, [this, tick, game, until] {
+        const std::optional<platform::GameEnd> end = platform::WaitForGameEnd(game.fd, 0);
+        if (!end && std::chrono::steady_clock::now() < until) return;
+        tick->stop();
+        tick->setProperty(kWatchedFd, -1);
+        tick->deleteLater();
+        platform::CloseWatch(game.fd);
         if (!end || (!end->signalled && end->code == 0) || !OnGameFailed) return;
         OnGameFailed({game.program, platform::DescribeGameEnd(*end), FailureLines(end->errors, game.log), game.log});
     });
-    timer->setSingleShot(true);
-    timer->start(watch_);
+    tick->start(kWatchTick);
     return true;
 }
 
@@ -77,8 +79,8 @@ bool DesktopPrograms::StillRunning(long long handle) {
 DesktopPrograms::~DesktopPrograms() {
     for (const auto& [pid, fd] : watches_) platform::CloseWatch(fd);
     // The games still watched: their descriptors go, the games run on.
-    for (QSocketNotifier* notifier : games_.findChildren<QSocketNotifier*>())
-        if (notifier->isEnabled()) platform::CloseWatch(static_cast<int>(notifier->socket()));
+    for (const QTimer* tick : games_.findChildren<QTimer*>())
+        if (const int fd = tick->property(kWatchedFd).toInt(); fd >= 0) platform::CloseWatch(fd);
 }
 
 }  // namespace kr

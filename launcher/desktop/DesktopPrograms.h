@@ -31,7 +31,7 @@ private:
     std::map<long long, int> watches_;  // program button starts: pid -> descriptor telling its end
     std::chrono::milliseconds watch_;
     std::string logPath_;
-    QObject games_;  // the watches of the games started, each a notifier of its end
+    QObject games_;  // the watches of the games started, each a timer that looks for its end
 };
 
 }  // namespace kr

@@ -7,23 +7,53 @@
 #include <QCryptographicHash>
 #include <QSocketNotifier>
 #include <filesystem>
+#ifdef _WIN32
+#include <QWinEventNotifier>
+#endif
 
 namespace kr {
 
 QString InstanceName(const std::string& storePath) {
+#ifdef _WIN32
+    const std::string& key = storePath;  // the registry's branch: a name, no file
+#else
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::weakly_canonical(storePath, ec);
     const std::string key = ec ? storePath : absolute.string();
+#endif
     const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha256);
     return "kestrune-" + QString::fromLatin1(hash.toHex().left(24));
 }
 
 std::string InstanceSocketPath(const std::string& storePath) {
+#ifdef _WIN32
+    return InstanceName(storePath).toStdString();  // the name of a session's event, no file
+#else
     return platform::RuntimeFolder() + "/" + InstanceName(storePath).toStdString();
+#endif
 }
 
 SingleInstance::SingleInstance(const std::string& storePath, QObject* parent)
     : QObject(parent), path_(InstanceSocketPath(storePath)) {}
+
+#ifdef _WIN32
+
+SingleInstance::~SingleInstance() { platform::StopListeningForShow(event_); }
+
+bool SingleInstance::AskRunningToShow() { return platform::AskToShow(path_); }
+
+bool SingleInstance::Listen(std::function<void()> show) {
+    show_ = std::move(show);
+    event_ = platform::ListenForShow(path_);
+    if (!event_) return false;
+    auto* notifier = new QWinEventNotifier(event_, this);
+    connect(notifier, &QWinEventNotifier::activated, this, [this] { show_(); });
+    return true;
+}
+
+void SingleInstance::Accept() {}
+
+#else
 
 SingleInstance::~SingleInstance() { platform::StopListening(listening_, path_); }
 
@@ -54,5 +84,7 @@ void SingleInstance::Accept() {
         if (request == platform::Request::Show) show_();
     });
 }
+
+#endif
 
 }  // namespace kr

@@ -5,7 +5,8 @@
 //
 // The running Kestrune listens on a local socket in the user's runtime
 // folder, which only the user can enter; a connection from another user is
-// not heard, nor is a socket of another user's asked.
+// not heard, nor is a socket of another user's asked. On Windows it waits on
+// an event of that name in the user's session, which a later start sets.
 #pragma once
 
 #include <QObject>
@@ -16,7 +17,8 @@
 namespace kr {
 
 // The name the running Kestrune of a store listens on, derived from the store
-// file's path: the same path gives the same name.
+// file's path: the same path gives the same name (on Windows from the
+// registry branch's name, whatever the current directory).
 QString InstanceName(const std::string& storePath);
 // Where that socket lies.
 std::string InstanceSocketPath(const std::string& storePath);
@@ -42,6 +44,7 @@ private:
 
     std::string path_;
     int listening_ = -1;
+    void* event_ = nullptr;  // Windows
     std::function<void()> show_;
 };
 

@@ -87,6 +87,10 @@ public:
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
 
+#ifdef _WIN32
+    // The store's key under HKEY_CURRENT_USER.
+    const std::wstring& Branch() const { return branch_; }
+#endif
     const std::filesystem::path& Root() const { return root_; }
     // A directory below the home, created.
     std::filesystem::path Dir(const std::string& name) const {

@@ -3,17 +3,18 @@
 // then each argument, one per line, to the file named by KR_RECORD; then, for
 // each name of the comma-separated KR_RECORD_ENV, NAME=value (or NAME unset).
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     const char* out = std::getenv("KR_RECORD");
     if (!out) return 2;
-    char cwd[4096];
     std::ofstream file(out, std::ios::app);
-    file << (getcwd(cwd, sizeof cwd) ? cwd : "?") << '\n';
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    file << (ec ? "?" : cwd.string()) << '\n';
     for (int i = 0; i < argc; ++i) file << argv[i] << '\n';
     if (const char* names = std::getenv("KR_RECORD_ENV")) {
         std::istringstream list(names);
