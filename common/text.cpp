@@ -88,4 +88,11 @@ std::vector<std::string_view> Characters(std::string_view s) {
     return characters;
 }
 
+std::string AsciiLower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
 }  // namespace kr

@@ -44,6 +44,11 @@ std::string ErrorReportText(const std::string& what);
 // ("a\\b//c" split at "\\/" gives a, b, c).
 std::vector<std::string> SplitNonEmpty(const std::string& s, std::string_view separators);
 
+// The text with A to Z in lower case and every other byte as it is: the
+// engines' and archives' letter case, whatever the locale (a UTF-8 name keeps
+// its bytes).
+std::string AsciiLower(std::string_view text);
+
 // The longest texts that pass through the system's fixed 255-byte buffers.
 inline constexpr std::size_t MaxSystemText = 254;
 

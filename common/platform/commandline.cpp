@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/commandline.h"
+#include "platform/files.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <cctype>
 #include <string_view>
 
@@ -109,6 +112,30 @@ std::string WrappedCommandLine(const LaunchWrapper& wrapper, const std::string& 
     }
     for (const std::string& word : wrapper.prefix) line += ShellWord(word) + " ";
     return line + commandLine;
+}
+
+std::optional<ProgramWords> ProgramWordsOf(const std::string& commandLine, const FindsProgramFile& find) {
+    for (CommandLineReading& reading : CommandLineReadings(commandLine)) {
+        std::string program = find(reading.program);
+        if (program.empty()) continue;
+        std::vector<std::string> words{std::move(reading.program)};
+        words.insert(words.end(), reading.arguments.begin(), reading.arguments.end());
+        return ProgramWords{std::move(program), std::move(words)};
+    }
+    return std::nullopt;
+}
+
+std::optional<ProgramWords> WrappedWords(ProgramWords inner, const std::vector<std::string>& prefix,
+                                         const FindsProgramFile& find) {
+    if (prefix.empty()) return inner;
+    std::string first = find(prefix.front());
+    if (first.empty()) return std::nullopt;
+    std::vector<std::string> words = prefix;
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(FilePath(inner.program), error);
+    words.push_back(error ? inner.program : PathText(whole.lexically_normal()));
+    words.insert(words.end(), inner.words.begin() + 1, inner.words.end());
+    return ProgramWords{std::move(first), std::move(words)};
 }
 
 }  // namespace kr::platform

@@ -4,6 +4,8 @@
 // Text alone, the same on every system.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,29 @@ struct CommandLineReading {
 };
 std::vector<CommandLineReading> CommandLineReadings(const std::string& commandLine);
 
-// The words of a text split as a command line is: at blanks, double quotes
+// What a start runs: the program's file and the words it is given (the first
+// one as the command line names the program).
+struct ProgramWords {
+    std::string program;
+    std::vector<std::string> words;
+};
+
+// Gives the file of a program name, "" when there is none (each system's own
+// lookup).
+using FindsProgramFile = std::function<std::string(const std::string& name)>;
+
+// The first reading of CommandLineReadings whose program find names; nullopt
+// when none does.
+std::optional<ProgramWords> ProgramWordsOf(const std::string& commandLine, const FindsProgramFile& find);
+
+// The words inside a wrapper's prefix: the prefix's first word, found by find,
+// is the program, then the prefix's words, the inner program by its whole
+// path (a wrapper may run it from elsewhere) and the inner words after the
+// first. An empty prefix leaves inner as it is; nullopt when the prefix's
+// program is not found.
+std::optional<ProgramWords> WrappedWords(ProgramWords inner, const std::vector<std::string>& prefix,
+                                         const FindsProgramFile& find);
+
 // grouping and removed.
 std::vector<std::string> CommandLineWords(const std::string& text);
 

@@ -46,12 +46,6 @@ std::string EngineBaseFolder(const std::string& gameDir) { return gameDir; }
 
 namespace {
 
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 bool HasUpper(const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
@@ -112,7 +106,7 @@ public:
                 firstUpper_ = Inside(path, e->name);
                 if (stopAtFirstUpper_) return;
             }
-            const std::string lower = Lower(e->name);
+            const std::string lower = AsciiLower(e->name);
             if (!taken.insert(lower).second) continue;
             const std::string from = JoinPath(source, e->name);
             const std::string to = Inside(path, lower);

@@ -56,36 +56,31 @@ struct Launch {
     std::vector<std::string> variables;  // the whole environment, when it differs from ours
     std::vector<char*> envp;
 
+    void Take(ProgramWords found) {
+        program = std::move(found.program);
+        words = std::move(found.words);
+        argv.clear();
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+    }
+
     bool Prepare(const std::string& commandLine, bool currentDirectoryFirst) {
-        for (CommandLineReading& reading : CommandLineReadings(commandLine)) {
-            program = FindProgram(reading.program, currentDirectoryFirst);
-            if (program.empty()) continue;
-            words = {reading.program};
-            words.insert(words.end(), reading.arguments.begin(), reading.arguments.end());
-            for (std::string& word : words) argv.push_back(word.data());
-            argv.push_back(nullptr);
-            return true;
-        }
-        return false;
+        auto found = ProgramWordsOf(commandLine, [currentDirectoryFirst](const std::string& name) {
+            return FindProgram(name, currentDirectoryFirst);
+        });
+        if (!found) return false;
+        Take(std::move(*found));
+        return true;
     }
 
     // Puts the wrapper around the prepared line: its prefix before it, its
     // variables into the environment.
     bool Wrap(const LaunchWrapper& wrapper) {
         if (!wrapper.prefix.empty()) {
-            std::string first = FindProgram(wrapper.prefix.front(), true);
-            if (first.empty()) return false;
-            // The engine by its whole path: a wrapper may run it from elsewhere.
-            std::vector<std::string> wrapped = wrapper.prefix;
-            std::error_code error;
-            const std::filesystem::path whole = std::filesystem::absolute(FilePath(program), error);
-            wrapped.push_back(error ? program : PathText(whole.lexically_normal()));
-            wrapped.insert(wrapped.end(), words.begin() + 1, words.end());
-            words = std::move(wrapped);
-            program = std::move(first);
-            argv.clear();
-            for (std::string& word : words) argv.push_back(word.data());
-            argv.push_back(nullptr);
+            auto wrapped = WrappedWords({program, words}, wrapper.prefix,
+                                        [](const std::string& name) { return FindProgram(name, true); });
+            if (!wrapped) return false;
+            Take(std::move(*wrapped));
         }
         if (!wrapper.environment.empty()) {
             const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };

@@ -73,28 +73,21 @@ struct Launch {
     std::vector<std::string> environment;  // added to or replacing ours
 
     bool Prepare(const std::string& commandLine, bool currentDirectoryFirst) {
-        for (const CommandLineReading& reading : CommandLineReadings(commandLine)) {
-            program = FindProgram(reading.program, currentDirectoryFirst);
-            if (program.empty()) continue;
-            words = {reading.program};
-            words.insert(words.end(), reading.arguments.begin(), reading.arguments.end());
-            return true;
-        }
-        return false;
+        auto found = ProgramWordsOf(commandLine, [currentDirectoryFirst](const std::string& name) {
+            return FindProgram(name, currentDirectoryFirst);
+        });
+        if (!found) return false;
+        program = std::move(found->program);
+        words = std::move(found->words);
+        return true;
     }
 
     bool Wrap(const LaunchWrapper& wrapper) {
-        if (!wrapper.prefix.empty()) {
-            std::string first = FindProgram(wrapper.prefix.front(), true);
-            if (first.empty()) return false;
-            std::vector<std::string> wrapped = wrapper.prefix;
-            std::error_code error;
-            const std::filesystem::path whole = std::filesystem::absolute(FilePath(program), error);
-            wrapped.push_back(error ? program : PathText(whole.lexically_normal()));
-            wrapped.insert(wrapped.end(), words.begin() + 1, words.end());
-            words = std::move(wrapped);
-            program = std::move(first);
-        }
+        auto wrapped = WrappedWords({program, words}, wrapper.prefix,
+                                    [](const std::string& name) { return FindProgram(name, true); });
+        if (!wrapped) return false;
+        program = std::move(wrapped->program);
+        words = std::move(wrapped->words);
         environment = wrapper.environment;
         return true;
     }

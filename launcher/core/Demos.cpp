@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Demos.h"
+#include "text.h"
 
 #include "GameArchives.h"
 #include "MapTitle.h"
@@ -16,11 +17,6 @@ namespace {
 
 constexpr unsigned char SvcNop = 1, SvcPrint = 8, SvcStuffText = 9, SvcServerInfo = 11;
 constexpr int MessagesLookedAt = 4;
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::uint32_t Le32(const std::string& bytes, std::size_t at) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
@@ -79,7 +75,7 @@ DemoHead ServerInfo(Message& message) {
         return Refused("the server information is cut off");
     if (players < 1) return Refused("the server information names no players");
     // The first model is the map itself: "maps/e1m1.bsp".
-    const std::string lower = Lower(model);
+    const std::string lower = AsciiLower(model);
     if (lower.size() <= 9 || lower.compare(0, 5, "maps/") != 0 || lower.compare(lower.size() - 4, 4, ".bsp") != 0)
         return Refused("the first model is no map");
     head.map = model.substr(5, model.size() - 9);
@@ -128,7 +124,7 @@ DemoHead ReadDemoHead(const ByteSource& dem) {
 }
 
 std::optional<std::string> DemoNameOfEntry(const std::string& entryName) {
-    if (entryName.size() <= 4 || Lower(entryName.substr(entryName.size() - 4)) != ".dem") return std::nullopt;
+    if (entryName.size() <= 4 || AsciiLower(entryName.substr(entryName.size() - 4)) != ".dem") return std::nullopt;
     if (entryName.find('/') != std::string::npos || entryName.find('\\') != std::string::npos) return std::nullopt;
     return entryName.substr(0, entryName.size() - 4);
 }
@@ -150,14 +146,14 @@ void Add(Found& found, const std::string& folder, const std::string& name, const
          const std::string& where) {
     const DemoHead head = dem ? ReadDemoHead(*dem) : Refused("cannot be read");
     if (!head.error.empty()) {
-        found.erase(Lower(name));
+        found.erase(AsciiLower(name));
         return;
     }
-    found[Lower(name)] = GameDemo{name, head.map, head.title, where, FolderName(folder)};
+    found[AsciiLower(name)] = GameDemo{name, head.map, head.title, where, FolderName(folder)};
 }
 
 long PakNumber(const std::string& file) {
-    const std::string lower = Lower(file);
+    const std::string lower = AsciiLower(file);
     if (lower.size() < 8 || lower.compare(0, 3, "pak") != 0 || lower.compare(lower.size() - 4, 4, ".pak") != 0)
         return -1;
     const std::string digits = lower.substr(3, lower.size() - 7);
@@ -209,14 +205,8 @@ void AddFolderDemos(Found& found, const std::string& folder) {
 GameDemoList ListGameDemos(const std::string& gameDir, const std::optional<std::string>& patchDir) {
     GameDemoList list;
     Found found;
-    const std::string id1Named = platform::JoinPath(gameDir, "id1");
-    const std::string id1 = platform::FindPath(id1Named).value_or(id1Named);
-    list.folders.push_back(id1);
-    AddFolderDemos(found, id1);
-    if (patchDir && *patchDir != id1) {
-        list.folders.push_back(*patchDir);
-        AddFolderDemos(found, *patchDir);
-    }
+    list.folders = GameSearchFolders(gameDir, patchDir);
+    for (const std::string& folder : list.folders) AddFolderDemos(found, folder);
     for (auto& [key, demo] : found) list.demos.push_back(std::move(demo));
     return list;
 }

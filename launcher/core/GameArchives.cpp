@@ -314,4 +314,11 @@ std::string ZipArchive::CopyEntry(std::size_t, const std::function<bool(const ch
 
 #endif
 
+std::vector<std::string> GameSearchFolders(const std::string& gameDir, const std::optional<std::string>& patchDir) {
+    const std::string id1Named = platform::JoinPath(gameDir, "id1");
+    std::vector<std::string> folders{platform::FindPath(id1Named).value_or(id1Named)};
+    if (patchDir && *patchDir != folders.front()) folders.push_back(*patchDir);
+    return folders;
+}
+
 }  // namespace kr

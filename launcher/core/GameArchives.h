@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kr {
@@ -50,6 +52,11 @@ PakDirectory ReadPakDirectory(const ByteSource& pak);
 
 // True when this build reads zip archives (the Windows build does not).
 bool ReadsZipArchives();
+
+// The folders the engine reads a game's files from, in its order: id1 of
+// gameDir (found in any letter case; its lower-case name when missing) and
+// the patch directory when one is given and is another folder.
+std::vector<std::string> GameSearchFolders(const std::string& gameDir, const std::optional<std::string>& patchDir);
 
 // A zip archive ("*.pk3") read through libzip.
 class ZipArchive {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameMaps.h"
+#include "text.h"
 
 #include "GameArchives.h"
 #include "MapTitle.h"
@@ -13,17 +14,12 @@ namespace kr {
 
 namespace {
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == prefix;
+    return text.size() >= prefix.size() && AsciiLower(text.substr(0, prefix.size())) == prefix;
 }
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && Lower(text.substr(text.size() - suffix.size())) == suffix;
+    return text.size() >= suffix.size() && AsciiLower(text.substr(text.size() - suffix.size())) == suffix;
 }
 
 // The maps found so far, by lower-case name; a later source replaces an entry.
@@ -45,15 +41,15 @@ void Add(Found& found, const std::string& folder, const std::string& name, const
          const std::string& where) {
     // It hides an earlier map of its name all the same: the engine would load it.
     if (!bsp) {
-        found.erase(Lower(name));
+        found.erase(AsciiLower(name));
         return;
     }
     const MapTitleRead read = ReadMapTitle(*bsp);
     if (!read.error.empty()) {
-        found.erase(Lower(name));
+        found.erase(AsciiLower(name));
         return;
     }
-    found[Lower(name)] = GameMap{name, read.title, where, FolderName(folder)};
+    found[AsciiLower(name)] = GameMap{name, read.title, where, FolderName(folder)};
 }
 
 void AddLooseMaps(Found& found, const std::string& folder) {
@@ -139,14 +135,8 @@ std::string MapSource(const GameMap& map) { return map.folder + ": " + map.where
 GameMapList ListGameMaps(const std::string& gameDir, const std::optional<std::string>& patchDir) {
     GameMapList list;
     Found found;
-    const std::string id1Named = platform::JoinPath(gameDir, "id1");
-    const std::string id1 = platform::FindPath(id1Named).value_or(id1Named);
-    list.folders.push_back(id1);
-    AddFolderMaps(found, id1);
-    if (patchDir && *patchDir != id1) {
-        list.folders.push_back(*patchDir);
-        AddFolderMaps(found, *patchDir);
-    }
+    list.folders = GameSearchFolders(gameDir, patchDir);
+    for (const std::string& folder : list.folders) AddFolderMaps(found, folder);
     for (auto& [key, map] : found) list.maps.push_back(std::move(map));
     return list;
 }

@@ -28,13 +28,6 @@ const KnownFolder KnownFolders[] = {
 };
 // clang-format on
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view Trimmed(std::string_view s) {
@@ -72,7 +65,7 @@ std::optional<KeyLine> KeyOf(std::string_view line) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     });
     if (!word) return std::nullopt;
-    return KeyLine{Lower(key), line[mark], Trimmed(line.substr(mark + 1))};
+    return KeyLine{AsciiLower(key), line[mark], Trimmed(line.substr(mark + 1))};
 }
 
 std::string Unquoted(std::string_view value) {
@@ -95,13 +88,13 @@ std::string OwnTitle(const std::string& dir, const std::string& folder) {
     const std::vector<std::string> texts = platform::ListFiles(dir, "*.txt");
     const auto find = [&](const std::string& name) -> std::optional<std::string> {
         for (const std::string& file : texts)
-            if (Lower(file) == name) return platform::JoinPath(dir, file);
+            if (AsciiLower(file) == name) return platform::JoinPath(dir, file);
         return std::nullopt;
     };
     if (const auto info = find("modinfo.txt")) {
         if (std::string title = ModInfoTitle(StartOfFile(*info)); !title.empty()) return title;
     }
-    for (const std::string& readme : {std::string("readme.txt"), Lower(folder) + ".txt"}) {
+    for (const std::string& readme : {std::string("readme.txt"), AsciiLower(folder) + ".txt"}) {
         if (const auto file = find(readme)) {
             if (std::string title = FirstLineTitle(StartOfFile(*file)); !title.empty()) return title;
         }
@@ -174,13 +167,13 @@ std::vector<GameMod> ListGameMods(const std::string& gameDir) {
     // The known folders first, in their release order.
     for (const KnownFolder& known : KnownFolders)
         for (const std::string& folder : *folders)
-            if (Lower(folder) == known.folder) mods.push_back({folder, known.title, known.kind});
+            if (AsciiLower(folder) == known.folder) mods.push_back({folder, known.title, known.kind});
     const auto isKnown = [](const std::string& lower) {
         return std::any_of(std::begin(KnownFolders), std::end(KnownFolders),
                            [&](const KnownFolder& k) { return lower == k.folder; });
     };
     for (const std::string& folder : *folders) {
-        const std::string lower = Lower(folder);
+        const std::string lower = AsciiLower(folder);
         if (folder.front() == '.' || lower == "id1" || isKnown(lower)) continue;
         const std::string dir = platform::JoinPath(gameDir, folder);
         if (!HoldsModData(dir)) continue;

@@ -26,13 +26,8 @@ namespace kr {
 
 namespace {
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && Lower(text.substr(text.size() - suffix.size())) == suffix;
+    return text.size() >= suffix.size() && AsciiLower(text.substr(text.size() - suffix.size())) == suffix;
 }
 
 // The table of the reflected CRC-32 polynomial, eight slices of it.
@@ -225,7 +220,7 @@ std::string UnsafeEntryName(const std::string& name) {
 
 std::string FolderNameFor(const std::string& text) {
     std::string name;
-    for (const char c : Lower(text)) {
+    for (const char c : AsciiLower(text)) {
         const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
         const char put = kept ? c : '_';
         if (put == '_' && !name.empty() && name.back() == '_') continue;
@@ -278,9 +273,9 @@ PackPlan PlanZipPack(const std::vector<std::string>& allNames, const std::vector
     // One folder around everything: a mod packed in its folder.
     std::size_t strip = 0;
     plan.folder = FolderNameFor(archiveStem);
-    const std::string top = Lower(paths.front().front());
+    const std::string top = AsciiLower(paths.front().front());
     const bool oneFolder = std::all_of(paths.begin(), paths.end(), [&top](const std::vector<std::string>& parts) {
-        return parts.size() >= 2 && Lower(parts.front()) == top;
+        return parts.size() >= 2 && AsciiLower(parts.front()) == top;
     });
     if (oneFolder && top != "maps") {
         strip = 1;
@@ -290,7 +285,7 @@ PackPlan PlanZipPack(const std::vector<std::string>& allNames, const std::vector
     std::set<std::string> files, folders;
     for (std::size_t k = 0; k < paths.size(); ++k) {
         const ArchiveEntry& entry = entries[kept[k]];
-        std::string target = Lower(Joined(paths[k], strip));
+        std::string target = AsciiLower(Joined(paths[k], strip));
         if (paths[k].size() == strip + 1 && MapFile(target)) target = "maps/" + target;
         if (target == PackRecordName)
             return refuse("the entry \"" + entry.name + "\" has the name of Kestrune's record");
@@ -390,9 +385,9 @@ InstalledPack InstallPack(const std::string& archivePath, const std::string& gam
         } else if (kind == Kind::Bsp) {
             const MapTitleRead read = ReadMapTitle(bytes);
             if (!read.error.empty()) throw damaged(read.error);
-            plan.files.push_back({0, "maps/" + Lower(source.name)});
+            plan.files.push_back({0, "maps/" + AsciiLower(source.name)});
         } else {
-            plan.files.push_back({0, Lower(source.name)});
+            plan.files.push_back({0, AsciiLower(source.name)});
         }
     }
     RequireRoom(gameDir, plan.total);
@@ -432,9 +427,10 @@ InstalledPack InstallPack(const std::string& archivePath, const std::string& gam
 std::optional<GameMap> StartMapOf(const std::vector<GameMap>& maps) {
     if (maps.empty()) return std::nullopt;
     for (const GameMap& map : maps)
-        if (Lower(map.name) == "start") return map;
-    return *std::min_element(maps.begin(), maps.end(),
-                             [](const GameMap& a, const GameMap& b) { return Lower(a.name) < Lower(b.name); });
+        if (AsciiLower(map.name) == "start") return map;
+    return *std::min_element(maps.begin(), maps.end(), [](const GameMap& a, const GameMap& b) {
+        return AsciiLower(a.name) < AsciiLower(b.name);
+    });
 }
 
 std::string PackConfigurationName(const InstalledPack& pack, const std::function<bool(const std::string&)>& taken) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ServerBrowser.h"
+#include "text.h"
 
 #include "ControlRules.h"
 #include "Factories.h"
@@ -35,12 +36,6 @@ public:
         return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
     }
 };
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 std::string SourceText(kr::servers::Source source) {
     switch (source) {
@@ -255,7 +250,7 @@ void TServerBrowser::ShowRow(std::size_t index) {
     else if (row.state == RowState::Silent) name = "(no answer)";
     else if (row.state == RowState::UnknownHost) name = "(unknown host)";
     std::string map = row.info.map;
-    const auto title = titles_.find(Lower(map));
+    const auto title = titles_.find(kr::AsciiLower(map));
     if (answered && title != titles_.end() && !title->second.empty()) map += " (" + title->second + ")";
     item->setText(NameColumn, kr::FromLocal(name));
     item->setText(AddressColumn, kr::FromLocal(row.address));
@@ -267,8 +262,8 @@ void TServerBrowser::ShowRow(std::size_t index) {
     item->setText(ProtocolColumn, answered ? kr::FromLocal(ProtocolText(row.info)) : "");
     item->setText(SourceColumn, kr::FromLocal(SourceText(row.source)));
     item->setDisabled(!answered);
-    const std::string filter = Lower(kr::ToLocal(FilterEdit->text()));
-    const std::string seen = Lower(name + " " + map + " " + row.address);
+    const std::string filter = kr::AsciiLower(kr::ToLocal(FilterEdit->text()));
+    const std::string seen = kr::AsciiLower(name + " " + map + " " + row.address);
     item->setHidden(!filter.empty() && seen.find(filter) == std::string::npos);
     if (ServerList->currentItem() == item) {
         ShowPlayers();
