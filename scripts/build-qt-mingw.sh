@@ -10,6 +10,7 @@
 # (default ${XDG_CACHE_HOME:-~/.cache}/kestrune).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/debian-source.sh
 
 arch=${1:-x86_64}
 triple=$arch-w64-mingw32
@@ -36,24 +37,9 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
-# Debian's source needs a deb-src stanza beside the machine's own sources:
-# the same URIs, suites and components, only of the other type.
-source_list=/etc/apt/sources.list.d/kestrune-deb-src.sources
-if ! apt-get source --print-uris qt6-base >/dev/null 2>&1; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Qt for MinGW cannot be built: no deb-src source for qt6-base, and adding one needs root." >&2
-    exit 1
-  fi
-  machine_sources=(/etc/apt/sources.list.d/*.sources)
-  sed -n '/^Types:/s/.*/Types: deb-src/p; /^Types:/!p' "${machine_sources[@]}" >"$source_list"
-  apt-get update -qq >&2
-fi
-
 work=$cache/work-$qt_version-$triple
-rm -rf "$work"
-mkdir -p "$work" "$cache"
-(cd "$work" && apt-get source -qq "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)" >&2)
-src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+mkdir -p "$cache"
+src=$(debian_source "Qt for MinGW" qt6-base "$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)" "$work")
 
 # The toolchain stays in the prefix: Qt's own toolchain file loads it for the
 # programs that are built against this Qt.
