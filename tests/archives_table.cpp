@@ -2,7 +2,7 @@
 // The game's archives and maps without widgets: the pak directory, the map
 // title of the entity lump, its plain text, and the maps of a game folder,
 // as tables over data the tests make (damaged and truncated files among
-// them). The zip archives' cases are in test_archives.cpp (Linux only).
+// them). The zip archives' cases are in test_archives.cpp.
 #include "FileHelpers.h"
 #include "GameArchives.h"
 #include "GameData.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The zip archives ("*.pk3") through libzip, which the Windows build lacks:
-// their maps and titles, damaged archives, and their place among a folder's
-// paks and loose maps. The cases the Windows build runs too are in
-// archives_table.cpp.
+// The zip archives ("*.pk3") through libzip: their maps and titles, damaged
+// archives, and their place among a folder's paks and loose maps. The
+// Windows build runs them where it has libzip for MinGW; the cases it always
+// runs are in archives_table.cpp.
 #include "FileHelpers.h"
 #include "GameArchives.h"
 #include "GameData.h"
@@ -19,7 +19,7 @@ using kr::test::PakBytes;
 using kr::test::Pk3Bytes;
 
 TEST(ZipArchives, MapsAndTitlesOfAPk3) {
-    ASSERT_TRUE(kr::ReadsZipArchives());
+    ASSERT_TRUE(kr::ReadsZipArchives()) << kr::ZipArchivesProblem();
     const std::vector<ArchiveFile> files = {
         {"maps/ad_e1m1.bsp", Map("Tears of the False God", BspVersion::Bsp2)},
         {"progs.dat", std::string(5000, 'p')},

@@ -8,7 +8,11 @@
 #include <cstring>
 
 #if KR_HAVE_LIBZIP
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 #include <zip.h>
 #endif
 
@@ -96,16 +100,38 @@ struct ZipLibrary {
     std::string problem;  // why it cannot be used; empty when it can
 };
 
+#ifdef _WIN32
+// The DLL that comes with the program lies beside it; the current folder and
+// PATH are not searched, so that no other file of that name is loaded.
+using ZipModule = HMODULE;
+ZipModule OpenZipModule(std::string& problem) {
+    const ZipModule module = LoadLibraryExW(L"" KR_LIBZIP_SONAME, nullptr,
+                                            LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!module)
+        problem = "libzip cannot be loaded: " KR_LIBZIP_SONAME " is not beside the program (error " +
+                  std::to_string(GetLastError()) + ")";
+    return module;
+}
+void* ZipFunction(ZipModule module, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(module, name));
+}
+#else
+using ZipModule = void*;
+ZipModule OpenZipModule(std::string& problem) {
+    const ZipModule module = dlopen(KR_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!module) problem = std::string("libzip cannot be loaded: ") + dlerror();
+    return module;
+}
+void* ZipFunction(ZipModule module, const char* name) { return dlsym(module, name); }
+#endif
+
 const ZipLibrary& Zip() {
     static const ZipLibrary library = [] {
         ZipLibrary loaded;
-        void* handle = dlopen(KR_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            loaded.problem = std::string("libzip cannot be loaded: ") + dlerror();
-            return loaded;
-        }
-#define KR_ZIP_FIND(name)                                                    \
-    loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+        const ZipModule module = OpenZipModule(loaded.problem);
+        if (!module) return loaded;
+#define KR_ZIP_FIND(name)                                                              \
+    loaded.name = reinterpret_cast<decltype(&::name)>(ZipFunction(module, #name)); \
     if (!loaded.name && loaded.problem.empty()) loaded.problem = KR_LIBZIP_SONAME " has no " #name;
         KR_ZIP_FUNCTIONS(KR_ZIP_FIND)
 #undef KR_ZIP_FIND
@@ -172,6 +198,8 @@ private:
 }  // namespace
 
 bool ReadsZipArchives() { return Zip().problem.empty(); }
+
+std::string ZipArchivesProblem() { return Zip().problem; }
 
 ZipArchive::ZipArchive(Handle* handle, std::unique_ptr<std::string> bytes) : handle_(handle), bytes_(std::move(bytes)) {
     const zip_int64_t count = Zip().zip_get_num_entries(handle_->zip, 0);
@@ -290,6 +318,8 @@ std::string ZipArchive::CopyEntry(std::size_t i, const std::function<bool(const 
 struct ZipArchive::Handle {};
 
 bool ReadsZipArchives() { return false; }
+
+std::string ZipArchivesProblem() { return "this build of Kestrune reads no zip archives"; }
 
 ZipArchive::ZipArchive(Handle* handle, std::unique_ptr<std::string> bytes)
     : handle_(handle), bytes_(std::move(bytes)) {}

@@ -50,8 +50,11 @@ inline constexpr std::uint32_t MaxPakEntries = 65536;
 
 PakDirectory ReadPakDirectory(const ByteSource& pak);
 
-// True when this build reads zip archives (the Windows build does not).
+// True when this build reads zip archives: it was built with libzip, and
+// libzip could be loaded.
 bool ReadsZipArchives();
+// Why zip archives cannot be read ("" when they can).
+std::string ZipArchivesProblem();
 
 // The folders the engine reads a game's files from, in its order: id1 of
 // gameDir (found in any letter case; its lower-case name when missing) and

@@ -367,7 +367,7 @@ InstalledPack InstallPack(const std::string& archivePath, const std::string& gam
     const auto damaged = [&source](const std::string& why) { return Error(source.name + " is damaged: " + why); };
     if (kind == Kind::Zip || kind == Kind::Pk3) {
         if (!ReadsZipArchives())
-            throw Error("This build of Kestrune reads no zip archives, so it cannot install " + source.name);
+            throw Error("Kestrune cannot install " + source.name + ": " + ZipArchivesProblem());
         std::string error;
         zip = ZipArchive::Open(archivePath, &error, true);
         if (!zip) throw damaged(error);
