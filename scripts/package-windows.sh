@@ -4,8 +4,9 @@
 # MinGW (scripts/build-qt-mingw.sh, built once per machine when missing) and
 # packs a zip that a player unpacks anywhere and runs: both programs, their
 # window libraries, Qt's libraries and the plugins the windows use (the
-# Windows platform, the Windows styles, the image formats), and the
-# compiler's run-time libraries. Prints the zip's path last.
+# Windows platform, the Windows styles, the image formats), libzip (scripts/
+# build-libzip-mingw.sh, likewise built once) and the compiler's run-time
+# libraries. Prints the zip's path last.
 # Usage: scripts/package-windows.sh [x86_64|i686] [BUILD_DIR]
 #   (default 64-bit, in build-windows-package, or build-windows-package-i686)
 set -euo pipefail
@@ -22,6 +23,8 @@ if [ "$(id -u)" -eq 0 ]; then
   "$source_dir/scripts/deps.sh" zip "binutils-mingw-w64-${arch//_/-}" >&2
 fi
 qt=$("$source_dir/scripts/build-qt-mingw.sh" "$arch")
+# libzip for MinGW, for the maps, demos and packs in zip archives.
+libzip=$("$source_dir/scripts/build-libzip-mingw.sh" "$arch")
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -30,6 +33,7 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S "$source_dir" -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_TESTS=OFF "${launcher[@]}" >/dev/null
 fi
+cmake "$build_dir" -DKESTRUNE_LIBZIP_MINGW="$libzip" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target kestrune tamblor >&2
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
@@ -38,6 +42,9 @@ stage=$build_dir/$name
 rm -rf "$stage" "$stage.zip"
 mkdir -p "$stage"
 cp "$build_dir"/bin/{kestrune,tamblor}.exe "$build_dir"/bin/{kestrune,tamblor}-windows.dll "$stage"/
+# libzip is loaded when the first zip archive is read, not linked: no import
+# names it. zlib is inside it.
+cp "$libzip"/bin/libzip*.dll "$stage"/
 # The plugins lie where Qt looks beside the program: platforms/, styles/,
 # imageformats/.
 for kind in platforms styles imageformats; do

@@ -3,8 +3,10 @@
 # Cross-builds Kestrune for 64-bit Windows (Debian's MinGW-w64, posix threads)
 # into build-windows/ and runs its tests under Wine in a fresh, temporary Wine
 # prefix (no display needed: the windows' tests use Qt's offscreen platform).
-# With Qt for MinGW (scripts/build-qt-mingw.sh builds it once per machine,
-# which this script does when it is missing) the programs, their windows and
+# libzip for MinGW (scripts/build-libzip-mingw.sh) is built when missing, as
+# Qt is; its DLL lies beside the tests, which then read and install zip
+# archives. With Qt for MinGW (scripts/build-qt-mingw.sh builds it once per
+# machine, which this script does when it is missing) the programs, their windows and
 # the windows' tests are built too; without it the libraries without Qt and
 # their tests, and the zip of scripts/package-windows.sh is unpacked into the
 # prefix and its programs run from there. Installs the toolchain and wine64 when missing (as root); skips
@@ -33,6 +35,14 @@ else
   toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
   gui=OFF
 fi
+# libzip for MinGW (scripts/build-libzip-mingw.sh, built once per machine):
+# the zip archives' maps, demos and packs, and their tests.
+if libzip=$(scripts/build-libzip-mingw.sh x86_64); then
+  echo "libzip for MinGW: $libzip"
+else
+  echo "libzip for MinGW is not to be had here: the Windows build reads no zip archives."
+  libzip=
+fi
 # Another toolchain (Qt came or went) needs a build folder of its own.
 if [ -f build-windows/CMakeCache.txt ] && ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" \
   build-windows/CMakeCache.txt; then
@@ -41,6 +51,7 @@ fi
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKESTRUNE_GUI=$gui \
+  -DKESTRUNE_LIBZIP_MINGW="$libzip" \
   -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build-windows -j"$(nproc)"
 
