@@ -95,6 +95,19 @@ if [ "$gui" = ON ]; then
     ! WINEPATH= timeout 120 "$wine" "$unpacked/tamblor.exe" --version | grep '^Tamblor ' >/dev/null; then
     failed+=("the zip $(basename "$zip")")
   fi
+  # A map pack from a zip, installed by the zip's own Kestrune on the settings
+  # of a first start: it loads libzip.dll from beside itself (the tests above
+  # have it linked in from their own folder).
+  if [ -n "$libzip" ]; then
+    mkdir -p "$WINEPREFIX/drive_c/quake/id1" "$WINEPREFIX/drive_c/pack/maps"
+    echo "a map" >"$WINEPREFIX/drive_c/pack/maps/start.bsp"
+    (cd "$WINEPREFIX/drive_c/pack" && zip -q -r ../pack.zip maps)
+    if ! timeout 120 "$wine" build-windows/tests/first_settings.exe 'C:\quake' ||
+      ! WINEPATH= timeout 120 "$wine" "$unpacked/kestrune.exe" --install 'C:\pack.zip' | grep '^Installed pack.zip' ||
+      [ ! -f "$WINEPREFIX/drive_c/quake/pack/maps/start.bsp" ]; then
+      failed+=("a zip pack installed by the zip's kestrune.exe")
+    fi
+  fi
 fi
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "Windows tests failed: ${failed[*]}" >&2

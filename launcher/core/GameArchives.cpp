@@ -112,9 +112,7 @@ ZipModule OpenZipModule(std::string& problem) {
                   std::to_string(GetLastError()) + ")";
     return module;
 }
-void* ZipFunction(ZipModule module, const char* name) {
-    return reinterpret_cast<void*>(GetProcAddress(module, name));
-}
+void* ZipFunction(ZipModule module, const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); }
 #else
 using ZipModule = void*;
 ZipModule OpenZipModule(std::string& problem) {
@@ -130,7 +128,7 @@ const ZipLibrary& Zip() {
         ZipLibrary loaded;
         const ZipModule module = OpenZipModule(loaded.problem);
         if (!module) return loaded;
-#define KR_ZIP_FIND(name)                                                              \
+#define KR_ZIP_FIND(name)                                                          \
     loaded.name = reinterpret_cast<decltype(&::name)>(ZipFunction(module, #name)); \
     if (!loaded.name && loaded.problem.empty()) loaded.problem = KR_LIBZIP_SONAME " has no " #name;
         KR_ZIP_FUNCTIONS(KR_ZIP_FIND)

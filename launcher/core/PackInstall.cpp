@@ -366,8 +366,7 @@ InstalledPack InstallPack(const std::string& archivePath, const std::string& gam
     if (!bytes.Opened()) throw Error("The file " + archivePath + " cannot be read: " + bytes.OpenError());
     const auto damaged = [&source](const std::string& why) { return Error(source.name + " is damaged: " + why); };
     if (kind == Kind::Zip || kind == Kind::Pk3) {
-        if (!ReadsZipArchives())
-            throw Error("Kestrune cannot install " + source.name + ": " + ZipArchivesProblem());
+        if (!ReadsZipArchives()) throw Error("Kestrune cannot install " + source.name + ": " + ZipArchivesProblem());
         std::string error;
         zip = ZipArchive::Open(archivePath, &error, true);
         if (!zip) throw damaged(error);
