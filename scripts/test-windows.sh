@@ -6,11 +6,12 @@
 # libzip for MinGW (scripts/build-libzip-mingw.sh) is built when missing, as
 # Qt is; its DLL lies beside the tests, which then read and install zip
 # archives. With Qt for MinGW (scripts/build-qt-mingw.sh builds it once per
-# machine, which this script does when it is missing) the programs, their windows and
-# the windows' tests are built too; without it the libraries without Qt and
-# their tests, and the zip of scripts/package-windows.sh is unpacked into the
-# prefix and its programs run from there. Installs the toolchain and wine64 when missing (as root); skips
-# with a message where that cannot be done or where Wine cannot run here.
+# machine, which this script does when it is missing) the programs, their
+# windows and the windows' tests are built too; without it the libraries
+# without Qt and their tests, and the zip of scripts/package-windows.sh is
+# unpacked into the prefix and its programs run from there. Installs the
+# toolchain and wine64 when missing (as root); skips with a message where
+# that cannot be done or where Wine cannot run here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
