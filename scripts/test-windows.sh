@@ -81,8 +81,19 @@ WINEPATH=$(printf 'Z:%s;' "${dll_dirs[@]}" | tr / '\\')
 export WINEPATH
 echo "Running the Windows tests under Wine ($WINEPREFIX)"
 failed=()
+# A test program that Wine keeps from ending (seen once in some dozens of
+# runs beside other Wine prefixes: every test passed, and the process never
+# left its exit) is ended after two minutes and run once more; the rerun's
+# result is the one that counts, and the hang is said.
 for test in build-windows/tests/test_*.exe; do
-  timeout 600 "$wine" "$test" || failed+=("$(basename "$test")")
+  status=0
+  timeout 120 "$wine" "$test" || status=$?
+  if [ "$status" -eq 124 ]; then
+    echo "$(basename "$test") did not end within 120 s under Wine: run once more" >&2
+    status=0
+    timeout 300 "$wine" "$test" || status=$?
+  fi
+  [ "$status" -eq 0 ] || failed+=("$(basename "$test")")
 done
 # The zip on its own, without the build's folders: unpacked into the prefix,
 # its programs find every library they need and answer on the console.
