@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,6 +99,33 @@ TEST(ProcessOnWindows, AWatchedProgramIsRunningUntilItEnds) {
     EXPECT_EQ(kr::test::WaitForLines(stand.record, 3).back(), "-record");
     CloseWatch(watched.fd);
     EXPECT_FALSE(WatchedRunning(watched.fd));  // released: no longer known
+}
+
+// The game's start: its output goes to the log, which begins with the command
+// line; how it ended is read from its process (the recorder ends with 2
+// when it has nowhere to record).
+TEST(ProcessOnWindows, AStartedGameIsWatchedAndSaysHowItEnded) {
+    StandInGame stand;
+    const std::string log = (stand.home.Root() / "game.log").string();
+    const struct {
+        bool recording;
+        int code;
+    } cases[] = {{true, 0}, {false, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        if (!c.recording) _putenv_s("KR_RECORD", "");
+        const StartedGame game = StartGame("QUAKE.EXE -game ad", {}, log);
+        ASSERT_GE(game.fd, 0);
+        EXPECT_EQ(game.log, log);
+        const std::optional<GameEnd> end = WaitForGameEnd(game.fd, 10000);
+        ASSERT_TRUE(end.has_value());
+        EXPECT_FALSE(end->signalled);
+        EXPECT_EQ(end->code, c.code);
+        EXPECT_EQ(DescribeGameEnd(*end), "exit status " + std::to_string(c.code));
+        CloseWatch(game.fd);
+        EXPECT_FALSE(WaitForGameEnd(game.fd, 0).has_value());  // released: no longer known
+        EXPECT_EQ(kr::test::ReadBytes(log).rfind("QUAKE.EXE -game ad\n", 0), 0u);
+    }
 }
 
 TEST(ProcessOnWindows, NothingIsStartedForAMissingProgram) {
