@@ -19,15 +19,7 @@ arch=${1:-x86_64}
 triple=$arch-w64-mingw32
 packages=(libzip-dev libz-mingw-w64-dev "g++-mingw-w64-${arch//_/-}-posix" cmake ninja-build dpkg-dev)
 
-if [ "$(id -u)" -eq 0 ]; then
-  scripts/deps.sh "${packages[@]}" >&2
-fi
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    echo "libzip for MinGW cannot be built: $p is not installed (apt-get install -y ${packages[*]})." >&2
-    exit 1
-  fi
-done
+require_packages "libzip for MinGW" "${packages[@]}" || exit 1
 
 source_version=$(dpkg-query -W -f='${source:Version}' libzip-dev)
 version=${source_version%%-*}

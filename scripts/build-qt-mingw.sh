@@ -17,15 +17,7 @@ triple=$arch-w64-mingw32
 toolchain_package=g++-mingw-w64-${arch//_/-}-posix
 packages=(qt6-base-dev qt6-base-dev-tools "$toolchain_package" cmake ninja-build dpkg-dev)
 
-if [ "$(id -u)" -eq 0 ]; then
-  scripts/deps.sh "${packages[@]}" >&2
-fi
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    echo "Qt for MinGW cannot be built: $p is not installed (apt-get install -y ${packages[*]})." >&2
-    exit 1
-  fi
-done
+require_packages "Qt for MinGW" "${packages[@]}" || exit 1
 
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 qt_version=${qt_version%%+*}

@@ -2,6 +2,24 @@
 # Sourced by the scripts that build a library for MinGW from Debian's own
 # source (scripts/build-qt-mingw.sh, scripts/build-libzip-mingw.sh).
 
+# require_packages WHAT PACKAGE...: installs the packages a build needs when
+# they are missing (as root), then fails, saying which, when one still is.
+# WHAT names the build in the message.
+require_packages() {
+  local what=$1
+  shift
+  if [ "$(id -u)" -eq 0 ]; then
+    scripts/deps.sh "$@" >&2
+  fi
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$what cannot be built: $p is not installed (apt-get install -y $*)." >&2
+      return 1
+    fi
+  done
+}
+
 # debian_source WHAT PACKAGE VERSION FOLDER: unpacks the source of PACKAGE at
 # VERSION into FOLDER (made anew) and prints the unpacked tree. Debian's
 # source needs a deb-src stanza beside the machine's own sources: the same

@@ -279,11 +279,8 @@ void CloseWatch(int fd) {
 }
 
 std::string ProgramOfCommandLine(const std::string& commandLine) {
-    for (const CommandLineReading& reading : CommandLineReadings(commandLine)) {
-        std::string program = FindProgram(reading.program, true);
-        if (!program.empty()) return program;
-    }
-    return {};
+    const auto found = ProgramWordsOf(commandLine, [](const std::string& name) { return FindProgram(name, true); });
+    return found ? found->program : std::string();
 }
 
 std::string ProgramOnPath(const std::string& name) { return FindProgram(name, false); }
