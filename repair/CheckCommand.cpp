@@ -7,6 +7,8 @@
 #include "text.h"
 
 #include <QCommandLineParser>
+#include "CommandAnswers.h"
+
 #include <QCoreApplication>
 
 #include <iostream>
@@ -33,19 +35,8 @@ int RunCheckCommand(int argc, char** argv) {
         return 2;
     };
     if (!parser.parse(QCoreApplication::arguments())) return complain(parser.errorText().toStdString());
-    // Help and version are written and returned from here: Qt's showHelp and
-    // showVersion end the program from inside (exit), which under Windows
-    // left the help unwritten.
-    if (parser.isSet("help")) {
-        std::cout << parser.helpText().toStdString() << std::flush;
-        return 0;
-    }
-    if (parser.isSet("help-all")) parser.process(QCoreApplication::arguments());  // shows it and ends
-    if (parser.isSet("version")) {
-        std::cout << QCoreApplication::applicationName().toStdString() << ' '
-                  << QCoreApplication::applicationVersion().toStdString() << std::endl;
-        return 0;
-    }
+    if (const std::optional<int> answered = AnswerHelpOrVersion(parser, QCoreApplication::arguments()))
+        return *answered;
     if (!parser.positionalArguments().isEmpty())
         return complain("unexpected argument '" + parser.positionalArguments().first().toStdString() +
                         "' (see tamblor --help)");

@@ -274,7 +274,7 @@ kr::GameStarter SystemStarts() {
     return {ChangeDirectory,
             [](const std::string& line, const LaunchWrapper& wrapper) { return StartDetached(line, wrapper); },
             FindsProgramToStart,
-            kr::platform::EngineBaseFolder,
+            [](const std::string& dir) { return kr::platform::EngineBaseFolder(dir); },
             {}};
 }
 

@@ -40,7 +40,9 @@ std::vector<ViewEntry> LowerCaseViewPlan(const std::string&, const ViewLimits&) 
 std::string LowerCaseViewsFolder() { return {}; }
 std::string LowerCaseViewFolder(const std::string&) { return {}; }
 ViewUpdate UpdateLowerCaseView(const std::string& gameDir, const ViewLimits&) { return {gameDir, false, 0}; }
-std::string EngineBaseFolder(const std::string& gameDir) { return gameDir; }
+std::string EngineBaseFolder(const std::string& gameDir, const std::function<void(const std::string&)>&) {
+    return gameDir;
+}
 
 #else
 
@@ -276,9 +278,11 @@ ViewUpdate UpdateLowerCaseView(const std::string& gameDir, const ViewLimits& lim
     return update;
 }
 
-std::string EngineBaseFolder(const std::string& gameDir) {
+std::string EngineBaseFolder(const std::string& gameDir, const std::function<void(const std::string&)>& tell) {
     if (!NeedsLowerCaseView(gameDir)) return gameDir;
-    return UpdateLowerCaseView(gameDir).folder;
+    const ViewUpdate update = UpdateLowerCaseView(gameDir);
+    if (update.made && tell) tell(LowerCaseViewMessage(gameDir, update.folder));
+    return update.folder;
 }
 
 #endif

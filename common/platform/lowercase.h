@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ ViewUpdate UpdateLowerCaseView(const std::string& gameDir, const ViewLimits& lim
 
 // The folder the engine is started in for gameDir: the view, brought up to
 // date, when the game folder needs one (NeedsLowerCaseView), else gameDir.
-std::string EngineBaseFolder(const std::string& gameDir);
+// When the view is made now, tell (if given) gets LowerCaseViewMessage, for
+// the player.
+std::string EngineBaseFolder(const std::string& gameDir,
+                             const std::function<void(const std::string& message)>& tell = {});
 
 }  // namespace kr::platform

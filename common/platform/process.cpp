@@ -508,6 +508,10 @@ StartedGame StartGame(const std::string& commandLine, const LaunchWrapper& wrapp
     return started;
 }
 
+namespace {
+
+// How the game behind a descriptor of StartGame ended, once it is readable;
+// nullopt when that cannot be known (the watcher is gone).
 std::optional<GameEnd> ReadGameEnd(int fd) {
     char record[EndRecordSize];
     ssize_t got;
@@ -521,6 +525,8 @@ std::optional<GameEnd> ReadGameEnd(int fd) {
     if (WIFSIGNALED(status)) return GameEnd{true, WTERMSIG(status), std::move(errors)};
     return GameEnd{false, WEXITSTATUS(status), std::move(errors)};
 }
+
+}  // namespace
 
 std::optional<GameEnd> WaitForGameEnd(int fd, int milliseconds) {
     if (fd < 0) return std::nullopt;

@@ -42,9 +42,9 @@ inline constexpr std::size_t MaxGameLog = 1u << 20;
 inline constexpr std::size_t GameLogTail = 16u << 10;
 
 // A game started by StartGame: the program of its command line (its path),
-// a descriptor that becomes readable once the game has ended (or once that
-// can no longer be known; -1 when nothing started) and the log that keeps its
-// output ("" when none could be made).
+// the descriptor of its watch, for WaitForGameEnd and CloseWatch (-1 when
+// nothing started), and the log that keeps its output ("" when none could be
+// made).
 struct StartedGame {
     std::string program;
     int fd = -1;
@@ -59,10 +59,6 @@ struct StartedGame {
 // reads the game's output for as long as the game writes, so a pipe never
 // fills and the game never stalls, and it holds nothing else of ours.
 StartedGame StartGame(const std::string& commandLine, const LaunchWrapper& wrapper, const std::string& logPath);
-
-// How the game behind a descriptor of StartGame ended, once it is readable;
-// nullopt when that cannot be known (the watcher is gone). Never waits.
-std::optional<GameEnd> ReadGameEnd(int fd);
 
 // Waits at most milliseconds (0: not at all) for the game behind a
 // descriptor of StartGame to end: how it ended, or nullopt while it runs on

@@ -232,8 +232,6 @@ StartedGame StartGame(const std::string& commandLine, const LaunchWrapper& wrapp
     return {launch.program, Keep(process), log ? logPath : std::string()};
 }
 
-std::optional<GameEnd> ReadGameEnd(int fd) { return WaitForGameEnd(fd, 0); }
-
 std::optional<GameEnd> WaitForGameEnd(int fd, int milliseconds) {
     HANDLE process = Kept(fd);
     if (!process || WaitForSingleObject(process, static_cast<DWORD>(milliseconds)) != WAIT_OBJECT_0)

@@ -24,6 +24,8 @@
 #include "text.h"
 
 #include <QCommandLineParser>
+#include "CommandAnswers.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
@@ -84,10 +86,9 @@ void LaunchConfiguration(const std::string& configName) {
                                 },
                                 platform::FindsProgramToStart,
                                 [&viewMade](const std::string& dir) {
-                                    if (!platform::NeedsLowerCaseView(dir)) return dir;
-                                    const platform::ViewUpdate update = platform::UpdateLowerCaseView(dir);
-                                    if (update.made) viewMade = platform::LowerCaseViewMessage(dir, update.folder);
-                                    return update.folder;
+                                    return platform::EngineBaseFolder(dir, [&viewMade](const std::string& message) {
+                                        viewMade = message;
+                                    });
                                 },
                                 [&] {
                                     WriteLaunchScript(GameExecFileToWrite(gameDir, exe).path, launch.values, gameDir);
@@ -334,19 +335,7 @@ int RunCommandLine(int argc, char** argv) {
     parser.addOptions({list, print, launch, shortcut, serversOption, master, install, uninstall});
 
     if (!parser.parse(ArgumentsOf(argc, argv))) return Complain(parser.errorText().toStdString(), 2);
-    // Help and version are written and returned from here: Qt's showHelp and
-    // showVersion end the program from inside (exit), which under Windows
-    // left the help unwritten.
-    if (parser.isSet("help")) {
-        std::cout << parser.helpText().toStdString() << std::flush;
-        return 0;
-    }
-    if (parser.isSet("help-all")) parser.process(ArgumentsOf(argc, argv));  // shows it and ends
-    if (parser.isSet("version")) {
-        std::cout << QCoreApplication::applicationName().toStdString() << ' '
-                  << QCoreApplication::applicationVersion().toStdString() << std::endl;
-        return 0;
-    }
+    if (const std::optional<int> answered = AnswerHelpOrVersion(parser, ArgumentsOf(argc, argv))) return *answered;
     if (parser.isSet(serversOption) || parser.isSet(master)) {
         if (parser.isSet(list) || parser.isSet(print) || parser.isSet(launch) || parser.isSet(shortcut) ||
             parser.isSet(install) || parser.isSet(uninstall))

@@ -254,7 +254,6 @@ private:
     // The game folder from the installations found or the folder browser;
     // "" when cancelled.
     std::string ChooseGameFolder(const std::string& proposed);
-    std::string EngineFolder(const std::string& gameDir);
     void Inform(const std::string& text);
     void ScheduleStartup();
     std::vector<std::string> ListedNames() const;

@@ -170,13 +170,6 @@ std::string TMainForm::ChooseGameFolder(const std::string& proposed) {
 // The engine starts in the game folder's view of lower-case names when its
 // names need one; the player hears of it once, at the launch that first
 // makes it, before the game starts.
-std::string TMainForm::EngineFolder(const std::string& gameDir) {
-    if (!kr::platform::NeedsLowerCaseView(gameDir)) return gameDir;
-    const kr::platform::ViewUpdate update = kr::platform::UpdateLowerCaseView(gameDir);
-    if (update.made) Inform(kr::platform::LowerCaseViewMessage(gameDir, update.folder));
-    return update.folder;
-}
-
 // The game's data without an engine to run it: the engine's program by its
 // full path, as "Other engine ..." of the executable list picks it.
 bool TMainForm::ChooseEngineProgram() {
@@ -239,7 +232,10 @@ void TMainForm::LaunchClick() {
                         [this](const std::string& commandLine, const kr::platform::LaunchWrapper& wrapper) {
                             return outside_.WinExec(commandLine, wrapper);
                         },
-                        kr::platform::FindsProgramToStart, [this](const std::string& dir) { return EngineFolder(dir); },
+                        kr::platform::FindsProgramToStart,
+                        [this](const std::string& dir) {
+                            return kr::platform::EngineBaseFolder(dir, [this](const std::string& m) { Inform(m); });
+                        },
                         [this] {
                             const std::string script = kr::Forms().Player->GameExecFileToWrite();
                             kr::WriteLaunchScript(script, ValuesOfControls(), kr::GameDir());
