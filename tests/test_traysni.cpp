@@ -100,8 +100,9 @@ protected:
     std::string Gdbus(const std::string& arguments) const {
         return Output("DBUS_SESSION_BUS_ADDRESS='" + bus + "' gdbus " + arguments);
     }
+    // A question to the panel's watcher, answered within a few seconds or not at all.
     std::string Watcher(const std::string& property) const {
-        return Gdbus("call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher "
+        return Gdbus("call --session --timeout 5 --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher "
                      "--method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher " +
                      property);
     }
@@ -112,7 +113,9 @@ protected:
 
     // The panel's window: its place on the screen.
     static std::pair<int, int> PanelOrigin() {
-        const std::string id = Split(Output("xdotool search --onlyvisible --class xfce4-panel")).front();
+        const auto ids = Split(Output("xdotool search --onlyvisible --class xfce4-panel"));
+        if (ids.empty()) return {0, 0};  // no panel: the click finds no icon, and the step waiting for it says so
+        const std::string& id = ids.front();
         const std::string at = Output("xdotool getwindowgeometry " + id +
                                       " | sed -n 's/.*Position: \\([0-9]*\\),\\([0-9]*\\).*/\\1 \\2/p'");
         return {std::atoi(at.c_str()), std::atoi(at.substr(at.find(' ') + 1).c_str())};

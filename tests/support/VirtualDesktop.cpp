@@ -53,8 +53,14 @@ pid_t Spawn(std::vector<std::string> words, const Environment& env, int extraFd)
 }
 
 std::string Output(const std::string& command) {
+    // Every answer is bounded: a helper that stops answering (a panel busy
+    // ending, a bus gone) fails the step that asked, with its message,
+    // instead of hanging the test until ctest ends it without a word.
+    std::string quoted = "'";
+    for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
     std::string out;
-    if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+    if (FILE* pipe = ::popen(("timeout -k 2 20 sh -c " + quoted + " 2>/dev/null").c_str(), "r")) {
         char buffer[256];
         while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
         ::pclose(pipe);
@@ -154,9 +160,15 @@ void VirtualDesktop::StopHelper(pid_t pid) {
 }
 
 void VirtualDesktop::TearDown() {
+    // Asked to end first; whatever is still there after a few seconds (a
+    // panel saving its settings to a bus that has gone) is killed.
     for (auto it = started.rbegin(); it != started.rend(); ++it) {
         ::kill(-*it, SIGTERM);
-        ::waitpid(*it, nullptr, 0);
+        int status = 0;
+        if (!WaitFor([&] { return Exited(*it, status); }, 5s)) {
+            ::kill(-*it, SIGKILL);
+            ::waitpid(*it, nullptr, 0);
+        }
     }
 }
 
