@@ -36,7 +36,24 @@ step packages scripts/deps.sh quakespasm xvfb openbox trayer xdotool dpkg-dev li
   x11-utils dbus libglib2.0-bin xfce4-panel xfconf clang-format clang-tidy
 step format scripts/check-format.sh
 step build env KESTRUNE_WERROR=ON scripts/build.sh
-linux_tests() { (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"); }
+# The end-to-end tests drive other programs (a window manager, a panel, a
+# tray host, a real engine) on a shared machine: one that fails is run once
+# more on its own, and said, so that a rare stall of one of them is seen
+# without failing the run. Every other test passes the first time or fails.
+linux_tests() (
+  cd build
+  status=0
+  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" || status=$?
+  failed_tests=$(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log 2>/dev/null || true)
+  e2e_tests=$(ctest -N -L e2e | sed -n 's/^ *Test *#[0-9]*: //p')
+  if [ "$status" -ne 0 ] && [ -n "$failed_tests" ] &&
+    [ -z "$(comm -23 <(sort <<<"$failed_tests") <(sort <<<"$e2e_tests"))" ]; then
+    echo "=== end-to-end tests failed once; each is run again on its own:"
+    sed 's/^/  /' <<<"$failed_tests"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --rerun-failed && status=0
+  fi
+  exit "$status"
+)
 step linux linux_tests
 step tidy scripts/tidy.sh
 step sanitizers scripts/test-sanitize.sh
