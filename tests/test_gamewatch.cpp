@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -132,6 +134,33 @@ TEST(GameWatch, AGameWritesOnWhenNobodyListensAndItsLogIsBounded) {
     EXPECT_NE(text.find(" bytes of output left out ...]\n"), std::string::npos);
     EXPECT_EQ(ReadBytes(home.Root() / "old.txt"), "kept");
     EXPECT_FALSE(fs::is_symlink(log));
+}
+
+// "pkill kestrune" (or -INT, -HUP) meant for a hung launcher also finds the
+// watcher, whose name holds the word: the watcher stays until the game ends,
+// and the game, writing on, is not killed by a pipe nobody reads.
+TEST(GameWatch, TheWatcherOutlivesSignalsMeantForKestrune) {
+    kr::test::TempHome home;
+    kr::test::ProcessState restore;
+    const fs::path dir = home.Dir("game");
+    WriteScript(dir / "patient", "echo $PPID >watcher\nwhile [ ! -e go ]; do sleep 0.05; done\n"
+                                 "echo still here\ntouch done\n");
+    fs::current_path(dir);
+    const std::string log = (home.Root() / "game.log").string();
+    const kr::platform::StartedGame game = kr::platform::StartGame("patient", {}, log);
+    ASSERT_GE(game.fd, 0);
+    ::close(game.fd);
+    for (int i = 0; i < 200 && ReadBytes(dir / "watcher").empty(); ++i) std::this_thread::sleep_for(20ms);
+    const pid_t watcher = std::atoi(ReadBytes(dir / "watcher").c_str());
+    ASSERT_GT(watcher, 1);
+    ASSERT_EQ(ReadBytes("/proc/" + std::to_string(watcher) + "/comm"), "kestrune-log\n");
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ASSERT_EQ(::kill(watcher, signal), 0);
+    std::this_thread::sleep_for(100ms);
+    WriteBytes(dir / "go", "");
+    for (int i = 0; i < 200 && !fs::exists(dir / "done"); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(fs::exists(dir / "done")) << "the game died with its watcher";
+    for (int i = 0; i < 100 && !ReadBytes(log).ends_with("still here\n"); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(ReadBytes(log).ends_with("still here\n")) << ReadBytes(log);
 }
 
 // A game that cannot start is refused at the start and leaves no log.

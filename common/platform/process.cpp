@@ -370,6 +370,11 @@ void ReportEnd(int fd, int status, Ring& errors, char* record) {
     const pid_t game = ::fork();
     if (game == 0) ExecInChild(*plan.launch, plan.report, output[1], errors[1]);
     if (game < 0) ReportAndEnd(plan.report);
+    // The watcher lives as long as the game. A "pkill kestrune" meant for the
+    // launcher finds it too (its name holds the word); ended, it would take
+    // the game down with it at the game's next line of output. Set after the
+    // fork, so that the game keeps its own signals.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_IGN);
     ::close(output[1]);
     ::close(errors[1]);
     ::close(plan.report);
