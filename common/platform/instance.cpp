@@ -119,6 +119,10 @@ void StopListeningForShow(void* listener) {
 Asked AskToShow(const std::string& name, const std::string& pack) {
     const std::string request = ShowRequest(pack);
     if (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, ListenerClass, WindowTitle(name).c_str())) {
+        // Windows lets a program take the front only when the one the person
+        // started (this one) allows it.
+        DWORD running = 0;
+        if (GetWindowThreadProcessId(window, &running) && running) AllowSetForegroundWindow(running);
         COPYDATASTRUCT data{RequestTag, static_cast<DWORD>(request.size()), const_cast<char*>(request.data())};
         DWORD_PTR answer = FALSE;
         // A running one that does not answer within seconds hangs.
