@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Pictures.h"
 
+#include "AppIcons.h"
 #include "Marquee.h"
 #include "ProjectInfo.h"
 
@@ -448,63 +449,6 @@ namespace kr {
 
 namespace {
 
-// The rune on a face of radius r centred at the origin.
-void DrawRune(QPainter& p, double r, const QColor& colour) {
-    QPen pen(colour, r * 0.16, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawLine(QPointF(-0.3 * r, -0.55 * r), QPointF(-0.3 * r, 0.6 * r));
-    p.drawLine(QPointF(-0.25 * r, 0.05 * r), QPointF(0.35 * r, -0.5 * r));
-    p.drawLine(QPointF(-0.1 * r, -0.08 * r), QPointF(0.38 * r, 0.58 * r));
-    // The wing above it.
-    QPainterPath wing;
-    wing.moveTo(-0.55 * r, -0.62 * r);
-    wing.quadTo(0.0, -0.95 * r, 0.55 * r, -0.7 * r);
-    pen.setWidthF(r * 0.08);
-    p.setPen(pen);
-    p.drawPath(wing);
-}
-
-// The medallion seen at angle a (radians, 0 = face on) centred at c.
-void DrawMedallion(QPainter& p, QPointF c, double r, double a) {
-    const double squeeze = std::cos(a);
-    const bool front = squeeze >= 0;
-    const double w = std::max(std::abs(squeeze), 0.06);
-    const double rim = r * 0.14 * std::abs(std::sin(a));  // the edge seen as the coin turns
-    p.save();
-    p.translate(c);
-    // The edge: a darker copy of the disc, shifted toward the turning side.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(90, 52, 18));
-    const double shift = (std::sin(a) >= 0 ? 1 : -1) * rim;
-    p.drawEllipse(QPointF(shift, 0), r * w, r);
-    p.drawRect(QRectF(std::min(0.0, shift), -r, std::abs(shift), 2 * r));
-    // The face.
-    p.scale(w, 1.0);
-    QRadialGradient face(QPointF(-0.35 * r, -0.4 * r), 1.6 * r);
-    if (front) {
-        face.setColorAt(0.0, QColor(255, 226, 140));
-        face.setColorAt(0.5, QColor(205, 140, 50));
-        face.setColorAt(1.0, QColor(120, 70, 20));
-    } else {
-        face.setColorAt(0.0, QColor(190, 140, 90));
-        face.setColorAt(1.0, QColor(90, 55, 25));
-    }
-    p.setBrush(face);
-    p.setPen(QPen(QColor(70, 40, 10), 1.2 / w));
-    p.drawEllipse(QPointF(0, 0), r, r);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 235, 180, front ? 160 : 70), 1.0 / w));
-    p.drawEllipse(QPointF(0, 0), r * 0.84, r * 0.84);
-    if (front) {
-        DrawRune(p, r * 0.8, QColor(80, 30, 10));
-    } else {
-        p.setPen(QPen(QColor(70, 40, 15), r * 0.06));
-        p.drawEllipse(QPointF(0, 0), r * 0.45, r * 0.45);
-    }
-    p.restore();
-}
-
 void DrawLogoGround(QPainter& p, const QSize& size) {
     QLinearGradient ground(0, 0, 0, size.height());
     ground.setColorAt(0.0, QColor(20, 14, 12));
@@ -549,8 +493,6 @@ QPixmap DrawLogoFrame(int k, qreal ratio) {
     p.end();
     return frame;
 }
-
-void PaintProgramIcon(QPainter& p) { DrawMedallion(p, QPointF(16, 16), 15, 0.0); }
 
 QPixmap DrawProgramIcon(qreal ratio) {
     QPixmap icon = BlankPixmap(QSize(32, 32), ratio);

@@ -81,10 +81,8 @@ namespace kr {
 
 // Picture k of the turning logo's LogoFrameCount (Marquee.h), 72 x 80 and opaque.
 QPixmap DrawLogoFrame(int k, qreal ratio = ScreenPixelRatio());
-// The program's icon, 32 x 32: the logo's medallion, face on.
+// The program's icon, 32 x 32: the logo's medallion, face on (PaintProgramIcon
+// of AppIcons.h).
 QPixmap DrawProgramIcon(qreal ratio = ScreenPixelRatio());
-// The same picture painted on a 32 x 32 grid (scale the painter for other
-// sizes): also the icon of the desktop's menu entry.
-void PaintProgramIcon(QPainter& p);
 
 }  // namespace kr

@@ -15,12 +15,15 @@
 #include "ProgramArguments.h"
 #include "Prompts.h"
 #include "SingleInstance.h"
+#include "platform/files.h"
 #include "platform/windowmodule.h"
 #include "regunit.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -44,12 +47,26 @@ private:
 };
 
 // One Kestrune per settings store: when one already runs on this store it is
-// asked to come to the front, and this start ends (true). Otherwise this run
-// brings its own main window to the front for every later start.
-bool HandedToRunningKestrune(kr::SingleInstance& instance) {
-    if (instance.AskRunningToShow()) return true;
-    instance.Listen([] {
-        if (TMainForm* form = kr::Forms().MainForm) form->TrayIcon1Click();
+// asked to come to the front and to install the file this start was given,
+// and this start ends (true). Otherwise this run does the same for every
+// later start.
+bool HandedToRunningKestrune(kr::SingleInstance& instance, const std::string& pack, kr::Prompts& prompts) {
+    // The running one has a current folder of its own.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(kr::platform::FilePath(pack), ec);
+    const std::string file = pack.empty() || ec ? pack : kr::platform::PathText(absolute);
+    const kr::platform::Asked asked = instance.AskRunningToShow(file);
+    if (asked == kr::platform::Asked::ShownOnly && !pack.empty()) {
+        // It came to the front, but the file did not reach it.
+        prompts.MessageDlg("Kestrune is already running. To install " + pack +
+                               ", drop the file on its window, or choose \"Install map pack or mod ...\" in the "
+                               "menu of its configuration box (right mouse button).",
+                           kr::MsgKind::Information, kr::MsgButtons::Ok);
+    }
+    if (asked != kr::platform::Asked::Nobody) return true;
+    instance.Listen([&prompts](const std::string& handed) {
+        if (TMainForm* form = kr::Forms().MainForm)
+            kr::Guarded(prompts, [form, &handed] { form->LaterStartRequest(handed); });
     });
     return false;
 }
@@ -70,15 +87,7 @@ KR_WINDOW_ENTRY int KestruneWindows(int argc, char** argv) {
 #else
     kr::SingleInstance instance(kr::DefaultRegistryFile());
 #endif
-    if (HandedToRunningKestrune(instance)) {
-        // The running window installs what is dropped on it or chosen in its menu.
-        if (!pack.empty())
-            prompts.MessageDlg("Kestrune is already running. To install " + pack +
-                                   ", drop the file on its window, or choose \"Install map pack or mod ...\" in the "
-                                   "menu of its configuration box (right mouse button).",
-                               kr::MsgKind::Information, kr::MsgButtons::Ok);
-        return 0;
-    }
+    if (HandedToRunningKestrune(instance, pack, prompts)) return 0;
     kr::SetAppTitle("Kestrune");
     kr::UseDesktopFont();
     QApplication::setWindowIcon(QIcon(kr::DrawProgramIcon()));  // also the tray icon

@@ -2,6 +2,7 @@
 // The icon readers without a graphics library: .ico files, the icon groups of
 // Windows programs, the preview, and the Icon= entry of a desktop file, as
 // tables. Bytes alone: the Windows build runs them too.
+#include "IcoFile.h"
 #include "IconFiles.h"
 #include "IconReaders.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +82,40 @@ TEST(IconReaders, ProgramIconGroupsInResourceOrder) {
     EXPECT_FALSE(kr::ReadPeIcon(pe, -1));
     EXPECT_EQ(kr::CountPeIcons(kr::test::PeWithIconGroups({})), 0);
     EXPECT_FALSE(kr::ReadPeIcon(kr::test::PeWithIconGroups({}), 0));
+}
+
+// The programs' own .ico files: what is written reads back as it was, the
+// alpha of every pixel kept, the large image as its PNG bytes.
+TEST(IcoFile, WrittenImagesReadBackAsTheyWere) {
+    const auto image = [](int size, std::uint32_t seed) {
+        kr::RgbaImage out{size, size, {}};
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                out.pixels.push_back((x + y) % 5 == 0
+                                         ? 0u  // fully transparent: the mask's
+                                         : (static_cast<std::uint32_t>(x * 255 / size) << 24) |
+                                               (seed + static_cast<std::uint32_t>(x * 7 + y * 13)) % 0xFFFFFF);
+        return out;
+    };
+    const kr::RgbaImage small = image(16, 0x102030), icon = image(32, 0xA05010), odd = image(20, 0x405060);
+    const std::string png = "\x89PNG\r\n\x1a\n stands in for a 256 x 256 picture";
+    const std::string file = kr::EncodeIco({{small, {}}, {icon, {}}, {odd, {}}, {{256, 256, {}}, png}});
+    const auto read = kr::ReadIcoFile(file);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->image.width, 32);
+    EXPECT_EQ(read->image.pixels, icon.pixels);
+    for (const auto& [one, width] : {std::pair{small, 16}, std::pair{odd, 20}}) {  // alone in a file of its own
+        const auto alone = kr::ReadIcoFile(kr::EncodeIco({{one, {}}}));
+        ASSERT_TRUE(alone.has_value()) << width;
+        EXPECT_EQ(alone->image.pixels, one.pixels) << width;
+    }
+    const auto large = kr::ReadIcoFile(kr::EncodeIco({{{256, 256, {}}, png}}));
+    ASSERT_TRUE(large.has_value());
+    EXPECT_EQ(large->png, png);
+
+    for (const kr::IconImage& wrong : {kr::IconImage{{0, 0, {}}, {}}, kr::IconImage{{257, 257, {}}, png},
+                                       kr::IconImage{{16, 16, std::vector<std::uint32_t>(255)}, {}}})
+        EXPECT_THROW(kr::EncodeIco({wrong}), std::invalid_argument) << wrong.image.width;
 }
 
 TEST(IconReaders, DamagedAndCutFilesGiveNoIcon) {

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Command lines read as the launch reads them, as tables: text alone, the
-// Windows build runs them too.
+// Command lines read as the launch reads them, and the requests a later
+// start sends the running Kestrune, as tables: text alone, the Windows build
+// runs them too.
 #include "platform/commandline.h"
+#include "platform/instance.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,4 +83,21 @@ TEST(Process, CommandLineReadingsTryLongerRunsOfWords) {
         {"", {}},
     };
     for (const auto& [line, readings] : cases) EXPECT_EQ(CommandLineReadings(line), readings) << line;
+}
+
+// A later start's request: the front, and the file to install to its end;
+// only "show\n" counts, which a start that knows no files sends alone.
+TEST(Instance, ARequestCarriesTheFileToItsEnd) {
+    const std::string path = "/home/a/Downloads/Arcane Dimensions 1.8.zip";
+    EXPECT_EQ(PackOfRequest(ShowRequest(path)), path);
+    EXPECT_EQ(PackOfRequest(ShowRequest("C:\\Users\\\xc3\xa9t\xc3\xa9\\hos.zip")),
+              "C:\\Users\\\xc3\xa9t\xc3\xa9\\hos.zip");
+    EXPECT_EQ(PackOfRequest(ShowRequest("/odd\nname.zip")), "/odd\nname.zip");  // a newline is a name's
+    EXPECT_EQ(PackOfRequest("show\n"), "");
+    const std::string longest(MaxRequestBytes - 5, 'a');
+    EXPECT_EQ(PackOfRequest(ShowRequest(longest)), longest);
+    const std::optional<std::string> none;
+    for (const std::string& other : {std::string("show"), std::string("quit\n"), std::string("SHOW\n/a.zip"),
+                                     std::string(), ShowRequest(longest + "a"), std::string("show\n/a\0b.zip", 12)})
+        EXPECT_EQ(PackOfRequest(other), none) << other;
 }

@@ -24,6 +24,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -894,6 +897,41 @@ TEST_F(Commands, AWindowStartedWithAPackInstallsIt) {
     EXPECT_TRUE(prompts.Done());
     EXPECT_EQ(kr::Text(form.ConfigSelect), "hos");
     EXPECT_NE(kr::State().CommandLine.find("-game hos "), std::string::npos) << kr::State().CommandLine;
+}
+
+// A pack that a later start hands over ("Open with Kestrune" while it runs)
+// waits while a dialog of the window is open, and is installed once it has
+// closed, its configuration selected.
+TEST_F(Commands, APackHandedByALaterStartWaitsForTheOpenDialog) {
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
+    WriteConfig("Default settings", FirstStartValues());
+    const fs::path zip = home.Dir("Downloads") / "hos.zip";
+    kr::test::WriteBytes(zip, kr::test::Pk3Bytes({{"maps/hos.bsp", kr::test::Map("")}}));
+    kr::test::ScriptedPrompts prompts;
+    kr::test::RecordingOutside outside;
+    kr::State() = {};
+    kr::CreateForms(prompts, outside);
+    TMainForm& form = *kr::Forms().MainForm;
+    form.FirstActivation();
+    ASSERT_TRUE(prompts.Done());
+
+    QDialog dialog(&form);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    form.LaterStartRequest(zip.string());
+    const QDeadlineTimer settle(600);
+    while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(fs::exists(game / "hos")) << "installed under the open dialog";
+
+    prompts.ExpectMessage("Installed hos.zip into " + (game / "hos").string() +
+                          " (1 file). The configuration \"hos\" plays it from the map hos.");
+    dialog.close();
+    const QDeadlineTimer deadline(10000);
+    while (!prompts.Done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(kr::Text(form.ConfigSelect), "hos");
+    EXPECT_TRUE(fs::exists(game / "hos/maps/hos.bsp"));
 }
 
 TEST_F(Commands, TamblorCheckPrintsTheDiagnosisAndAnswersByItsStatus) {

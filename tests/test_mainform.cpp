@@ -685,6 +685,32 @@ TEST(StatusBarFont, IsTheLargestSizeThatFits) {
     EXPECT_TRUE(none.fixedPitch());
 }
 
+// Windows' choice of the family: a preferred one that is there (and
+// scalable), else any scalable fixed-pitch one, never the first font there is.
+TEST(StatusBarFont, FamilyIsAFixedPitchOneTheSystemHas) {
+    const QStringList preferred = {"Courier New", "Consolas"};
+    const QStringList bitmap = {"Courier"};
+    const QStringList fixed = {"Courier", "DejaVu Sans Mono", "Nimbus Mono PS", "consolas", "Courier New"};
+    auto scalable = [&](const QString& f) { return !bitmap.contains(f); };
+    auto fixedPitch = [&](const QString& f) { return fixed.contains(f); };
+    struct Case {
+        QStringList available;
+        QString family;
+    };
+    const Case cases[] = {
+        {{"C059", "Courier New", "Consolas"}, "Courier New"},
+        {{"C059", "consolas"}, "consolas"},  // any letter case, as the system names it
+        {{"C059", "Courier", "DejaVu Sans", "DejaVu Sans Mono"}, "DejaVu Sans Mono"},  // not the bitmap Courier
+        {{"C059", "Nimbus Mono PS", "DejaVu Sans Mono"}, "Nimbus Mono PS"},
+        {{"C059", "DejaVu Sans"}, "Courier New"},  // none at all: the system's substitute
+        {{}, "Courier New"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.available.join(", ").toStdString());
+        EXPECT_EQ(kr::FixedPitchFamily(preferred, c.available, scalable, fixedPitch), c.family);
+    }
+}
+
 TEST_F(MainFormTest, ComboWithoutSelectionReportsTheErrorAndStopsTheCaller) {
     FirstStart();
     Main().CancelBtn->click();

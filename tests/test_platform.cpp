@@ -246,12 +246,12 @@ TEST(Folders, RuntimeFolderIsOursAlone) {
     EXPECT_EQ(mode(own), 0701);  // left as it is
 }
 
-// The socket of the running Kestrune takes the one request "show", from this
-// user, and nothing else for it.
+// The socket of the running Kestrune takes a request from this user, whole
+// once the other end hangs up, and nothing else for it.
 TEST(Instance, OnlyTheShowRequestCounts) {
     kr::test::TempHome home;
     const std::string path = (home.Root() / "instance").string();
-    EXPECT_FALSE(AskToShow(path));  // nobody listens yet
+    EXPECT_EQ(AskToShow(path), Asked::Nobody);  // nobody listens yet
     const int listening = ListenAt(path);
     ASSERT_GE(listening, 0);
     EXPECT_LT(ListenAt(path), 0);  // taken while this one runs
@@ -263,32 +263,56 @@ TEST(Instance, OnlyTheShowRequestCounts) {
         }
         return -1;
     };
-    // The request asked by ListenAt above, then the one asked here.
-    for (int i = 0; i < 2; ++i) {
-        if (i == 1) {
-            ASSERT_TRUE(AskToShow(path));
-        }
-        const int fd = accepted();
-        ASSERT_GE(fd, 0);
-        EXPECT_EQ(ReadRequest(fd), Request::Show);
-    }
+    // The request that ListenAt asked above: the front alone.
+    std::string received;
+    int fd = accepted();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(ReadRequest(fd, received), Request::Show);
+    EXPECT_EQ(received, "");
+    // A file whose path takes more than one read.
+    const std::string pack = "/home/a/Downloads/" + std::string(10000, 'x') + ".zip";
+    ASSERT_EQ(AskToShow(path, pack), Asked::Handed);
+    fd = accepted();
+    ASSERT_GE(fd, 0);
+    received.clear();
+    EXPECT_EQ(ReadRequest(fd, received), Request::Show);
+    EXPECT_EQ(received, pack);
 
-    // Another text, or a connection that has sent nothing yet.
-    const int other = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::copy(path.begin(), path.end(), address.sun_path);
-    ASSERT_EQ(::connect(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const int quiet = accepted();
+    // A connection that has sent nothing yet, or the start of a request;
+    // another text, at once; a request cut off.
+    const auto connected = [&] {
+        const int other = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        EXPECT_EQ(::connect(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        return other;
+    };
+    int other = connected();
+    int quiet = accepted();
     ASSERT_GE(quiet, 0);
-    EXPECT_EQ(ReadRequest(quiet), Request::NotYet);
-    ASSERT_EQ(::send(other, "quit\n", 5, MSG_NOSIGNAL), 5);
-    EXPECT_EQ(ReadRequest(quiet), Request::Other);
+    received.clear();
+    EXPECT_EQ(ReadRequest(quiet, received), Request::NotYet);
+    ASSERT_EQ(::send(other, "sh", 2, MSG_NOSIGNAL), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ReadRequest(quiet, received), Request::NotYet);
+    ASSERT_EQ(::send(other, "ut\n", 3, MSG_NOSIGNAL), 3);  // "shut\n", still connected
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ReadRequest(quiet, received), Request::Other);
     ::close(other);
+
+    other = connected();
+    quiet = accepted();
+    ASSERT_GE(quiet, 0);
+    ASSERT_EQ(::send(other, "show", 4, MSG_NOSIGNAL), 4);
+    ::close(other);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    received.clear();
+    EXPECT_EQ(ReadRequest(quiet, received), Request::Other);
 
     StopListening(listening, path);
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_FALSE(AskToShow(path));
+    EXPECT_EQ(AskToShow(path), Asked::Nobody);
 }
 
 TEST(Process, StartDetachedRunsTheProgramOfTheCurrentDirectoryFirst) {

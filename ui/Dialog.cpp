@@ -135,12 +135,31 @@ void UseDesktopFont(const std::optional<QFont>& desktop) {
 
 void UseDialogFont(QWidget* dialog) { dialog->setFont(programFont.value_or(ReferenceFont())); }
 
+QString FixedPitchFamily(const QStringList& preferred, const QStringList& available,
+                         const std::function<bool(const QString&)>& scalable,
+                         const std::function<bool(const QString&)>& fixedPitch) {
+    for (const QString& name : preferred) {
+        const auto found = std::find_if(available.begin(), available.end(), [&name](const QString& family) {
+            return family.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (found != available.end() && scalable(*found)) return *found;
+    }
+    for (const QString& family : available)
+        if (scalable(family) && fixedPitch(family)) return family;
+    return preferred.isEmpty() ? QString() : preferred.front();
+}
+
 QFont FixedPitchFont() {
 #ifdef _WIN32
-    // Windows has no "monospace" alias: its fixed-pitch fonts by name, the
-    // first one there (Wine brings only "Courier").
-    QFont fixed;
-    fixed.setFamilies({"Courier New", "Consolas", "Lucida Console", "Courier"});
+    // Windows has no "monospace" alias, and a family it lacks gives the first
+    // font it has, of any kind (under Wine, whose own Courier Qt does not
+    // list, a serif one): Windows' fixed-pitch families when one is there,
+    // else any scalable fixed-pitch family the system has. Found once a run.
+    static const QString family = FixedPitchFamily(
+        {"Courier New", "Consolas", "Lucida Console", "Cascadia Mono"}, QFontDatabase::families(),
+        [](const QString& name) { return QFontDatabase::isScalable(name); },
+        [](const QString& name) { return QFontDatabase::isFixedPitch(name); });
+    QFont fixed(family);
 #else
     QFont fixed("monospace");
 #endif

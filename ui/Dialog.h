@@ -4,6 +4,9 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QString>
+#include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -74,7 +77,14 @@ void UseDesktopFont(const std::optional<QFont>& desktop);
 // The dialogs' font: the programs' font (the reference font before
 // UseDesktopFont).
 void UseDialogFont(QWidget* dialog);
-// A fixed-pitch font, 11 pixels.
+// The first of the preferred families that is available and scalable (in any
+// letter case), else the first available family that is scalable and of
+// fixed pitch, else the first preferred one.
+QString FixedPitchFamily(const QStringList& preferred, const QStringList& available,
+                         const std::function<bool(const QString&)>& scalable,
+                         const std::function<bool(const QString&)>& fixedPitch);
+// A fixed-pitch font, 11 pixels (on Windows of FixedPitchFamily's choice
+// among the system's fonts).
 QFont FixedPitchFont();
 // The largest fixed-pitch font, of MinFillingPixels to MaxFillingPixels, in
 // which the given number of characters fill at most room's width and one line

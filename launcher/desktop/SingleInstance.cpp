@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QSocketNotifier>
 #include <filesystem>
+#include <memory>
 #ifdef _WIN32
 #include <QWinEventNotifier>
 #endif
@@ -36,18 +37,26 @@ std::string InstanceSocketPath(const std::string& storePath) {
 SingleInstance::SingleInstance(const std::string& storePath, QObject* parent)
     : QObject(parent), path_(InstanceSocketPath(storePath)) {}
 
+platform::Asked SingleInstance::AskRunningToShow(const std::string& pack) { return platform::AskToShow(path_, pack); }
+
+// A request goes on from the event loop: the later start that sent it is not
+// kept waiting for what the window does with it.
+void SingleInstance::Heard(const std::string& pack) {
+    QMetaObject::invokeMethod(
+        this, [this, pack] { show_(pack); }, Qt::QueuedConnection);
+}
+
 #ifdef _WIN32
 
-SingleInstance::~SingleInstance() { platform::StopListeningForShow(event_); }
+SingleInstance::~SingleInstance() { platform::StopListeningForShow(listener_); }
 
-bool SingleInstance::AskRunningToShow() { return platform::AskToShow(path_); }
-
-bool SingleInstance::Listen(std::function<void()> show) {
+bool SingleInstance::Listen(std::function<void(const std::string& pack)> show) {
     show_ = std::move(show);
-    event_ = platform::ListenForShow(path_);
-    if (!event_) return false;
-    auto* notifier = new QWinEventNotifier(event_, this);
-    connect(notifier, &QWinEventNotifier::activated, this, [this] { show_(); });
+    listener_ = platform::ListenForShow(path_, [this](const std::string& pack) { Heard(pack); });
+    if (!listener_) return false;
+    // A start that could only set the event asks for the front alone.
+    auto* notifier = new QWinEventNotifier(platform::ShowEvent(listener_), this);
+    connect(notifier, &QWinEventNotifier::activated, this, [this] { show_({}); });
     return true;
 }
 
@@ -57,9 +66,7 @@ void SingleInstance::Accept() {}
 
 SingleInstance::~SingleInstance() { platform::StopListening(listening_, path_); }
 
-bool SingleInstance::AskRunningToShow() { return platform::AskToShow(path_); }
-
-bool SingleInstance::Listen(std::function<void()> show) {
+bool SingleInstance::Listen(std::function<void(const std::string& pack)> show) {
     show_ = std::move(show);
     listening_ = platform::ListenAt(path_);
     if (listening_ < 0) return false;
@@ -68,20 +75,21 @@ bool SingleInstance::Listen(std::function<void()> show) {
     return true;
 }
 
-// A later start's request: one short message, then it hangs up.
+// A later start's request: one message, then it hangs up.
 void SingleInstance::Accept() {
     const int fd = platform::AcceptFromSameUser(listening_);
     if (fd < 0) return;
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [this, notifier, fd] {
+    auto received = std::make_shared<std::string>();
+    connect(notifier, &QSocketNotifier::activated, this, [this, notifier, fd, received] {
         notifier->setEnabled(false);  // before the connection closes
-        const platform::Request request = platform::ReadRequest(fd);
+        const platform::Request request = platform::ReadRequest(fd, *received);
         if (request == platform::Request::NotYet) {
             notifier->setEnabled(true);
             return;
         }
         notifier->deleteLater();
-        if (request == platform::Request::Show) show_();
+        if (request == platform::Request::Show) Heard(*received);
     });
 }
 

@@ -205,6 +205,13 @@ public:
     // A pack handed over at the start, installed once start-up is done.
     std::string PendingInstall;
     void InstallPendingPack();
+    // A later start of Kestrune asked for this window (SingleInstance): it
+    // comes to the front and installs the file the start was given, if any,
+    // once start-up is done and no dialog of the window is open.
+    void LaterStartRequest(const std::string& pack);
+    void InstallHandedPacks();
+    std::vector<std::string> HandedPacks;  // in the order they came
+    QTimer* HandedPackTimer = nullptr;
     QAction* InstallPackItem = nullptr;
     QAction* UninstallPackItem = nullptr;
 

@@ -17,12 +17,14 @@
 #include "text.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -96,6 +98,35 @@ void TMainForm::InstallPendingPack() {
     if (PendingInstall.empty() || !kr::State().SettingsReady) return;
     const std::string path = std::move(PendingInstall);
     PendingInstall.clear();
+    InstallPackFile(path);
+}
+
+void TMainForm::LaterStartRequest(const std::string& pack) {
+    TrayIcon1Click();
+    if (pack.empty()) return;
+    HandedPacks.push_back(pack);
+    InstallHandedPacks();
+}
+
+// One file at a time: its install ends with a message, a dialog of its own,
+// and the next waits for it as for any other. The dialog that is open may
+// be the first start's questions, or one editing the configuration that the
+// install would change under it.
+void TMainForm::InstallHandedPacks() {
+    if (HandedPacks.empty()) return;
+    if (!startupDone_ || QApplication::activeModalWidget()) {
+        if (!HandedPackTimer) {
+            HandedPackTimer = new QTimer(this);
+            HandedPackTimer->setSingleShot(true);
+            HandedPackTimer->setInterval(250);
+            connect(HandedPackTimer, &QTimer::timeout, this, [this] { RunGuarded(&TMainForm::InstallHandedPacks); });
+        }
+        HandedPackTimer->start();
+        return;
+    }
+    const std::string path = HandedPacks.front();
+    HandedPacks.erase(HandedPacks.begin());
+    if (!HandedPacks.empty()) QTimer::singleShot(0, this, [this] { RunGuarded(&TMainForm::InstallHandedPacks); });
     InstallPackFile(path);
 }
 
