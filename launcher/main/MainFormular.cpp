@@ -73,8 +73,9 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
 
     GroupBox2 = kr::MakeGroup(this, "GroupBox2", "Directory of Patch to include", 2, 88, 257, 69);
     PatchPath = kr::MakeEdit(GroupBox2, "PatchPath", 4, 16, 245, 21);
-    // No command line can give the game a double quote: the field takes none.
-    PatchPath->setValidator(new QRegularExpressionValidator(QRegularExpression(R"([^"]*)"), PatchPath));
+    // No command line can give the game a double quote, and a '+' would start
+    // a console command of its own (see ConsoleWords.h): the field takes neither.
+    PatchPath->setValidator(new QRegularExpressionValidator(QRegularExpression(R"([^"+]*)"), PatchPath));
     SpeedButton8 = kr::MakeSpeed(GroupBox2, "SpeedButton8", "Edit/Create autoexec.cfg file of Patch", 4, 40);
     SpeedButton9 = kr::MakeSpeed(GroupBox2, "SpeedButton9", "Edit/Create config.cfg file of Patch", 28, 40);
     SpeedButton10 = kr::MakeSpeed(GroupBox2, "SpeedButton10", "Launch Windows Explorer for this Path", 52, 40);
