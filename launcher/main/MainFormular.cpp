@@ -19,7 +19,9 @@
 #include "ProjectInfo.h"
 #include "ServerDialog.h"
 #include "StoredCommand.h"
+#include "StoredValues.h"
 #include "TextConversion.h"
+#include "regunit.h"
 #include "TrayIcon.h"
 #include "platform/files.h"
 #include "text.h"
@@ -377,8 +379,16 @@ void TMainForm::ComposeCommandLine() {
     in.PlayDemo = state.PlayDemo;
     in.RecordDemo = state.RecordDemo;
     state.Wrapper = kr::LaunchWrapperOf(in);
-    // A failed number leaves the line built so far and stops the caller too.
-    kr::BuildCommandLine(in, state.CommandLine);
+    // A failed number leaves the line built so far and stops the caller too;
+    // a list without a choice (a stored position outside it) is named.
+    try {
+        kr::BuildCommandLine(in, state.CommandLine);
+    } catch (const kr::Error&) {
+        const std::string unselected = kr::UnselectedValue(in);
+        if (unselected.empty()) throw;
+        throw kr::Error(kr::StoredIndexProblem(state.ConfigKeyPath, unselected,
+                                               ReadRegString(HKEY_LOCAL_MACHINE, state.ConfigKeyPath, unselected)));
+    }
     const std::string shown = kr::ShownCommandLine();
     if (kr::Characters(shown).size() < kr::MarqueeThreshold) {
         state.Frame.MarqueeActive = false;
