@@ -424,7 +424,14 @@ TEST_F(Commands, BadUseSaysWhyInOneLineAndChangesNothing) {
              WriteConfig("Default settings", {{"PatchSubPath", "q\"uote"}});
          },
          1,
-         {"\"PatchSubPath\"", "'q\"uote'", "double quote"}},
+         {"\"PatchSubPath\"", "\"q\"uote\" holds a double quote"}},
+        {"a map that would run a command of its own",
+         {"--print-command", "Default settings"},
+         [](Commands&) {
+             WriteConfig("Default settings", {{"MapsToInclude", "start;quit"}});
+         },
+         1,
+         {"\"MapsToInclude\"", "\"start;quit\" holds a ';'"}},
         {"the same, launched",
          {"--launch", "Default settings"},
          [](Commands&) {

@@ -398,10 +398,12 @@ TEST(Composer, WordFaultsByPlaceAndEngine) {
         {"darkplaces-sdl", AtWord},
         {"flatpak run io.github.andrei_drexler.ironwail", AtWord},
         {"flatpak run net.sourceforge.quakespasm.Quakespasm", AtWord},
-        {"QUAKE.EXE", Any},
         {"tyr-quake", Any},
-        {"fteqw", Any},
-        {"flatpak run io.github.ezQuake", Any},
+        {"/usr/games/tyr-glquake", Any},
+        {"WINQUAKE.EXE", Any},
+        {"QUAKE.EXE", AtWord},  // may be any engine: Debian's "quake" runs the one chosen
+        {"fteqw", AtWord},
+        {"flatpak run io.github.ezQuake", AtWord},
     };
     for (const Engine& e : engines) EXPECT_EQ(kr::CommandLineRuleOf(e.gameExe), e.rule) << e.gameExe;
 }
@@ -484,7 +486,10 @@ TEST(Composer, UnpassableValueNamesTheValueTheLineHolds) {
              in.GameExeName = "quakespasm";
              in.LevelEdit = "my-map";
          }, "", ""},
-        {"maps, 1996", [](CommandInputs& in) { in.LevelEdit = "my-map"; }, "MapsToInclude", "maps to include"},
+        {"maps, tyr-quake", [](CommandInputs& in) {
+             in.GameExeName = "tyr-quake";
+             in.LevelEdit = "my-map";
+         }, "MapsToInclude", "maps to include"},
         {"maps of a client", [](CommandInputs& in) {
              in.GameType = 1;
              in.LevelEdit = "x;quit";

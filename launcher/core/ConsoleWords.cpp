@@ -18,12 +18,15 @@ std::string Lower(std::string text) {
 }
 
 // The engines, by the start of their file name in lower case, that end a
-// command only at a '-' beginning a word.
+// command at any '-': tyr-quake (and tyr-glquake) and id's own programs.
+constexpr std::array<const char*, 3> AnyDashEngines = {"tyr-", "winquake", "glquake"};
+
+// The engines that do so only at a word's start, as their Flatpaks name them.
 constexpr std::array<const char*, 4> DashAfterBlankEngines = {"quakespasm", "vkquake", "ironwail", "darkplaces"};
 
-bool IsDashAfterBlankName(const std::string& lowerName) {
-    return std::any_of(DashAfterBlankEngines.begin(), DashAfterBlankEngines.end(),
-                       [&lowerName](const char* engine) { return lowerName.starts_with(engine); });
+bool StartsWithOneOf(const std::string& lowerName, const auto& starts) {
+    return std::any_of(starts.begin(), starts.end(),
+                       [&lowerName](const char* start) { return lowerName.starts_with(start); });
 }
 
 // The file name of a game executable: after its last '/' or '\'.
@@ -49,7 +52,7 @@ bool HasWordStartingWithDash(const std::string& value) {
 CommandLineRule CommandLineRuleOf(const std::string& gameExe) {
     const std::string app = platform::FlatpakAppOf(gameExe);
     const std::string name = app.empty() ? Lower(FileNameOf(gameExe)) : EngineOfApp(app);
-    return IsDashAfterBlankName(name) ? CommandLineRule::DashAfterBlank : CommandLineRule::AnyDash;
+    return StartsWithOneOf(name, AnyDashEngines) ? CommandLineRule::AnyDash : CommandLineRule::DashAfterBlank;
 }
 
 std::string WordFault(const std::string& value, WordPlace place, CommandLineRule rule) {
@@ -81,9 +84,9 @@ std::string WordFault(const std::string& value, WordPlace place, CommandLineRule
         return "holds one of { } ( ) ', which the console reads as a word of its own";
     if (rule == CommandLineRule::AnyDash) {
         if (value.find('-') != std::string::npos)
-            return "holds a '-', which ends the console command in this engine (the 1996 engine's rule, which "
-                   "tyr-quake and engines Kestrune does not know follow; QuakeSpasm, vkQuake, Ironwail and "
-                   "DarkPlaces take it)";
+            return "holds a '-', which ends the console command in this engine (tyr-quake and id's engines "
+                   "of 1996 end a command at any '-'; QuakeSpasm, vkQuake, Ironwail and DarkPlaces take it "
+                   "inside a word)";
         if (value.find(':') != std::string::npos)
             return "holds a ':', which the console of this engine reads as a word of its own";
     }

@@ -21,7 +21,12 @@
 //   comment, a blank (or any byte beyond ASCII, read as a signed character)
 //   separates the command's words, and each of { } ( ) ' is a word of its own
 //   (and ':' in the 1996 engine).
-// Engines not named here are taken to read as the 1996 engine does.
+// An engine not named here (fteqw, ezquake, a program of the game folder such
+// as Debian's "quake", which runs the engine chosen on the system) is taken
+// to end a command only at a '-' beginning a word: for it the values that
+// would start or split a command are refused, and a '-' inside a word that it
+// might still cut there at worst gives the command a wrong value ("map my"),
+// which the engine says it cannot find.
 #pragma once
 
 #include <string>
@@ -29,8 +34,8 @@
 namespace kr {
 
 enum class CommandLineRule {
-    AnyDash,         // a '-' anywhere ends a command: the 1996 engine, tyr-quake, engines not known
-    DashAfterBlank,  // only a '-' at a word's start does: QuakeSpasm, vkQuake, Ironwail, DarkPlaces
+    AnyDash,         // a '-' anywhere ends a command: tyr-quake, id's winquake and glquake
+    DashAfterBlank,  // only a '-' at a word's start does: QuakeSpasm, vkQuake, Ironwail, DarkPlaces, others
 };
 
 // The rule of the engine that a game executable as stored names (a command
