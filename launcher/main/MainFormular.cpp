@@ -327,10 +327,24 @@ void TMainForm::PropertiesClick() {
         }
         break;
     }
-    case 2:
-        if (prompts_.ShowModal(*forms.ServerConfig) == kr::mrOk) SaveSettings(kr::Holder::Server);
-        else LoadSettings(kr::Holder::Server);
+    case 2: {
+        // Ok writes the script, then the values are stored: a store that
+        // refuses them puts the script back as it was.
+        TServerConfig& server = *forms.ServerConfig;
+        if (prompts_.ShowModal(server) != kr::mrOk) {
+            LoadSettings(kr::Holder::Server);
+            break;
+        }
+        bool kept = false;
+        try {
+            kept = SaveSettings(kr::Holder::Server);
+        } catch (...) {
+            server.PutScriptBack();
+            throw;
+        }
+        if (!kept) server.PutScriptBack();
         break;
+    }
     default:
         break;
     }
