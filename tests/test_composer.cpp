@@ -435,7 +435,7 @@ TEST(Composer, APassedValueGivesTheEngineExactlyItsCommands) {
         {"", "", "", "evil;quit", {"connect", "evil;quit"}},
     };
     const std::pair<const char*, Console> engines[] = {{"quakespasm", Console::QuakeSpasm},
-                                                      {"tyr-quake", Console::Quake1996}};
+                                                       {"tyr-quake", Console::Quake1996}};
     int passed = 0, refused = 0;
     for (const auto& [engine, console] : engines) {
         for (const Case& c : cases) {
@@ -455,8 +455,8 @@ TEST(Composer, APassedValueGivesTheEngineExactlyItsCommands) {
                 commands.push_back(command.words);
             // A client's "connect" stands before the script, the maps and demos after it.
             const Words exec = {"exec", "kr.cfg"};
-            const std::vector<Words> meant = c.address.empty() ? std::vector<Words>{exec, c.command}
-                                                               : std::vector<Words>{c.command, exec};
+            const std::vector<Words> meant =
+                c.address.empty() ? std::vector<Words>{exec, c.command} : std::vector<Words>{c.command, exec};
             const auto unpassable = kr::UnpassableValue(in);
             if (!unpassable) {
                 ++passed;
@@ -482,43 +482,61 @@ TEST(Composer, UnpassableValueNamesTheValueTheLineHolds) {
     };
     const Case cases[] = {
         {"patch", [](CommandInputs& in) { in.PatchPath = "a+quit"; }, "PatchSubPath", "patch directory"},
-        {"maps, QuakeSpasm", [](CommandInputs& in) {
+        {"maps, QuakeSpasm",
+         [](CommandInputs& in) {
              in.GameExeName = "quakespasm";
              in.LevelEdit = "my-map";
-         }, "", ""},
-        {"maps, tyr-quake", [](CommandInputs& in) {
+         },
+         "", ""},
+        {"maps, tyr-quake",
+         [](CommandInputs& in) {
              in.GameExeName = "tyr-quake";
              in.LevelEdit = "my-map";
-         }, "MapsToInclude", "maps to include"},
-        {"maps of a client", [](CommandInputs& in) {
+         },
+         "MapsToInclude", "maps to include"},
+        {"maps of a client",
+         [](CommandInputs& in) {
              in.GameType = 1;
              in.LevelEdit = "x;quit";
-         }, "", ""},
-        {"host", [](CommandInputs& in) {
+         },
+         "", ""},
+        {"host",
+         [](CommandInputs& in) {
              in.GameType = 1;
              in.IpEdit = "a+quit:26000";
-         }, "ServerIPAdress", "server's host"},
-        {"port", [](CommandInputs& in) {
+         },
+         "ServerIPAdress", "server's host"},
+        {"port",
+         [](CommandInputs& in) {
              in.GameType = 1;
              in.IpEdit = "host:2+quit";
-         }, "ServerIPAdress", "server's port"},
-        {"saved game over the maps", [](CommandInputs& in) {
+         },
+         "ServerIPAdress", "server's port"},
+        {"saved game over the maps",
+         [](CommandInputs& in) {
              in.SavedGame = "s;0";
              in.LevelEdit = "x;quit";
-         }, "SavedGame", "saved game"},
-        {"demo over the saved game", [](CommandInputs& in) {
+         },
+         "SavedGame", "saved game"},
+        {"demo over the saved game",
+         [](CommandInputs& in) {
              in.PlayDemo = "d;1";
              in.SavedGame = "s;0";
-         }, "", "demo"},
+         },
+         "", "demo"},
         {"record name", [](CommandInputs& in) { in.RecordDemo = "r;1"; }, "", "demo to record"},
-        {"recorded map", [](CommandInputs& in) {
+        {"recorded map",
+         [](CommandInputs& in) {
              in.RecordDemo = "r1";
              in.LevelEdit = "x;quit e1m1";
-         }, "MapsToInclude", "map"},
-        {"a later map is not recorded", [](CommandInputs& in) {
+         },
+         "MapsToInclude", "map"},
+        {"a later map is not recorded",
+         [](CommandInputs& in) {
              in.RecordDemo = "r1";
              in.LevelEdit = "start x;quit";
-         }, "", ""},
+         },
+         "", ""},
         {"engine path", [](CommandInputs& in) { in.GameExeName = "/opt/q+1/quakespasm"; }, "QuakeEXEFile",
          "game executable"},
     };

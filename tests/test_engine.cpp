@@ -440,8 +440,8 @@ TEST_F(RealEngine, AServerNameWithBlanksAndASemicolonArrivesWhole) {
 // Every "echo" the model finds prints its words in the log, in its order.
 TEST_F(RealEngine, ReadsItsCommandLineAsTheModelDoes) {
     const std::vector<std::string> arguments = {
-        "-dedicated", "1", "-condebug", "+echo", "begin", "-game", "a+echo plus;echo semi", "+echo", "my-map", "x",
-        "-y", "+echo", "e1m1+echo cut", "+echo", "d(1) x//y a:b //c", "+quit"};
+        "-dedicated", "1", "-condebug", "+echo", "begin",         "-game", "a+echo plus;echo semi", "+echo",
+        "my-map",     "x", "-y",        "+echo", "e1m1+echo cut", "+echo", "d(1) x//y a:b //c",     "+quit"};
     std::vector<std::string> argv = {Engine};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> expected;
@@ -453,8 +453,8 @@ TEST_F(RealEngine, ReadsItsCommandLineAsTheModelDoes) {
         expected.push_back(line);
     }
     // What the model says, written out: the folder's '+' ran two commands.
-    ASSERT_EQ(expected, (std::vector<std::string>{"begin ", "plus ", "semi ", "my-map x ", "e1m ", "cut ",
-                                                  "d ( 1 ) x//y a:b "}));
+    ASSERT_EQ(expected,
+              (std::vector<std::string>{"begin ", "plus ", "semi ", "my-map x ", "e1m ", "cut ", "d ( 1 ) x//y a:b "}));
 
     fs::current_path(game_);
     std::vector<std::string> words = {(game_ / "quake").string()};

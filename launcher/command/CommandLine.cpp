@@ -247,8 +247,8 @@ StoredLaunch ReadStoredLaunch(const std::string& configName) {
     if (!unselected.empty())
         throw Error(StoredIndexProblem(key, unselected, ReadRegString(HKEY_LOCAL_MACHINE, key, unselected)));
     if (const auto unpassable = UnpassableValue(in))
-        throw Error("The setting " + Quoted(unpassable->valueName) + " of configuration " + Quoted(configName) +
-                    ": " + UnpassableText(*unpassable) + ". Choose another in Kestrune's window, or rename the " +
+        throw Error("The setting " + Quoted(unpassable->valueName) + " of configuration " + Quoted(configName) + ": " +
+                    UnpassableText(*unpassable) + ". Choose another in Kestrune's window, or rename the " +
                     "file or folder it names");
     StoredLaunch launch{in.GameExeName, {}, LaunchWrapperOf(in), std::move(values)};
     BuildCommandLine(in, launch.commandLine);

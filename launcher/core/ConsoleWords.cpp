@@ -75,8 +75,7 @@ std::string WordFault(const std::string& value, WordPlace place, CommandLineRule
             return "holds a blank, which cuts it into two words of the console command";
         if (static_cast<unsigned char>(c) < ' ') return "holds a control character, which cuts the console command";
     }
-    if (value.find(';') != std::string::npos)
-        return "holds a ';', which ends the console command and starts another";
+    if (value.find(';') != std::string::npos) return "holds a ';', which ends the console command and starts another";
     if (value.starts_with("//") || value.find(" //") != std::string::npos)
         return "holds a word beginning with \"//\", which the console reads as the start of a comment";
     if (HasWordStartingWithDash(value)) return "holds a word beginning with '-', which ends the console command";

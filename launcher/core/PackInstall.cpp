@@ -427,8 +427,7 @@ InstalledPack InstallPack(const std::string& archivePath, const std::string& gam
 std::optional<GameMap> StartMapOf(const std::vector<GameMap>& maps) {
     std::vector<GameMap> startable;
     for (const GameMap& map : maps)
-        if (WordFault(map.name, WordPlace::CommandArgument, CommandLineRule::AnyDash).empty())
-            startable.push_back(map);
+        if (WordFault(map.name, WordPlace::CommandArgument, CommandLineRule::AnyDash).empty()) startable.push_back(map);
     if (startable.empty()) return std::nullopt;
     for (const GameMap& map : startable)
         if (AsciiLower(map.name) == "start") return map;

@@ -88,8 +88,6 @@ std::optional<UnpassableInput> UnpassableValue(const CommandInputs& in) {
     return found;
 }
 
-std::string UnpassableText(const UnpassableInput& input) {
-    return WordFaultText(input.what, input.value, input.fault);
-}
+std::string UnpassableText(const UnpassableInput& input) { return WordFaultText(input.what, input.value, input.fault); }
 
 }  // namespace kr

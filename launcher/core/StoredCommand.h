@@ -38,7 +38,7 @@ struct UnpassableInput {
     std::string valueName;  // the stored value it comes from; "" for a launch's demo
     std::string what;       // what it is, for the player: "patch directory", "map", ...
     std::string value;
-    std::string fault;      // WordFault's text
+    std::string fault;  // WordFault's text
 };
 
 // The first value that BuildCommandLine would put on the command line and

@@ -133,7 +133,7 @@ void TMainForm::LoadSettings(kr::Holder holder) {
 // (the dialogs' OK); inside a larger save, a part of that save's unit.
 bool TMainForm::SaveSettings(kr::Holder holder) {
     return kr::SaveWhole(std::string(PieceSaved(holder)) + " of configuration \"" + kr::Text(ConfigSelect) + "\"",
-                  [&] { kr::WriteConfiguration(kr::State().ConfigKeyPath, holder, ValuesOfControls()); });
+                         [&] { kr::WriteConfiguration(kr::State().ConfigKeyPath, holder, ValuesOfControls()); });
 }
 
 kr::Configuration TMainForm::ValuesOfControls() {

@@ -177,9 +177,9 @@ int main(int argc, char** argv) {
     const auto line = [](unsigned char flags, const std::string& value) {
         return std::string(1, static_cast<char>(flags)) + value;
     };
-    plan.seeds.insert(plan.seeds.end(), {line(0, "a+quit"), line(3, "my-map e1m1"), line(2, "x;quit"),
-                                         line(5, "d-1"), line(7, "de.quakeservers-united.org:26000"),
-                                         line(6, "[::1]:26000"), line(3, "e1m1+echo cut -x //c")});
+    plan.seeds.insert(plan.seeds.end(), {line(0, "a+quit"), line(3, "my-map e1m1"), line(2, "x;quit"), line(5, "d-1"),
+                                         line(7, "de.quakeservers-united.org:26000"), line(6, "[::1]:26000"),
+                                         line(3, "e1m1+echo cut -x //c")});
     plan.interesting.insert(plan.interesting.end(), {'+', '-', ':', '(', '\''});
     const kr::fuzz::Count count = kr::fuzz::Run(argc, argv, plan, [](const std::string& bytes) {
         Exercise(bytes);
