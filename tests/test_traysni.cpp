@@ -102,9 +102,10 @@ protected:
     }
     // A question to the panel's watcher, answered within a few seconds or not at all.
     std::string Watcher(const std::string& property) const {
-        return Gdbus("call --session --timeout 5 --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher "
-                     "--method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher " +
-                     property);
+        return Gdbus(
+            "call --session --timeout 5 --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher "
+            "--method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher " +
+            property);
     }
     // The items registered with the watcher: Kestrune's is the only one.
     bool IconRegistered() const {
