@@ -37,7 +37,7 @@ std::string FileNameOf(const std::string& gameExe) {
 
 // The word of a Flatpak's app id that names its engine ("io.github.Novum.vkQuake": "vkquake").
 std::string EngineOfApp(const std::string& appId) {
-    const std::string lower = Lower(appId);
+    std::string lower = Lower(appId);
     for (const char* engine : DashAfterBlankEngines)
         if (lower.find(engine) != std::string::npos) return engine;
     return lower;
