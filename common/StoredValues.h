@@ -17,4 +17,10 @@ int StoredIntOf(const std::string& keyPath, const std::string& valueName, const 
 // The error text of StoredInt, for the value, its key and the text found.
 std::string StoredIntProblem(const std::string& keyPath, const std::string& valueName, const std::string& text);
 
+// The error text for a list's stored position that selects none of its items:
+// a number outside the list, which Tamblor's "Update entries" replaces with
+// its default, or -1, the position of a list left without a choice, which is
+// chosen in the window.
+std::string StoredIndexProblem(const std::string& keyPath, const std::string& valueName, const std::string& text);
+
 }  // namespace kr

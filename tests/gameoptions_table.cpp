@@ -72,9 +72,20 @@ TEST(SaveHead, TheNameLoadTakes) {
         std::optional<std::string> name;
     };
     const Case cases[] = {
-        {"s0.sav", "s0"},           {"S0.SAV", "S0.SAV"},         {"quick.Sav", "quick.Sav"},
-        {".sav", std::nullopt},     {"s0.sav.bak", std::nullopt}, {"my save.sav", std::nullopt},
+        {"s0.sav", "s0"},
+        {"S0.SAV", "S0.SAV"},
+        {"quick.Sav", "quick.Sav"},
+        {".sav", std::nullopt},
+        {"s0.sav.bak", std::nullopt},
+        {"my save.sav", std::nullopt},
         {"a\"b.sav", std::nullopt},
+        // No engine's command line carries these: "+load" would run a command
+        // of its own or load another save. A '-' passes here; the launch
+        // refuses it for tyr-quake alone.
+        {"s+quit.sav", std::nullopt},
+        {"s;quit.sav", std::nullopt},
+        {"s(1).sav", std::nullopt},
+        {"my-save.sav", "my-save"},
     };
     for (const Case& c : cases) EXPECT_EQ(kr::LoadNameOf(c.file), c.name) << c.file;
 }

@@ -153,6 +153,10 @@ const std::vector<std::string> kDeathmatchWords = {"quake",
 
 class Commands : public ::testing::Test {
 public:
+    // The window's program list makes the game folder the current folder (as
+    // the file list of Windows does), and the folder goes with the temporary
+    // home: each test gets back the current folder it began in.
+    fs::path cwd = fs::current_path();
     kr::test::TempHome home;
     fs::path game, record, applications;
 
@@ -169,6 +173,8 @@ public:
         kr::DestroyForms();
         unsetenv("XDG_DATA_HOME");
         unsetenv("KR_RECORD");
+        unsetenv("KR_RECORD_ENV");  // the variables a test asked the recorder to write
+        fs::current_path(cwd);
     }
 
     // The programs see the tree only once this process lets go of the file.
@@ -427,7 +433,14 @@ TEST_F(Commands, BadUseSaysWhyInOneLineAndChangesNothing) {
              WriteConfig("Default settings", {{"PatchSubPath", "q\"uote"}});
          },
          1,
-         {"\"PatchSubPath\"", "'q\"uote'", "double quote"}},
+         {"\"PatchSubPath\"", "\"q\"uote\" holds a double quote"}},
+        {"a map that would run a command of its own",
+         {"--print-command", "Default settings"},
+         [](Commands&) {
+             WriteConfig("Default settings", {{"MapsToInclude", "start;quit"}});
+         },
+         1,
+         {"\"MapsToInclude\"", "\"start;quit\" holds a ';'"}},
         {"the same, launched",
          {"--launch", "Default settings"},
          [](Commands&) {

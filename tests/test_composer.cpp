@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Composer.h"
 #include "ConfigChoices.h"
+#include "ConsoleWords.h"
+#include "QuakeConsole.h"
+#include "StoredCommand.h"
 #include "platform/commandline.h"
 #include "text.h"
 
@@ -331,6 +334,225 @@ TEST(Composer, PatchDirectoryIsOneWordOfTheLaunch) {
     const std::vector<std::string> words = kr::platform::CommandLineWords(Build(in));
     EXPECT_EQ(std::count(words.begin(), words.end(), "+exec"), 1) << Build(in);
     EXPECT_EQ(words.back(), "start");
+}
+
+// The one rule of the words a value gives the command line: what starts,
+// ends or cuts a console command in the engines, by where the value stands
+// and how the engine reads its command line.
+TEST(Composer, WordFaultsByPlaceAndEngine) {
+    using kr::CommandLineRule;
+    using kr::WordPlace;
+    constexpr CommandLineRule Any = CommandLineRule::AnyDash, AtWord = CommandLineRule::DashAfterBlank;
+    struct Case {
+        std::string value;
+        WordPlace place;
+        CommandLineRule rule;
+        std::string fault;  // a part of the fault; "" when the value passes
+    };
+    const Case cases[] = {
+        {"ctf", WordPlace::Option, Any, ""},
+        {"my mod", WordPlace::Option, Any, ""},
+        {"a;b -c", WordPlace::Option, Any, ""},  // no command is open at an option
+        {"a+quit", WordPlace::Option, Any, "'+'"},
+        {"a+quit", WordPlace::Option, AtWord, "'+'"},
+        {"q\"uote", WordPlace::Option, AtWord, "double quote"},
+        {"/opt/q+/quakespasm", WordPlace::Program, AtWord, "'+'"},  // QuakeSpasm reads its own path
+        {"/opt/q+/quake", WordPlace::Program, Any, ""},             // the 1996 engine does not
+        {"e1m1", WordPlace::CommandArgument, Any, ""},
+        {"my-map", WordPlace::CommandArgument, AtWord, ""},
+        {"my-map", WordPlace::CommandArgument, Any, "'-'"},
+        {"de.quakeservers-united.org", WordPlace::CommandArgument, Any, "'-'"},
+        {"-map", WordPlace::CommandArgument, AtWord, "beginning with '-'"},
+        {"start -nosound", WordPlace::CommandWords, AtWord, "beginning with '-'"},
+        {"start e1m1", WordPlace::CommandWords, Any, ""},
+        {"my demo", WordPlace::CommandArgument, AtWord, "blank"},
+        {"x;quit", WordPlace::CommandArgument, AtWord, "';'"},
+        {"x\nquit", WordPlace::CommandWords, AtWord, "line break"},
+        {"x\tquit", WordPlace::CommandWords, AtWord, "control character"},
+        {"start //x", WordPlace::CommandWords, AtWord, "comment"},
+        {"e1m1//x", WordPlace::CommandArgument, AtWord, ""},  // only at a word's start
+        {"caf\xc3\xa9", WordPlace::CommandArgument, AtWord, "beyond ASCII"},
+        {"dm(1)", WordPlace::CommandArgument, Any, "( )"},
+        {"dm(1)", WordPlace::CommandArgument, AtWord, "( )"},
+        {"[::1]", WordPlace::CommandArgument, AtWord, ""},
+        {"[::1]", WordPlace::CommandArgument, Any, "':'"},
+        {"e1m1+quit", WordPlace::CommandWords, AtWord, "'+'"},
+    };
+    for (const Case& c : cases) {
+        const std::string fault = kr::WordFault(c.value, c.place, c.rule);
+        if (c.fault.empty()) {
+            EXPECT_EQ(fault, "") << c.value;
+        } else {
+            EXPECT_NE(fault.find(c.fault), std::string::npos) << c.value << ": " << fault;
+        }
+    }
+
+    struct Engine {
+        const char* gameExe;
+        CommandLineRule rule;
+    };
+    const Engine engines[] = {
+        {"quakespasm", AtWord},
+        {"/usr/games/vkquake", AtWord},
+        {"/opt/Ironwail/ironwail", AtWord},
+        {"darkplaces-sdl", AtWord},
+        {"flatpak run io.github.andrei_drexler.ironwail", AtWord},
+        {"flatpak run net.sourceforge.quakespasm.Quakespasm", AtWord},
+        {"tyr-quake", Any},
+        {"/usr/games/tyr-glquake", Any},
+        {"WINQUAKE.EXE", Any},
+        {"QUAKE.EXE", AtWord},  // may be any engine: Debian's "quake" runs the one chosen
+        {"fteqw", AtWord},
+        {"flatpak run io.github.ezQuake", AtWord},
+    };
+    for (const Engine& e : engines) EXPECT_EQ(kr::CommandLineRuleOf(e.gameExe), e.rule) << e.gameExe;
+}
+
+// Each value the composer puts on the line, read back as the engines read
+// their command line (tests/support/QuakeConsole): a value the launch lets
+// pass gives the game exactly the commands it is meant for, and each value
+// it refuses would have started, ended or cut one.
+TEST(Composer, APassedValueGivesTheEngineExactlyItsCommands) {
+    using kr::test::Console;
+    using Words = std::vector<std::string>;
+    struct Case {
+        std::string patch, maps, demo, address;
+        Words command;  // the command the value is meant for
+    };
+    const Case cases[] = {
+        {"my mod", "start", "", "", {"map", "start"}},
+        {"a;b", "start", "", "", {"map", "start"}},
+        {"a+quit", "start", "", "", {"map", "start"}},
+        {"", "start e1m1", "", "", {"map", "start", "e1m1"}},
+        {"", "my-map", "", "", {"map", "my-map"}},
+        {"", "x;quit", "", "", {"map", "x;quit"}},
+        {"", "e1m1+quit", "", "", {"map", "e1m1+quit"}},
+        {"", "dm(1)", "", "", {"map", "dm(1)"}},
+        {"", "e1m1//x", "", "", {"map", "e1m1//x"}},
+        {"", "start", "demo1", "", {"playdemo", "demo1"}},
+        {"", "start", "d-1", "", {"playdemo", "d-1"}},
+        {"", "", "", "de.quakeservers-united.org:26000", {"connect", "de.quakeservers-united.org"}},
+        {"", "", "", "evil;quit", {"connect", "evil;quit"}},
+    };
+    const std::pair<const char*, Console> engines[] = {{"quakespasm", Console::QuakeSpasm},
+                                                       {"tyr-quake", Console::Quake1996}};
+    int passed = 0, refused = 0;
+    for (const auto& [engine, console] : engines) {
+        for (const Case& c : cases) {
+            CommandInputs in = Defaults();
+            in.GameExeName = engine;
+            in.PatchPath = c.patch;
+            in.LevelEdit = c.maps;
+            in.PlayDemo = c.demo;
+            in.IpEdit = c.address;
+            in.GameType = c.address.empty() ? 0 : 1;
+            const std::string line = Build(in);
+            const kr::platform::CommandLineReading reading = kr::platform::CommandLineReadings(line).front();
+            Words argv = {reading.program};
+            argv.insert(argv.end(), reading.arguments.begin(), reading.arguments.end());
+            std::vector<Words> commands;
+            for (const auto& command : kr::test::ConsoleCommands(kr::test::CommandLineText(argv, console), console))
+                commands.push_back(command.words);
+            // A client's "connect" stands before the script, the maps and demos after it.
+            const Words exec = {"exec", "kr.cfg"};
+            const std::vector<Words> meant =
+                c.address.empty() ? std::vector<Words>{exec, c.command} : std::vector<Words>{c.command, exec};
+            const auto unpassable = kr::UnpassableValue(in);
+            if (!unpassable) {
+                ++passed;
+                EXPECT_EQ(commands, meant) << engine << ": " << line;
+            } else {
+                ++refused;
+                EXPECT_NE(commands, meant) << engine << " refuses " << unpassable->value << " in vain: " << line;
+            }
+        }
+    }
+    EXPECT_EQ(passed, 13);  // my mod, a;b, start e1m1, e1m1//x, demo1 by both; my-map, d-1, the host by QuakeSpasm
+    EXPECT_EQ(refused, 13);
+}
+
+// What the launch says of the values it refuses: which stored value, and
+// only the values the line really holds.
+TEST(Composer, UnpassableValueNamesTheValueTheLineHolds) {
+    struct Case {
+        const char* name;
+        void (*change)(CommandInputs&);
+        std::string valueName;  // "" when all pass
+        std::string what;
+    };
+    const Case cases[] = {
+        {"patch", [](CommandInputs& in) { in.PatchPath = "a+quit"; }, "PatchSubPath", "patch directory"},
+        {"maps, QuakeSpasm",
+         [](CommandInputs& in) {
+             in.GameExeName = "quakespasm";
+             in.LevelEdit = "my-map";
+         },
+         "", ""},
+        {"maps, tyr-quake",
+         [](CommandInputs& in) {
+             in.GameExeName = "tyr-quake";
+             in.LevelEdit = "my-map";
+         },
+         "MapsToInclude", "maps to include"},
+        {"maps of a client",
+         [](CommandInputs& in) {
+             in.GameType = 1;
+             in.LevelEdit = "x;quit";
+         },
+         "", ""},
+        {"host",
+         [](CommandInputs& in) {
+             in.GameType = 1;
+             in.IpEdit = "a+quit:26000";
+         },
+         "ServerIPAdress", "server's host"},
+        {"port",
+         [](CommandInputs& in) {
+             in.GameType = 1;
+             in.IpEdit = "host:2+quit";
+         },
+         "ServerIPAdress", "server's port"},
+        {"saved game over the maps",
+         [](CommandInputs& in) {
+             in.SavedGame = "s;0";
+             in.LevelEdit = "x;quit";
+         },
+         "SavedGame", "saved game"},
+        {"demo over the saved game",
+         [](CommandInputs& in) {
+             in.PlayDemo = "d;1";
+             in.SavedGame = "s;0";
+         },
+         "", "demo"},
+        {"record name", [](CommandInputs& in) { in.RecordDemo = "r;1"; }, "", "demo to record"},
+        {"recorded map",
+         [](CommandInputs& in) {
+             in.RecordDemo = "r1";
+             in.LevelEdit = "x;quit e1m1";
+         },
+         "MapsToInclude", "map"},
+        {"a later map is not recorded",
+         [](CommandInputs& in) {
+             in.RecordDemo = "r1";
+             in.LevelEdit = "start x;quit";
+         },
+         "", ""},
+        {"engine path", [](CommandInputs& in) { in.GameExeName = "/opt/q+1/quakespasm"; }, "QuakeEXEFile",
+         "game executable"},
+    };
+    for (const Case& c : cases) {
+        CommandInputs in = Defaults();
+        c.change(in);
+        const auto unpassable = kr::UnpassableValue(in);
+        if (c.what.empty()) {
+            EXPECT_FALSE(unpassable) << c.name << ": " << unpassable->value;
+            continue;
+        }
+        ASSERT_TRUE(unpassable) << c.name;
+        EXPECT_EQ(unpassable->valueName, c.valueName) << c.name;
+        EXPECT_EQ(unpassable->what, c.what) << c.name;
+        EXPECT_NE(kr::UnpassableText(*unpassable).find("\"" + unpassable->value + "\" holds"), std::string::npos);
+    }
 }
 
 TEST(Composer, ComboWithoutSelectionThrowsAndKeepsWhatWasAppended) {

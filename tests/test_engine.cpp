@@ -23,6 +23,7 @@
 #include "FirstStart.h"
 #include "ScriptedPrompts.h"
 #include "QuakeData.h"
+#include "QuakeConsole.h"
 #include "SteamTree.h"
 #include "TempHome.h"
 #include "FileHelpers.h"
@@ -430,6 +431,57 @@ TEST_F(RealEngine, AServerNameWithBlanksAndASemicolonArrivesWhole) {
     EXPECT_EQ(LinesAfter(Log(), "execing kr.cfg"), expected) << ReadBytes(game_ / "qconsole.log");
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << Output();
+}
+
+// The engine turns its command line into console commands as the model of
+// the tests reads it (tests/support/QuakeConsole): a '+' inside a word, here
+// a folder's name, starts commands of its own, a '-' ends a command only at a
+// word's start, and a '+' right behind a word takes that word's last letter.
+// Every "echo" the model finds prints its words in the log, in its order.
+TEST_F(RealEngine, ReadsItsCommandLineAsTheModelDoes) {
+    const std::vector<std::string> arguments = {
+        "-dedicated", "1", "-condebug", "+echo", "begin",         "-game", "a+echo plus;echo semi", "+echo",
+        "my-map",     "x", "-y",        "+echo", "e1m1+echo cut", "+echo", "d(1) x//y a:b //c",     "+quit"};
+    std::vector<std::string> argv = {Engine};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> expected;
+    for (const auto& command : kr::test::ConsoleCommands(kr::test::CommandLineText(argv, kr::test::Console::QuakeSpasm),
+                                                         kr::test::Console::QuakeSpasm)) {
+        if (command.words.front() != "echo") continue;
+        std::string line;
+        for (std::size_t i = 1; i < command.words.size(); ++i) line += command.words[i] + " ";
+        expected.push_back(line);
+    }
+    // What the model says, written out: the folder's '+' ran two commands.
+    ASSERT_EQ(expected,
+              (std::vector<std::string>{"begin ", "plus ", "semi ", "my-map x ", "e1m ", "cut ", "d ( 1 ) x//y a:b "}));
+
+    fs::current_path(game_);
+    std::vector<std::string> words = {(game_ / "quake").string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    ASSERT_EQ(RunQuietly(words), 0) << Output();  // the wrapper, waited for
+    const std::vector<std::string> log = Log();
+    const auto begin = std::find(log.begin(), log.end(), "begin ");
+    ASSERT_NE(begin, log.end()) << ReadBytes(game_ / "qconsole.log");
+    EXPECT_EQ(std::vector<std::string>(begin, log.end()), expected) << ReadBytes(game_ / "qconsole.log");
+}
+
+// A patch folder whose name holds a '+' (another tool stored it, or it came
+// in a download) would run the "quit" behind it in the engine: the launch
+// refuses it and starts nothing.
+TEST_F(RealEngine, AFolderNameWithAPlusStartsNoCommand) {
+    fs::create_directories(game_ / "a+quit");
+    TMainForm& main = *kr::Forms().MainForm;
+    main.PatchPath->setText("a+quit");  // as the store gave it: the field takes no '+' when typed
+    TypeParameters("-dedicated 2 -condebug");
+    prompts_.ExpectError("The patch directory \"a+quit\" holds a '+'");
+    main.Launch->click();
+    if (!prompts_.Done()) {
+        const EngineRun run = LaunchAndWait([] {});  // started after all: wait for its end
+        ADD_FAILURE() << "the launch was not refused; the engine " << (run.started ? "ran" : "did not run") << ":\n"
+                      << ReadBytes(game_ / "qconsole.log");
+    }
+    EXPECT_FALSE(fs::exists(game_ / "engine.pid")) << "the engine was started";
 }
 
 }  // namespace

@@ -309,6 +309,10 @@ TEST_F(GameDialogs, OkUnderALockSaysEachTimeWhatWasNotKept) {
     StorePlayer("Quaker", "1", "2", "False");
     WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerName", "Old Hall");
     WriteRegString(HKEY_LOCAL_MACHINE, key, "ServerIPAdress", "10.0.0.1");
+    // The script of the values kept: an Ok whose values the store refuses
+    // leaves it so, and none is made where there was none.
+    const std::string script = "name Quaker\r\ncolor 1 2\r\n";
+    WriteBytes(ScriptPath(), script);
     kr::SetStoreWait(200);
     {
         kr::test::RawStore other(home.StoreFile().string());
@@ -323,6 +327,7 @@ TEST_F(GameDialogs, OkUnderALockSaysEachTimeWhatWasNotKept) {
             EXPECT_NE(prompts.errors.back().find("another program holds it locked"), std::string::npos)
                 << prompts.errors.back();
             EXPECT_TRUE(player.isVisible());
+            EXPECT_EQ(Script(), script);
         }
         const auto typeAndOk = [](const char* edit, const char* text) {
             return [=](QDialog& d) {
@@ -343,6 +348,13 @@ TEST_F(GameDialogs, OkUnderALockSaysEachTimeWhatWasNotKept) {
         EXPECT_EQ(Stored("MLook"), "False");
         EXPECT_EQ(Stored("ServerName"), "Old Hall");
         EXPECT_EQ(Stored("ServerIPAdress"), "10.0.0.1");
+        EXPECT_EQ(Script(), script) << "the server's Ok put the script back";
+        fs::remove(ScriptPath());
+        player.show();
+        prompts.ExpectError("The player's settings of configuration");
+        player.Button1->click();
+        EXPECT_FALSE(fs::exists(ScriptPath())) << "the script made for values not kept is removed";
+        player.reject();
         other.Exec("ROLLBACK");
     }
     kr::SetStoreWait(30000);

@@ -716,16 +716,20 @@ TEST_F(MainFormTest, ComboWithoutSelectionReportsTheErrorAndStopsTheCaller) {
     Main().CancelBtn->click();
     WriteRegString(HKLM, DefaultKey, "SoundQuality", "7");  // a number outside the items
 
-    // Loading leaves SndQuality without selection; start-up's last step composes and fails there.
-    prompts.ExpectError();
+    // Loading leaves SndQuality without selection; start-up's last step
+    // composes and fails there, naming the value and its repair.
+    prompts.ExpectError("The setting \"SoundQuality\" of configuration \"Default settings\" holds '7', which is "
+                        "none of its choices. Tamblor can repair it: run Tamblor and choose \"Update entries\"");
     Restart();
     EXPECT_TRUE(S().SettingsReady);
     EXPECT_EQ(Main().SndQuality->currentIndex(), -1);
     EXPECT_EQ(S().CommandLine, "quake");  // what was appended before the failing step
     EXPECT_EQ(Main().Exec->text(), "");   // status bar untouched
 
-    // A launch saves, then fails in the composer: nothing starts.
-    prompts.ExpectError();
+    // A launch saves, then fails in the composer: nothing starts. The list
+    // was saved without a choice, which only the window can mend.
+    prompts.ExpectError("The setting \"SoundQuality\" of configuration \"Default settings\" has no choice of its "
+                        "list. Choose one in Kestrune's window");
     Main().Launch->click();
     EXPECT_TRUE(outside.starts.empty());
     EXPECT_EQ(ReadRegString(HKLM, DefaultKey, "SoundQuality"), "-1");

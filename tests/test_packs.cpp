@@ -167,6 +167,10 @@ TEST(PackPlans, StartMapAndConfigurationName) {
     EXPECT_EQ(kr::StartMapOf(pack({"only"}, "").maps)->name, "only");
     EXPECT_EQ(kr::StartMapOf(pack({"b2", "a1"}, "").maps)->name, "a1");
     EXPECT_FALSE(kr::StartMapOf({}));
+    // A map whose name some engine's command line would not carry is never
+    // the one a pack's configuration starts ("+map a+quit" runs "quit").
+    EXPECT_EQ(kr::StartMapOf(pack({"a+quit", "b-1", "c;d", "z2"}, "").maps)->name, "z2");
+    EXPECT_FALSE(kr::StartMapOf(pack({"start+quit"}, "").maps));
     const auto none = [](const std::string&) { return false; };
     EXPECT_EQ(kr::PackConfigurationName(pack({"hos"}, "The Hall of Souls"), none), "The Hall of Souls (hos)");
     EXPECT_EQ(kr::PackConfigurationName(pack({"hos"}, "HOS"), none), "hos");  // the title says no more

@@ -478,6 +478,48 @@ std::function<int(QDialog&)> InMaps(std::function<void(TMapChoose&)> steps) {
 
 }  // namespace
 
+// Names from outside that would start, end or cut a console command of the
+// engine: the patch field takes no '+', the directory chooser refuses a
+// folder with one, the map chooser a map whose name holds a ';' and, for
+// tyr-quake, which ends a command at any '-', one with a '-'. The fields keep
+// what they held; QuakeSpasm takes the '-'.
+TEST_F(PatchToolsTest, TheChoosersRefuseANameThatWouldRunOrCutAConsoleCommand) {
+    kr::test::Type(Main().PatchPath, "a+quit");
+    EXPECT_EQ(kr::Text(Main().PatchPath), "aquit");
+    SetPatch("");
+
+    fs::create_directories(gameDir / "a+quit");
+    prompts
+        .ExpectModal("ChooseDir", InChooser([this](TChooseDir& c) {
+                         DoubleClickRow(c.DirList, RowOf(c.DirList, "a+quit"));
+                         c.Button1->click();
+                     }))
+        .ExpectError("The patch directory \"a+quit\" holds a '+'");
+    Main().SpeedButton6->click();
+    EXPECT_EQ(kr::Text(Main().PatchPath), "");
+
+    kr::test::WriteBytes(gameDir / "id1/maps/x;quit.bsp", Map("Trap"));
+    kr::test::WriteBytes(gameDir / "id1/maps/my-map.bsp", Map("Hyphen"));
+    const auto pick = [this](const QString& map, const std::string& error) {
+        prompts.ExpectModal("MapChoose", InMaps([map](TMapChoose& maps) {
+                                for (QTreeWidgetItem* item : maps.FilesBox->selectedItems()) item->setSelected(false);
+                                ClickMap(maps.FilesBox, map);
+                                maps.Button1->click();
+                            }));
+        if (!error.empty()) prompts.ExpectError(error);
+        Main().SpeedButton5->click();
+        EXPECT_TRUE(prompts.Done()) << map.toStdString();
+    };
+    const std::string before = Maps();
+    pick("x;quit", "The map \"x;quit\" holds a ';'");
+    EXPECT_EQ(Maps(), before);
+    pick("my-map", "");
+    EXPECT_EQ(Maps(), "my-map");
+    kr::State().GameExeName = "tyr-quake";
+    SetPatch("");
+    pick("my-map", "The map \"my-map\" holds a '-'");
+}
+
 // The game as players have it: every map inside id1's paks, no maps folder.
 TEST_F(PatchToolsTest, MapChooserListsThePaksMapsWithTitlesAndJoinsTheSelection) {
     fs::remove_all(gameDir / "id1/maps");
@@ -1072,4 +1114,23 @@ TEST_F(PatchToolsTest, DemoChooserPlaysADemoAndRecordsTheNextLaunch) {
         return demos.result();
     });
     Main().SpeedButton11->click();
+
+    // A demo whose name would run a command of its own is not played.
+    kr::test::WriteBytes(gameDir / "hipnotic/x;quit.dem", DemoBytes(15, "Trap", "start"));
+    const std::size_t starts = outside.starts.size();
+    prompts
+        .ExpectModal("DemoChoose",
+                     [](QDialog& dialog) {
+                         auto& demos = dynamic_cast<TDemoChoose&>(dialog);
+                         const auto found = demos.DemosBox->findItems("x;quit", Qt::MatchExactly, 0);
+                         EXPECT_EQ(found.size(), 1);
+                         if (!found.isEmpty()) demos.DemosBox->setCurrentItem(found.front());
+                         demos.PlayButton->click();
+                         return demos.result();
+                     })
+        .ExpectError("The demo \"x;quit\" holds a ';'");
+    Main().SpeedButton11->click();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(outside.starts.size(), starts);
+    EXPECT_TRUE(kr::State().PlayDemo.empty());
 }

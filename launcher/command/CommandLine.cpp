@@ -245,14 +245,11 @@ StoredLaunch ReadStoredLaunch(const std::string& configName) {
                   << std::endl;
     const std::string unselected = UnselectedValue(in);
     if (!unselected.empty())
-        throw Error("The setting " + Quoted(unselected) + " of configuration " + Quoted(configName) + " holds '" +
-                    ReadRegString(HKEY_LOCAL_MACHINE, key, unselected) +
-                    "', which is none of its choices. Choose one in Kestrune's window");
-    if (const std::string unpassable = UnpassableValue(in); !unpassable.empty())
-        throw Error("The setting " + Quoted(unpassable) + " of configuration " + Quoted(configName) + " holds '" +
-                    in.PatchPath +
-                    "', whose double quote no command line can pass to the game. Rename the folder and choose it "
-                    "again in Kestrune's window");
+        throw Error(StoredIndexProblem(key, unselected, ReadRegString(HKEY_LOCAL_MACHINE, key, unselected)));
+    if (const auto unpassable = UnpassableValue(in))
+        throw Error("The setting " + Quoted(unpassable->valueName) + " of configuration " + Quoted(configName) + ": " +
+                    UnpassableText(*unpassable) + ". Choose another in Kestrune's window, or rename the " +
+                    "file or folder it names");
     StoredLaunch launch{in.GameExeName, {}, LaunchWrapperOf(in), std::move(values)};
     BuildCommandLine(in, launch.commandLine);
     return launch;

@@ -36,22 +36,26 @@ ScreenSize ResolutionOf(const std::string& item, ScreenSize desktop) {
     return {StrToInt(item.substr(0, by)), StrToInt(item.substr(by + 3))};
 }
 
-std::string ClientOptions(const std::string& ipEdit) {
-    std::string host;
-    std::string port;
+ClientAddress ClientAddressOf(const std::string& ipEdit) {
+    ClientAddress address;
     const std::size_t close = ipEdit.find(']');
     if (ipEdit.starts_with('[') && close != std::string::npos) {
-        host = ipEdit.substr(0, close + 1);
-        if (ipEdit.compare(close + 1, 1, ":") == 0) port = Copy(ipEdit, static_cast<int>(close) + 3, 5);
+        address.host = ipEdit.substr(0, close + 1);
+        if (ipEdit.compare(close + 1, 1, ":") == 0) address.port = Copy(ipEdit, static_cast<int>(close) + 3, 5);
     } else if (IsBareIpv6(ipEdit)) {
-        host = "[" + ipEdit + "]";
+        address.host = "[" + ipEdit + "]";
     } else {
         const std::size_t colon = ipEdit.find(':');
-        host = ipEdit.substr(0, colon);
-        if (colon != std::string::npos) port = Copy(ipEdit, static_cast<int>(colon) + 2, 5);
+        address.host = ipEdit.substr(0, colon);
+        if (colon != std::string::npos) address.port = Copy(ipEdit, static_cast<int>(colon) + 2, 5);
     }
-    std::string options = " +connect " + host;
-    if (!port.empty()) options += " -udpport " + port;
+    return address;
+}
+
+std::string ClientOptions(const std::string& ipEdit) {
+    const ClientAddress address = ClientAddressOf(ipEdit);
+    std::string options = " +connect " + address.host;
+    if (!address.port.empty()) options += " -udpport " + address.port;
     return options;
 }
 

@@ -66,6 +66,13 @@ ScreenSize ResolutionOf(const std::string& item, ScreenSize desktop);
 // no port.
 std::string ClientOptions(const std::string& ipEdit);
 
+// The host and the port that ClientOptions gives for an address.
+struct ClientAddress {
+    std::string host;
+    std::string port;  // "" without one
+};
+ClientAddress ClientAddressOf(const std::string& ipEdit);
+
 // A value as one word of the command line as the launch splits it
 // (platform::CommandLineWords): in double quotes when it holds a blank or a
 // tab. The splitting has no escape for a double quote: one in the value is

@@ -162,6 +162,40 @@ void WriteGameExecFile(const std::string& path, const std::vector<std::string>& 
     platform::WriteWholeFile(path, GameExecFileText(lines), "the console script");
 }
 
+ScriptBefore ScriptAsItStands(const std::string& path) {
+    ScriptBefore before{path, std::nullopt};
+    std::error_code error;
+    if (std::filesystem::symlink_status(platform::FilePath(path), error).type() != std::filesystem::file_type::regular)
+        return before;
+    // A file that cannot be read is left alone afterwards: no path, nothing put back.
+    std::FILE* file = platform::OpenFile(path, "rb");
+    if (!file) return {};
+    std::string bytes;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return {};
+    before.bytes = std::move(bytes);
+    return before;
+}
+
+void PutScriptBack(const ScriptBefore& before) noexcept {
+    if (before.path.empty()) return;
+    try {
+        if (before.bytes) {
+            platform::WriteWholeFile(before.path, *before.bytes, "the console script");
+            return;
+        }
+        std::error_code error;
+        const std::filesystem::path path = platform::FilePath(before.path);
+        if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular)
+            std::filesystem::remove(path, error);
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the caller says what was not kept
+    }
+}
+
 std::vector<std::string> LaunchScriptLines(const Configuration& values, const std::vector<std::string>& extraLines) {
     using V = Value;
     std::vector<std::string> lines =

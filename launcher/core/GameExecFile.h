@@ -6,6 +6,7 @@
 
 #include "Configuration.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,21 @@ std::string GameExecFileText(const std::vector<std::string>& lines);
 // ever written through a link; a link or anything but a regular file at path
 // is refused. Throws kr::Error naming the file and why.
 void WriteGameExecFile(const std::string& path, const std::vector<std::string>& lines);
+
+// The script at path as it stands, taken before an Ok writes it anew: when
+// the store then refuses the values it was written from (locked, read-only),
+// PutScriptBack makes it what it was, so the script never holds values that
+// were not kept.
+struct ScriptBefore {
+    std::string path;                  // "" for a file that could not be read: left as it is
+    std::optional<std::string> bytes;  // nullopt: no regular file stood there (nothing to put back but none)
+};
+ScriptBefore ScriptAsItStands(const std::string& path);
+
+// The script of before as it was: its bytes again, or no file where none was
+// (a file the write made is removed). Says nothing when that fails: the
+// caller is already saying what was not kept.
+void PutScriptBack(const ScriptBefore& before) noexcept;
 
 // The lines a launch of these values runs: the player lines, for a server
 // game the server line, then the user's extra lines.

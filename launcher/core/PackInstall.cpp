@@ -2,6 +2,7 @@
 #include "PackInstall.h"
 
 #include "ConfigNames.h"
+#include "ConsoleWords.h"
 #include "MapTitle.h"
 #include "platform/files.h"
 #include "text.h"
@@ -424,10 +425,13 @@ InstalledPack InstallPack(const std::string& archivePath, const std::string& gam
 }
 
 std::optional<GameMap> StartMapOf(const std::vector<GameMap>& maps) {
-    if (maps.empty()) return std::nullopt;
+    std::vector<GameMap> startable;
     for (const GameMap& map : maps)
+        if (WordFault(map.name, WordPlace::CommandArgument, CommandLineRule::AnyDash).empty()) startable.push_back(map);
+    if (startable.empty()) return std::nullopt;
+    for (const GameMap& map : startable)
         if (AsciiLower(map.name) == "start") return map;
-    return *std::min_element(maps.begin(), maps.end(), [](const GameMap& a, const GameMap& b) {
+    return *std::min_element(startable.begin(), startable.end(), [](const GameMap& a, const GameMap& b) {
         return AsciiLower(a.name) < AsciiLower(b.name);
     });
 }

@@ -107,7 +107,10 @@ struct InstalledPack {
 InstalledPack InstallPack(const std::string& archivePath, const std::string& gameDir);
 
 // The map a pack starts with: "start" when it has one, the only map when
-// there is one, else the first by name.
+// there is one, else the first by name; of the maps whose names every
+// engine's command line carries (WordFault by the 1996 engine's rule), so a
+// map named "x+quit" or "my-map" is never the one a pack's configuration
+// starts.
 std::optional<GameMap> StartMapOf(const std::vector<GameMap>& maps);
 
 // The name of the configuration made for a pack: its folder, with the start

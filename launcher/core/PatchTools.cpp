@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PatchTools.h"
 
+#include "ConsoleWords.h"
 #include "text.h"
 
 namespace kr {
@@ -72,9 +73,8 @@ std::optional<std::string> PatchDirectory(const std::string& gameDir, const std:
     return JoinAbsolute(parts);
 }
 
-std::string UnpassablePatchText(const std::string& subPath) {
-    return "The patch directory \"" + subPath +
-           "\" holds a double quote, which no command line can pass to the game. Rename the folder to use it";
+std::string UnpassablePatchText(const std::string& subPath, const std::string& fault) {
+    return WordFaultText("patch directory", subPath, fault) + ". Rename the folder to use it";
 }
 
 const std::string& CheckedSystemPath(const std::string& path) {

@@ -31,8 +31,8 @@ std::string PatchSubPath(const std::string& dir, const std::string& gameDir);
 std::optional<std::string> PatchDirectory(const std::string& gameDir, const std::string& subPath);
 
 // What the window says of a patch directory that no command line can give to
-// the game whole (kr::PassesOnCommandLine): it holds a double quote.
-std::string UnpassablePatchText(const std::string& subPath);
+// the game as it is (kr::WordFault gives the fault).
+std::string UnpassablePatchText(const std::string& subPath, const std::string& fault);
 
 // A path handed to the desktop passes through the system's 255-byte buffer;
 // a longer one would name another file when cut, so it is refused with

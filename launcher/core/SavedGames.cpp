@@ -2,6 +2,7 @@
 #include "SavedGames.h"
 
 #include "ConfigChoices.h"
+#include "ConsoleWords.h"
 #include "MapTitle.h"
 #include "platform/files.h"
 #include "text.h"
@@ -100,8 +101,11 @@ std::optional<std::string> LoadNameOf(const std::string& fileName) {
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
     if (extension != ".sav") return std::nullopt;
-    if (fileName.find_first_of(" \t\"") != std::string::npos) return std::nullopt;
-    return EndsWithLowercaseSav(fileName) ? fileName.substr(0, fileName.size() - 4) : fileName;
+    std::string name = EndsWithLowercaseSav(fileName) ? fileName.substr(0, fileName.size() - 4) : fileName;
+    // Passed over when no engine's command line can carry it; a '-' that
+    // only some engines take is refused at the launch, by the engine's rule.
+    if (!WordFault(name, WordPlace::CommandArgument, CommandLineRule::DashAfterBlank).empty()) return std::nullopt;
+    return name;
 }
 
 std::vector<SavedGame> ListSavedGames(const std::string& gameDir, const std::optional<std::string>& patchDir) {

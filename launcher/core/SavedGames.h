@@ -40,8 +40,9 @@ struct SavedGame {
 
 // The name "load" takes for a save file's name: without its ".sav" when the
 // extension is in lowercase (the engine adds ".sav" to a name without one),
-// the whole name otherwise ("S0.SAV"). nullopt for a name the command line
-// cannot carry (a blank or a quote in it) and for other files.
+// the whole name otherwise ("S0.SAV"). nullopt for a name that no engine's
+// command line can carry (WordFault: a blank, a quote, a '+', a ';', ...) and
+// for other files.
 std::optional<std::string> LoadNameOf(const std::string& fileName);
 
 // The saved games of the folder the engine saves into and loads from: the

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StoredCommand.h"
 
+#include "ConsoleWords.h"
+
 namespace kr {
 
 namespace {
@@ -54,8 +56,38 @@ std::string UnselectedValue(const CommandInputs& in) {
     return {};
 }
 
-std::string UnpassableValue(const CommandInputs& in) {
-    return PassesOnCommandLine(in.PatchPath) ? std::string() : NameOf(Value::PatchSubPath);
+std::optional<UnpassableInput> UnpassableValue(const CommandInputs& in) {
+    using V = Value;
+    const CommandLineRule rule = CommandLineRuleOf(in.GameExeName);
+    std::optional<UnpassableInput> found;
+    const auto check = [&](const std::string& valueName, const char* what, const std::string& value, WordPlace place) {
+        if (found) return;
+        std::string fault = WordFault(value, place, rule);
+        if (!fault.empty()) found = UnpassableInput{valueName, what, value, std::move(fault)};
+    };
+    // The same values, in the same order, as BuildCommandLine puts them.
+    check(NameOf(V::QuakeEXEFile), "game executable", in.GameExeName, WordPlace::Program);
+    if (!in.PatchPath.empty()) check(NameOf(V::PatchSubPath), "patch directory", in.PatchPath, WordPlace::Option);
+    const bool client = in.GameType == 1;
+    if (client) {
+        const ClientAddress address = ClientAddressOf(in.IpEdit);
+        check(NameOf(V::ServerIPAdress), "server's host", address.host, WordPlace::CommandArgument);
+        check(NameOf(V::ServerIPAdress), "server's port", address.port, WordPlace::Option);
+    }
+    if (!in.PlayDemo.empty()) {
+        check("", "demo", in.PlayDemo, WordPlace::CommandArgument);
+    } else if (!client && !in.SavedGame.empty()) {
+        check(NameOf(V::SavedGame), "saved game", in.SavedGame, WordPlace::CommandArgument);
+    } else if (!in.RecordDemo.empty() && CanRecordDemo(in)) {
+        check("", "demo to record", in.RecordDemo, WordPlace::CommandArgument);
+        check(NameOf(V::MapsToInclude), "map", in.LevelEdit.substr(0, in.LevelEdit.find(' ')),
+              WordPlace::CommandArgument);
+    } else if (!client && !in.LevelEdit.empty()) {
+        check(NameOf(V::MapsToInclude), "maps to include", in.LevelEdit, WordPlace::CommandWords);
+    }
+    return found;
 }
+
+std::string UnpassableText(const UnpassableInput& input) { return WordFaultText(input.what, input.value, input.fault); }
 
 }  // namespace kr

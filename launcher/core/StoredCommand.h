@@ -8,6 +8,7 @@
 #include "Configuration.h"
 #include "platform/commandline.h"
 
+#include <optional>
 #include <string>
 
 namespace kr {
@@ -30,9 +31,22 @@ CommandInputs StoredCommandInputs(const std::string& configKeyPath);
 // such an input; this says which value is to blame.
 std::string UnselectedValue(const CommandInputs& in);
 
-// The name of the stored value that no command line can give to the game
-// whole (a patch directory holding a double quote, see PassesOnCommandLine),
-// or empty. The launch refuses such a value.
-std::string UnpassableValue(const CommandInputs& in);
+// A value of the command line that cannot reach the game as the word it is
+// meant to be (WordFault): it would start a console command of its own, end
+// or split the one it belongs to, or lose a double quote.
+struct UnpassableInput {
+    std::string valueName;  // the stored value it comes from; "" for a launch's demo
+    std::string what;       // what it is, for the player: "patch directory", "map", ...
+    std::string value;
+    std::string fault;  // WordFault's text
+};
+
+// The first value that BuildCommandLine would put on the command line and
+// that cannot reach the game (see ConsoleWords.h), by the rule of in's engine;
+// nullopt when all can. The launch refuses such a value.
+std::optional<UnpassableInput> UnpassableValue(const CommandInputs& in);
+
+// "The map "my-map" holds a '-', which ...": the message for such a value.
+std::string UnpassableText(const UnpassableInput& input);
 
 }  // namespace kr

@@ -59,11 +59,13 @@ std::string TMapChoose::NoMapsText() const {
     return text;
 }
 
-std::string TMapChoose::GetSelectedMaps() const {
+std::vector<std::string> TMapChoose::SelectedMapNames() const {
     std::vector<std::string> selected;
     for (int row = 0; row < FilesBox->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = FilesBox->topLevelItem(row);
         if (item->isSelected()) selected.push_back(kr::ToLocal(item->text(0)));
     }
-    return kr::JoinMapNames(selected);
+    return selected;
 }
+
+std::string TMapChoose::GetSelectedMaps() const { return kr::JoinMapNames(SelectedMapNames()); }

@@ -33,6 +33,8 @@ public:
     std::string NoMapsText() const;
     // The selected maps, in list order, one blank between.
     std::string GetSelectedMaps() const;
+    // The same maps, one name each.
+    std::vector<std::string> SelectedMapNames() const;
 
 private:
     kr::Prompts& prompts_;

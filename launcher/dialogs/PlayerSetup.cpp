@@ -153,10 +153,20 @@ TPlayer::TPlayer(kr::Prompts& prompts, kr::OutsidePrograms& outside, kr::Setting
 }
 
 // Ok: the script first; only when it is written do the values reach the
-// registry and the dialog close.
+// registry and the dialog close. A store that refuses them puts the script
+// back as it was: it never holds values that were not kept.
 void TPlayer::Button1Click() {
-    WriteGameExecFile();
-    settings_.SaveSettings(kr::Holder::Player);
+    const std::string path = GameExecFileToWrite();
+    const kr::ScriptBefore before = kr::ScriptAsItStands(path);
+    kr::WriteGameExecFile(path, PlayerLinesOfControls());
+    bool kept = false;
+    try {
+        kept = settings_.SaveSettings(kr::Holder::Player);
+    } catch (...) {
+        kr::PutScriptBack(before);
+        throw;
+    }
+    if (!kept) kr::PutScriptBack(before);
     done(kr::mrOk);
 }
 

@@ -58,7 +58,14 @@ TServerConfig::TServerConfig(kr::Prompts& prompts, TPlayer& player, QWidget* par
 void TServerConfig::Button1Click() {
     std::vector<std::string> lines = player_.PlayerLinesOfControls();
     lines.push_back(kr::ServerLine(kr::Text(Servername)));
-    kr::WriteGameExecFile(player_.GameExecFileToWrite(), lines);
+    const std::string path = player_.GameExecFileToWrite();
+    scriptBefore_ = kr::ScriptAsItStands(path);
+    kr::WriteGameExecFile(path, lines);
+}
+
+void TServerConfig::PutScriptBack() noexcept {
+    kr::PutScriptBack(scriptBefore_);
+    scriptBefore_ = {};
 }
 
 // "PlayerProperities": the player dialog; its result is not used.

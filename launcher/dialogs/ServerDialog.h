@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Dialog.h"
+#include "GameExecFile.h"
 #include "Prompts.h"
 
 #include <string>
@@ -33,7 +34,12 @@ public:
     void Button1Click();
     void Button3Click();
 
+    // The script as the last Ok found it, put back when the window's store
+    // then refuses the values that Ok wrote it from.
+    void PutScriptBack() noexcept;
+
 private:
     kr::Prompts& prompts_;
     TPlayer& player_;
+    kr::ScriptBefore scriptBefore_;
 };

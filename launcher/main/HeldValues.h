@@ -40,7 +40,9 @@ void TakeValue(Value value, const HeldControl& held, Configuration& values);
 class SettingsKeeper {
 public:
     virtual void LoadSettings(Holder holder) = 0;
-    virtual void SaveSettings(Holder holder) = 0;
+    // True when the store kept the values (see kr::SaveWhole); an error
+    // says what was not kept.
+    virtual bool SaveSettings(Holder holder) = 0;
 
 protected:
     ~SettingsKeeper() = default;

@@ -19,7 +19,9 @@
 #include "ProjectInfo.h"
 #include "ServerDialog.h"
 #include "StoredCommand.h"
+#include "StoredValues.h"
 #include "TextConversion.h"
+#include "regunit.h"
 #include "TrayIcon.h"
 #include "platform/files.h"
 #include "text.h"
@@ -73,8 +75,9 @@ TMainForm::TMainForm(kr::Prompts& prompts, kr::OutsidePrograms& outside, QWidget
 
     GroupBox2 = kr::MakeGroup(this, "GroupBox2", "Directory of Patch to include", 2, 88, 257, 69);
     PatchPath = kr::MakeEdit(GroupBox2, "PatchPath", 4, 16, 245, 21);
-    // No command line can give the game a double quote: the field takes none.
-    PatchPath->setValidator(new QRegularExpressionValidator(QRegularExpression(R"([^"]*)"), PatchPath));
+    // No command line can give the game a double quote, and a '+' would start
+    // a console command of its own (see ConsoleWords.h): the field takes neither.
+    PatchPath->setValidator(new QRegularExpressionValidator(QRegularExpression(R"([^"+]*)"), PatchPath));
     SpeedButton8 = kr::MakeSpeed(GroupBox2, "SpeedButton8", "Edit/Create autoexec.cfg file of Patch", 4, 40);
     SpeedButton9 = kr::MakeSpeed(GroupBox2, "SpeedButton9", "Edit/Create config.cfg file of Patch", 28, 40);
     SpeedButton10 = kr::MakeSpeed(GroupBox2, "SpeedButton10", "Launch Windows Explorer for this Path", 52, 40);
@@ -324,10 +327,24 @@ void TMainForm::PropertiesClick() {
         }
         break;
     }
-    case 2:
-        if (prompts_.ShowModal(*forms.ServerConfig) == kr::mrOk) SaveSettings(kr::Holder::Server);
-        else LoadSettings(kr::Holder::Server);
+    case 2: {
+        // Ok writes the script, then the values are stored: a store that
+        // refuses them puts the script back as it was.
+        TServerConfig& server = *forms.ServerConfig;
+        if (prompts_.ShowModal(server) != kr::mrOk) {
+            LoadSettings(kr::Holder::Server);
+            break;
+        }
+        bool kept = false;
+        try {
+            kept = SaveSettings(kr::Holder::Server);
+        } catch (...) {
+            server.PutScriptBack();
+            throw;
+        }
+        if (!kept) server.PutScriptBack();
         break;
+    }
     default:
         break;
     }
@@ -376,8 +393,16 @@ void TMainForm::ComposeCommandLine() {
     in.PlayDemo = state.PlayDemo;
     in.RecordDemo = state.RecordDemo;
     state.Wrapper = kr::LaunchWrapperOf(in);
-    // A failed number leaves the line built so far and stops the caller too.
-    kr::BuildCommandLine(in, state.CommandLine);
+    // A failed number leaves the line built so far and stops the caller too;
+    // a list without a choice (a stored position outside it) is named.
+    try {
+        kr::BuildCommandLine(in, state.CommandLine);
+    } catch (const kr::Error&) {
+        const std::string unselected = kr::UnselectedValue(in);
+        if (unselected.empty()) throw;
+        throw kr::Error(kr::StoredIndexProblem(state.ConfigKeyPath, unselected,
+                                               ReadRegString(HKEY_LOCAL_MACHINE, state.ConfigKeyPath, unselected)));
+    }
     const std::string shown = kr::ShownCommandLine();
     if (kr::Characters(shown).size() < kr::MarqueeThreshold) {
         state.Frame.MarqueeActive = false;

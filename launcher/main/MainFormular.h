@@ -153,7 +153,7 @@ public:
     kr::HeldControl ControlOf(kr::Value value);
     kr::Configuration ValuesOfControls();
     void LoadSettings(kr::Holder holder) override;
-    void SaveSettings(kr::Holder holder) override;
+    bool SaveSettings(kr::Holder holder) override;
     void LoadConfiguration();
     void DialogMade(kr::Holder holder);
     // Each save is one unit of the store and says, at its action, what was not

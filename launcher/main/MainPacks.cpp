@@ -7,6 +7,7 @@
 #include "ChooseDemos.h"
 #include "CommandLine.h"
 #include "ConfigNames.h"
+#include "ConsoleWords.h"
 #include "ControlRules.h"
 #include "Globals.h"
 #include "Guard.h"
@@ -154,6 +155,15 @@ void TMainForm::SpeedButton11Click() {
     kr::CommandInputs in = CommandInputsFromControls();
     demos.ApplyGame(kr::GameDir(), PatchFolderForLists(), kr::CanRecordDemo(in));
     if (prompts_.ShowModal(demos) != kr::mrOk) return;
+    // A demo's name that would start, end or cut a console command of this
+    // engine is neither played nor recorded.
+    const kr::CommandLineRule rule = kr::CommandLineRuleOf(kr::State().GameExeName);
+    for (const std::string& name : {demos.PlayChosen, demos.RecordChosen}) {
+        const std::string fault = kr::WordFault(name, kr::WordPlace::CommandArgument, rule);
+        if (!fault.empty())
+            throw kr::Error(kr::WordFaultText("demo", name, fault) +
+                            ". The command line cannot carry it: rename its file or choose another name");
+    }
     kr::LauncherState& state = kr::State();
     if (!demos.PlayChosen.empty()) {
         state.PlayDemo = demos.PlayChosen;

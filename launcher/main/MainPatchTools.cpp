@@ -12,6 +12,7 @@
 
 #include "ChooseMaps.h"
 #include "Composer.h"
+#include "ConsoleWords.h"
 #include "ControlRules.h"
 #include "DirChoose.h"
 #include "Globals.h"
@@ -89,6 +90,15 @@ void TMainForm::SpeedButton5Click() {
         return;
     }
     if (prompts_.ShowModal(maps) != kr::mrOk) return;
+    // A map whose name would start, end or cut a console command of this
+    // engine is not put into the field.
+    const kr::CommandLineRule rule = kr::CommandLineRuleOf(kr::State().GameExeName);
+    for (const std::string& name : maps.SelectedMapNames()) {
+        const std::string fault = kr::WordFault(name, kr::WordPlace::CommandArgument, rule);
+        if (!fault.empty())
+            throw kr::Error(kr::WordFaultText("map", name, fault) +
+                            ". The command line cannot start it: rename its file or start it from the console");
+    }
     kr::SetText(LevelEdit, maps.GetSelectedMaps(), [this] { PatchPathChange(); });
 }
 
@@ -100,7 +110,9 @@ void TMainForm::SpeedButton6Click() {
     chooser.OpenAt(gameDir);
     if (prompts_.ShowModal(chooser) != kr::mrOk) return;
     const std::string subPath = kr::PatchSubPath(chooser.DirList->Directory(), gameDir);
-    if (!kr::PassesOnCommandLine(subPath)) throw kr::Error(kr::UnpassablePatchText(subPath));
+    const std::string fault =
+        kr::WordFault(subPath, kr::WordPlace::Option, kr::CommandLineRuleOf(kr::State().GameExeName));
+    if (!fault.empty()) throw kr::Error(kr::UnpassablePatchText(subPath, fault));
     kr::SetText(PatchPath, subPath, [this] { PatchPathChange(); });
 }
 

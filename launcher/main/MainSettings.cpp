@@ -131,9 +131,9 @@ void TMainForm::LoadSettings(kr::Holder holder) {
 
 // One piece as one unit of the store, said at the action when it is not kept
 // (the dialogs' OK); inside a larger save, a part of that save's unit.
-void TMainForm::SaveSettings(kr::Holder holder) {
-    kr::SaveWhole(std::string(PieceSaved(holder)) + " of configuration \"" + kr::Text(ConfigSelect) + "\"",
-                  [&] { kr::WriteConfiguration(kr::State().ConfigKeyPath, holder, ValuesOfControls()); });
+bool TMainForm::SaveSettings(kr::Holder holder) {
+    return kr::SaveWhole(std::string(PieceSaved(holder)) + " of configuration \"" + kr::Text(ConfigSelect) + "\"",
+                         [&] { kr::WriteConfiguration(kr::State().ConfigKeyPath, holder, ValuesOfControls()); });
 }
 
 kr::Configuration TMainForm::ValuesOfControls() {

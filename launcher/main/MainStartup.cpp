@@ -12,6 +12,7 @@
 #include "PatchTools.h"
 #include "Globals.h"
 #include "PlayerSetup.h"
+#include "StoredCommand.h"
 #include "TextConversion.h"
 #include "ViewTXTFile.h"
 #include "platform/engines.h"
@@ -219,7 +220,13 @@ void TMainForm::Button6Click() {
 void TMainForm::LaunchClick() {
     SaveMainSettingsIfLoaded();
     ComposeCommandLine();
-    if (!kr::PassesOnCommandLine(kr::Text(PatchPath))) throw kr::Error(kr::UnpassablePatchText(kr::Text(PatchPath)));
+    // A value that would start, end or split a console command of the game
+    // (a folder, map or demo named so outside) starts nothing.
+    kr::CommandInputs in = CommandInputsFromControls();
+    in.PlayDemo = kr::State().PlayDemo;
+    in.RecordDemo = kr::State().RecordDemo;
+    if (const auto unpassable = kr::UnpassableValue(in))
+        throw kr::Error(kr::UnpassableText(*unpassable) + ". Nothing was started");
     // A problem of the directory or the executable starts nothing and shows
     // nothing: start-up has checked them with its prompts already. The
     // launch options' problems are said: no check has seen them before; and

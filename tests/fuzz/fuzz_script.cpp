@@ -2,10 +2,16 @@
 // Writes the console script from arbitrary player and server names and reads
 // it back as the game's console does (tests/support/QuakeConsole, both the
 // console of 1996 and QuakeSpasm's): every line must be one command, the one
-// it begins with, and the names must reach their commands whole. Any
-// difference ends the run with the case that shows it.
+// it begins with, and the names must reach their commands whole. The same
+// bytes, as a patch directory, maps, a demo or a server's address, go on the
+// composed command line: one that the launch lets pass (UnpassableValue) must
+// give the engine, read as it reads its command line, exactly the commands it
+// is meant for. Any difference ends the run with the case that shows it.
+#include "Composer.h"
 #include "GameExecFile.h"
 #include "QuakeConsole.h"
+#include "StoredCommand.h"
+#include "platform/commandline.h"
 
 #include "FuzzDriver.h"
 
@@ -83,6 +89,73 @@ void Exercise(const std::string& bytes) {
     }
 }
 
+// The words of a text split at blanks, empty ones dropped, as the launch
+// splits the maps.
+std::vector<std::string> BlankWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t end = std::min(text.find(' ', begin), text.size());
+        if (end > begin) words.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return words;
+}
+
+// The first byte chooses the engine (QuakeSpasm or tyr-quake, the 1996
+// engine's reading) and which value the rest is; at most 64 bytes of it.
+void ExerciseCommandLine(const std::string& bytes) {
+    const unsigned flags = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
+    const std::string value = bytes.size() > 1 ? bytes.substr(1, 64) : std::string();
+    const Console console = (flags & 1) != 0 ? Console::QuakeSpasm : Console::Quake1996;
+    kr::CommandInputs in;
+    in.GameExeName = console == Console::QuakeSpasm ? "quakespasm" : "tyr-quake";
+    in.SndQuality = "11025";
+    in.ResSelect = "0320 x 200";
+    in.BPPSelect = "08 bpp";
+    in.GameType = 0;
+    in.LevelEdit = "start";
+    using Words = std::vector<std::string>;
+    const Words exec = {"exec", "kr.cfg"};
+    std::vector<Words> meant = {exec, {"map", "start"}};
+    switch ((flags >> 1) % 4) {
+    case 0:
+        in.PatchPath = value;
+        break;
+    case 1:
+        in.LevelEdit = value;
+        meant = {exec};
+        if (!value.empty()) {
+            meant.push_back(Words{"map"});
+            for (std::string& word : BlankWords(value)) meant.back().push_back(std::move(word));
+        }
+        break;
+    case 2:
+        if (value.empty()) return;
+        in.PlayDemo = value;
+        meant = {exec, {"playdemo", value}};
+        break;
+    default:
+        in.GameType = 1;
+        in.IpEdit = value;
+        if (kr::ClientAddressOf(value).host.empty()) return;  // "connect" alone: no server to leave for
+        meant = {{"connect", kr::ClientAddressOf(value).host}, exec};
+        break;
+    }
+    if (kr::UnpassableValue(in)) return;
+    std::string line;
+    kr::BuildCommandLine(in, line);
+    const std::vector<kr::platform::CommandLineReading> readings = kr::platform::CommandLineReadings(line);
+    if (readings.empty()) Fail("the command line names no program", value, line);
+    // The system hands each word over as a C string: a NUL ends it.
+    std::vector<std::string> argv = {readings.front().program};
+    for (const std::string& word : readings.front().arguments) argv.push_back(word.substr(0, word.find('\0')));
+    std::vector<Words> commands;
+    for (const auto& command : kr::test::ConsoleCommands(kr::test::CommandLineText(argv, console), console))
+        commands.push_back(command.words);
+    if (commands != meant) Fail("a value the launch lets pass gives the engine other commands", value, line);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,9 +173,20 @@ int main(int argc, char** argv) {
         seed(4, std::string("a\0quit", 6), "\"\n\";exec x"),
     };
     plan.interesting = {0, '\n', '\r', ';', '"', '/', '*', ' ', '\t', 0x0A3B0A22, 0x2F2F3B0A, 0x80, 0xFF};
-    const kr::fuzz::Count count = kr::fuzz::Run(argc, argv, plan, Exercise);
+    // The command line's seeds: the first byte the engine (odd: QuakeSpasm) and the value's place.
+    const auto line = [](unsigned char flags, const std::string& value) {
+        return std::string(1, static_cast<char>(flags)) + value;
+    };
+    plan.seeds.insert(plan.seeds.end(), {line(0, "a+quit"), line(3, "my-map e1m1"), line(2, "x;quit"), line(5, "d-1"),
+                                         line(7, "de.quakeservers-united.org:26000"), line(6, "[::1]:26000"),
+                                         line(3, "e1m1+echo cut -x //c")});
+    plan.interesting.insert(plan.interesting.end(), {'+', '-', ':', '(', '\''});
+    const kr::fuzz::Count count = kr::fuzz::Run(argc, argv, plan, [](const std::string& bytes) {
+        Exercise(bytes);
+        ExerciseCommandLine(bytes);
+    });
     std::printf("fuzz_script: %lld cases (%lld cuts of good ones, %lld random), every line one command, the names "
-                "whole, %.1f s\n",
+                "whole, every command line passed its commands only, %.1f s\n",
                 count.cases, count.cuts, count.cases - count.cuts, count.seconds);
     return 0;
 }

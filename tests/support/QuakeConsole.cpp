@@ -13,7 +13,7 @@ namespace {
 bool Blank(char c) { return static_cast<signed char>(c) <= ' '; }
 
 bool OwnWord(char c, Console console) {
-    return console == Console::Quake1996 && std::string_view("{})(':").find(c) != std::string_view::npos;
+    return std::string_view(console == Console::Quake1996 ? "{})(':" : "{})('").find(c) != std::string_view::npos;
 }
 
 // The next word of a command from at, comments skipped; nullopt at its end.
@@ -75,6 +75,37 @@ std::vector<ConsoleCommand> ConsoleCommands(const std::string& text, Console con
         if (end >= script.size()) return commands;
         begin = end + 1;
     }
+}
+
+std::string CommandLineText(const std::vector<std::string>& argv, Console console) {
+    std::string line;
+    for (std::size_t i = console == Console::QuakeSpasm ? 0 : 1; i < argv.size(); ++i) {
+        if (!line.empty()) line += ' ';
+        line += argv[i];
+    }
+    std::string text;
+    bool inCommand = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '+') {
+            // QuakeSpasm puts "; " over the last byte before it (the blank
+            // before the '+', or the command's own last letter); the 1996
+            // engine ends each command with a line feed.
+            if (console == Console::QuakeSpasm && !text.empty()) {
+                text.back() = ';';
+                text += ' ';
+            } else if (console == Console::Quake1996 && inCommand) {
+                text += '\n';
+            }
+            inCommand = true;
+        } else if (c == '-' && (console == Console::Quake1996 || i == 0 || line[i - 1] == ' ')) {
+            if (console == Console::Quake1996 && inCommand) text += '\n';
+            inCommand = false;
+        } else if (inCommand) {
+            text += c;
+        }
+    }
+    return text;
 }
 
 std::string NameValue(const ConsoleCommand& command) {
