@@ -890,14 +890,25 @@ TEST_F(Commands, InstallMakesAConfigurationThatLaunchesThePackAndUninstallUndoes
     EXPECT_NE(none.err.find("plays no pack"), std::string::npos) << none.err;
 }
 
-// A pack handed over at the start ("Open with Kestrune") is installed once
-// start-up is done, and its configuration selected.
-TEST_F(Commands, AWindowStartedWithAPackInstallsIt) {
+namespace {
+
+// The settings of one configuration on the game folder, and a map pack,
+// hos.zip, downloaded beside them.
+fs::path OneConfigurationAndADownloadedPack(const kr::test::TempHome& home, const fs::path& game) {
     WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
     WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
     WriteConfig("Default settings", FirstStartValues());
     const fs::path zip = home.Dir("Downloads") / "hos.zip";
     kr::test::WriteBytes(zip, kr::test::Pk3Bytes({{"maps/hos.bsp", kr::test::Map("")}}));
+    return zip;
+}
+
+}  // namespace
+
+// A pack handed over at the start ("Open with Kestrune") is installed once
+// start-up is done, and its configuration selected.
+TEST_F(Commands, AWindowStartedWithAPackInstallsIt) {
+    const fs::path zip = OneConfigurationAndADownloadedPack(home, game);
     kr::test::ScriptedPrompts prompts;
     kr::test::RecordingOutside outside;
     kr::State() = {};
@@ -916,11 +927,7 @@ TEST_F(Commands, AWindowStartedWithAPackInstallsIt) {
 // waits while a dialog of the window is open, and is installed once it has
 // closed, its configuration selected.
 TEST_F(Commands, APackHandedByALaterStartWaitsForTheOpenDialog) {
-    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
-    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
-    WriteConfig("Default settings", FirstStartValues());
-    const fs::path zip = home.Dir("Downloads") / "hos.zip";
-    kr::test::WriteBytes(zip, kr::test::Pk3Bytes({{"maps/hos.bsp", kr::test::Map("")}}));
+    const fs::path zip = OneConfigurationAndADownloadedPack(home, game);
     kr::test::ScriptedPrompts prompts;
     kr::test::RecordingOutside outside;
     kr::State() = {};

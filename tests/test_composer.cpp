@@ -316,7 +316,7 @@ TEST(Composer, PatchDirectoryIsOneWordOfTheLaunch) {
         in.PatchPath = c.patch;
         const std::string line = Build(in);
         EXPECT_NE(line.find(c.option), std::string::npos) << line;
-        EXPECT_TRUE(kr::PassesOnCommandLine(c.patch)) << c.patch;
+        EXPECT_EQ(kr::WordFault(c.patch, kr::WordPlace::Option, kr::CommandLineRule::DashAfterBlank), "") << c.patch;
         const std::vector<std::string> words = kr::platform::CommandLineWords(line);
         const auto game = std::find(words.begin(), words.end(), "-game");
         ASSERT_NE(game, words.end()) << line;
@@ -330,7 +330,7 @@ TEST(Composer, PatchDirectoryIsOneWordOfTheLaunch) {
     // it), and the line it is left out of still keeps its options apart.
     CommandInputs in = Defaults();
     in.PatchPath = "q\"uote";
-    EXPECT_FALSE(kr::PassesOnCommandLine(in.PatchPath));
+    EXPECT_NE(kr::WordFault(in.PatchPath, kr::WordPlace::Option, kr::CommandLineRule::DashAfterBlank), "");
     const std::vector<std::string> words = kr::platform::CommandLineWords(Build(in));
     EXPECT_EQ(std::count(words.begin(), words.end(), "+exec"), 1) << Build(in);
     EXPECT_EQ(words.back(), "start");

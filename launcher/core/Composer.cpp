@@ -70,8 +70,6 @@ std::string CommandLineArgument(const std::string& value) {
     return word.find_first_of(" \t") == std::string::npos ? word : "\"" + word + "\"";
 }
 
-bool PassesOnCommandLine(const std::string& value) { return value.find('"') == std::string::npos; }
-
 void BuildCommandLine(const CommandInputs& in, std::string& out) {
     out = in.GameExeName;
     if (in.NoCD) out += " -nocdaudio";

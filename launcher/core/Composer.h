@@ -76,11 +76,8 @@ ClientAddress ClientAddressOf(const std::string& ipEdit);
 // A value as one word of the command line as the launch splits it
 // (platform::CommandLineWords): in double quotes when it holds a blank or a
 // tab. The splitting has no escape for a double quote: one in the value is
-// dropped (PassesOnCommandLine tells beforehand).
+// dropped (WordFault refuses it beforehand).
 std::string CommandLineArgument(const std::string& value);
-
-// Whether CommandLineArgument gives the value back whole: it holds no double quote.
-bool PassesOnCommandLine(const std::string& value);
 
 // Command lines of this many characters or more scroll in the status bar.
 inline constexpr std::size_t MarqueeThreshold = 64;

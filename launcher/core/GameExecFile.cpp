@@ -24,6 +24,16 @@ std::string Reason() { return errno != 0 ? std::strerror(errno) : "unknown error
     throw Error(what + " \"" + path + "\": " + Reason());
 }
 
+// Reads an open file to its end into bytes and closes it; false when a read failed.
+bool ReadToEnd(std::FILE* file, std::string& bytes) {
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
 }  // namespace
 
 namespace {
@@ -171,12 +181,7 @@ ScriptBefore ScriptAsItStands(const std::string& path) {
     std::FILE* file = platform::OpenFile(path, "rb");
     if (!file) return {};
     std::string bytes;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return {};
+    if (!ReadToEnd(file, bytes)) return {};
     before.bytes = std::move(bytes);
     return before;
 }
@@ -217,12 +222,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
     std::FILE* file = platform::OpenFile(path, "rb");
     if (!file) Fail("Cannot open the file", path);
     std::string bytes;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) Fail("Cannot read the file", path);
+    if (!ReadToEnd(file, bytes)) Fail("Cannot read the file", path);
     return SplitLines(bytes);
 }
 
