@@ -89,6 +89,20 @@ TEST_F(RegistryStore, ValuesOfThe8BitReleasesRead) {
     EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, Config, "Longer"));
 }
 
+// A text without a closing NUL, as another tool may store one, is stored with
+// its own code units and no more, whatever memory follows it (a large one lies
+// in fresh, zeroed pages).
+TEST_F(RegistryStore, ATextWithoutAClosingNulIsStoredAsItIs) {
+    const kr::store::KeyPath path = {"SOFTWARE", "Ondrevik", "Kestrune", "Default settings"};
+    for (const std::size_t length : {std::size_t{1}, std::size_t{255}, std::size_t{300000}}) {
+        SCOPED_TRACE(length);
+        const std::string text(length, 'z');
+        tree.Other().WriteValue(path, "Text", REG_SZ, text);
+        EXPECT_EQ(RawValue(config, L"Text").data.size(), 2 * length);
+        EXPECT_TRUE(tree.Other().ValueData(path, "Text") == text);  // not printed: it may be long
+    }
+}
+
 // A tree that cannot be changed: nothing is stored, reads give the failure
 // answers, and the first failed change is reported once.
 TEST_F(RegistryStore, ATreeThatCannotBeWrittenIsReportedOnce) {
