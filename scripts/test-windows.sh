@@ -42,11 +42,11 @@ fi
 arch=$1
 case $arch in
   x86_64)
-    build=build-windows
+    build="build-windows"
     packages=(g++-mingw-w64-x86-64-posix wine64 zip unzip)
     ;;
   i686)
-    build=build-windows-i686
+    build="build-windows-i686"
     packages=(g++-mingw-w64-i686-posix debootstrap zip unzip)
     ;;
   *)
@@ -85,16 +85,16 @@ else
   libzip=
 fi
 # Another toolchain (Qt came or went) needs a build folder of its own.
-if [ -f $build/CMakeCache.txt ] && ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" \
-  $build/CMakeCache.txt; then
-  rm -rf $build
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" \
+  "$build/CMakeCache.txt"; then
+  rm -rf "$build"
 fi
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B $build -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKESTRUNE_GUI=$gui \
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKESTRUNE_GUI=$gui \
   -DKESTRUNE_LIBZIP_MINGW="$libzip" \
   -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_WERROR=ON "${launcher[@]}" >/dev/null
-cmake --build $build -j"$(nproc)"
+cmake --build "$build" -j"$(nproc)"
 
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-wine.XXXXXX")
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -140,7 +140,7 @@ failed=()
 # runs beside other Wine prefixes: every test passed, and the process never
 # left its exit) is ended after two minutes and run once more; the rerun's
 # result is the one that counts, and the hang is said.
-for test in $build/tests/test_*.exe; do
+for test in "$build"/tests/test_*.exe; do
   status=0
   timeout 120 "${wine[@]}" "$test" || status=$?
   if [ "$status" -eq 124 ]; then
@@ -153,7 +153,7 @@ done
 # The zip on its own, without the build's folders: unpacked into the prefix,
 # its programs find every library they need and answer on the console.
 if [ "$gui" = ON ]; then
-  zip=$(scripts/package-windows.sh "$arch" $build | tail -n1)
+  zip=$(scripts/package-windows.sh "$arch" "$build" | tail -n1)
   programs=$WINEPREFIX/drive_c/Kestrune
   mkdir -p "$programs"
   unzip -q -o "$zip" -d "$programs"
@@ -169,7 +169,7 @@ if [ "$gui" = ON ]; then
     mkdir -p "$WINEPREFIX/drive_c/quake/id1" "$WINEPREFIX/drive_c/pack/maps"
     echo "a map" >"$WINEPREFIX/drive_c/pack/maps/start.bsp"
     (cd "$WINEPREFIX/drive_c/pack" && zip -q -r ../pack.zip maps)
-    if ! timeout 120 "${wine[@]}" $build/tests/first_settings.exe 'C:\quake' ||
+    if ! timeout 120 "${wine[@]}" "$build"/tests/first_settings.exe 'C:\quake' ||
       ! WINEPATH= timeout 120 "${wine[@]}" "$unpacked/kestrune.exe" --install 'C:\pack.zip' | grep '^Installed pack.zip' ||
       [ ! -f "$WINEPREFIX/drive_c/quake/pack/maps/start.bsp" ]; then
       failed+=("a zip pack installed by the zip's kestrune.exe")
