@@ -5,19 +5,27 @@
 # outside the checkout, and prints that folder (the Qt prefix) last. Later runs
 # find it there and only print it. The version is the one of the host tools
 # (qt6-base-dev-tools), which the cross build runs (QT_HOST_PATH=/usr).
-# Usage: scripts/build-qt-mingw.sh [x86_64|i686]   (default x86_64)
+# Usage: scripts/build-qt-mingw.sh [--cached] [x86_64|i686]   (default x86_64)
+#   --cached: prints the prefix when Qt is made already and fails otherwise;
+#   builds nothing
 # Environment: KESTRUNE_QT_CACHE overrides the cache folder
 # (default ${XDG_CACHE_HOME:-~/.cache}/kestrune).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/debian-source.sh
 
+cached=0
+if [ "${1:-}" = --cached ]; then
+  cached=1
+  shift
+fi
 arch=${1:-x86_64}
 triple=$arch-w64-mingw32
 toolchain_package=g++-mingw-w64-${arch//_/-}-posix
 packages=(qt6-base-dev qt6-base-dev-tools "$toolchain_package" cmake ninja-build dpkg-dev)
 
-require_packages "Qt for MinGW" "${packages[@]}" || exit 1
+# With --cached nothing is installed either.
+[ "$cached" -eq 1 ] || require_packages "Qt for MinGW" "${packages[@]}" || exit 1
 
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 qt_version=${qt_version%%+*}
@@ -28,6 +36,7 @@ if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
 fi
+[ "$cached" -eq 0 ] || exit 1
 
 work=$cache/work-$qt_version-$triple
 mkdir -p "$cache"

@@ -7,6 +7,9 @@
 # at the end which steps failed, and fails then.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+# CI gives the run 90 minutes: a step that may be left out (the 32-bit Windows
+# tests) is when it would end after 80.
+export KESTRUNE_DEADLINE=${KESTRUNE_DEADLINE:-$(($(date +%s) + 80 * 60))}
 
 failed=()
 times=()

@@ -89,6 +89,48 @@ TEST_F(RegistryStore, ValuesOfThe8BitReleasesRead) {
     EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, Config, "Longer"));
 }
 
+// A text without a closing NUL, as another tool may store one, is stored with
+// its own code units and no more, whatever memory follows it (a large one lies
+// in fresh, zeroed pages).
+TEST_F(RegistryStore, ATextWithoutAClosingNulIsStoredAsItIs) {
+    const kr::store::KeyPath path = {"SOFTWARE", "Ondrevik", "Kestrune", "Default settings"};
+    for (const std::size_t length : {std::size_t{1}, std::size_t{255}, std::size_t{300000}}) {
+        SCOPED_TRACE(length);
+        const std::string text(length, 'z');
+        tree.Other().WriteValue(path, "Text", REG_SZ, text);
+        EXPECT_EQ(RawValue(config, L"Text").data.size(), 2 * length);
+        EXPECT_TRUE(tree.Other().ValueData(path, "Text") == text);  // not printed: it may be long
+    }
+}
+
+// The settings below HKEY_LOCAL_MACHINE\SOFTWARE lie in the registry's 32-bit
+// view on 64-bit Windows (SOFTWARE\Wow6432Node as 64-bit programs see it),
+// where the 32-bit programs find them, from the 64-bit build too. 32-bit
+// Windows has one view only.
+TEST_F(RegistryStore, TheSettingsLieInThe32BitViewOn64BitWindows) {
+    BOOL wow64 = FALSE;
+    if (sizeof(void*) == 4 && !(IsWow64Process(GetCurrentProcess(), &wow64) && wow64))
+        GTEST_SKIP() << "32-bit Windows: the registry has one view";
+    const std::string base = "SOFTWARE\\Kestrune tests " + std::to_string(GetCurrentProcessId());
+    const std::wstring wideBase(base.begin(), base.end());
+    const std::wstring redirected = L"SOFTWARE\\Wow6432Node" + wideBase.substr(8);
+    kr::UseRegistryBranch(HKEY_LOCAL_MACHINE, base);
+    WriteRegString(HKEY_LOCAL_MACHINE, Config, "PlayerName", "Quaker");
+    const auto exists64 = [](const std::wstring& key) {
+        HKEY handle = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &handle) != ERROR_SUCCESS)
+            return false;
+        RegCloseKey(handle);
+        return true;
+    };
+    EXPECT_TRUE(exists64(redirected));
+    EXPECT_FALSE(exists64(wideBase));
+    kr::UseRegistryBranch(HKEY_LOCAL_MACHINE, "");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, redirected.c_str());
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, redirected.c_str(), KEY_WOW64_64KEY, 0);
+    EXPECT_FALSE(exists64(redirected));
+}
+
 // A tree that cannot be changed: nothing is stored, reads give the failure
 // answers, and the first failed change is reported once.
 TEST_F(RegistryStore, ATreeThatCannotBeWrittenIsReportedOnce) {

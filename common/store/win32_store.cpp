@@ -155,16 +155,24 @@ void Win32Store::WriteValue(const KeyPath& key, const std::string& name, int typ
                               nullptr, handle.Out(), nullptr);
     if (rc != ERROR_SUCCESS) return Fail("saved", key, rc);
     std::vector<BYTE> bytes;
+    std::size_t size = data.size();
     if (IsText(static_cast<DWORD>(type))) {
         for (char16_t unit : ToUtf16(data)) {
             bytes.push_back(static_cast<BYTE>(unit & 0xFF));
             bytes.push_back(static_cast<BYTE>(unit >> 8));
         }
+        size = bytes.size();
+        // A text that does not end in a NUL gets one more stored than was given
+        // when the code unit after the given bytes is a NUL: the call reads one
+        // unit past them. One that is no NUL lies there, so that the text is
+        // stored as it is.
+        bytes.push_back(0xFF);
+        bytes.push_back(0xFF);
     } else {
         bytes.assign(data.begin(), data.end());
     }
     rc = RegSetValueExW(handle.Get(), Wide(name).c_str(), 0, static_cast<DWORD>(type),
-                        bytes.empty() ? nullptr : bytes.data(), static_cast<DWORD>(bytes.size()));
+                        bytes.empty() ? nullptr : bytes.data(), static_cast<DWORD>(size));
     if (rc != ERROR_SUCCESS) Fail("saved", key, rc);
 }
 
