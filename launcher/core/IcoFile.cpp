@@ -6,17 +6,17 @@
 
 namespace kr {
 
-namespace {
-
-void Put16(std::string& out, std::uint32_t v) {
+void PutLittle16(std::string& out, std::uint32_t v) {
     out += static_cast<char>(v & 0xFF);
     out += static_cast<char>(v >> 8 & 0xFF);
 }
 
-void Put32(std::string& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
+void PutLittle32(std::string& out, std::uint32_t v) {
+    PutLittle16(out, v & 0xFFFF);
+    PutLittle16(out, v >> 16);
 }
+
+namespace {
 
 // The stored form of one image without PNG bytes.
 std::string Dib32(const RgbaImage& image) {
@@ -24,16 +24,16 @@ std::string Dib32(const RgbaImage& image) {
     const auto height = static_cast<std::uint32_t>(image.height);
     const std::uint32_t maskStride = (width + 31) / 32 * 4;
     std::string out;
-    Put32(out, 40);
-    Put32(out, width);
-    Put32(out, height * 2);  // the colours and the mask, one above the other
-    Put16(out, 1);
-    Put16(out, 32);
-    Put32(out, 0);
-    Put32(out, (width * 4 + maskStride) * height);
-    for (int i = 0; i < 4; ++i) Put32(out, 0);
+    PutLittle32(out, 40);
+    PutLittle32(out, width);
+    PutLittle32(out, height * 2);  // the colours and the mask, one above the other
+    PutLittle16(out, 1);
+    PutLittle16(out, 32);
+    PutLittle32(out, 0);
+    PutLittle32(out, (width * 4 + maskStride) * height);
+    for (int i = 0; i < 4; ++i) PutLittle32(out, 0);
     for (int y = image.height - 1; y >= 0; --y)
-        for (int x = 0; x < image.width; ++x) Put32(out, image.At(x, y));  // B, G, R, A in the file
+        for (int x = 0; x < image.width; ++x) PutLittle32(out, image.At(x, y));  // B, G, R, A in the file
     for (int y = image.height - 1; y >= 0; --y) {
         std::string row(maskStride, '\0');
         for (int x = 0; x < image.width; ++x)
@@ -57,9 +57,9 @@ std::string EncodeIco(const std::vector<IconImage>& images) {
         stored.push_back(icon.png.empty() ? Dib32(image) : icon.png);
     }
     std::string out;
-    Put16(out, 0);
-    Put16(out, 1);  // an icon, not a cursor
-    Put16(out, static_cast<std::uint32_t>(images.size()));
+    PutLittle16(out, 0);
+    PutLittle16(out, 1);  // an icon, not a cursor
+    PutLittle16(out, static_cast<std::uint32_t>(images.size()));
     std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
         const RgbaImage& image = images[i].image;
@@ -67,10 +67,10 @@ std::string EncodeIco(const std::vector<IconImage>& images) {
         out += static_cast<char>(image.height == 256 ? 0 : image.height);
         out += '\0';  // no palette
         out += '\0';
-        Put16(out, 1);
-        Put16(out, 32);
-        Put32(out, static_cast<std::uint32_t>(stored[i].size()));
-        Put32(out, offset);
+        PutLittle16(out, 1);
+        PutLittle16(out, 32);
+        PutLittle32(out, static_cast<std::uint32_t>(stored[i].size()));
+        PutLittle32(out, offset);
         offset += static_cast<std::uint32_t>(stored[i].size());
     }
     for (const std::string& bytes : stored) out += bytes;

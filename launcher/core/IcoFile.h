@@ -5,6 +5,7 @@
 
 #include "IconReaders.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,10 @@ namespace kr {
 // std::invalid_argument for a size outside that range or pixels that do not
 // fill it.
 std::string EncodeIco(const std::vector<IconImage>& images);
+
+// The low 16 or all 32 bits of v appended to out, least significant byte
+// first, as icon files keep their numbers.
+void PutLittle16(std::string& out, std::uint32_t v);
+void PutLittle32(std::string& out, std::uint32_t v);
 
 }  // namespace kr

@@ -1,20 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "IconFiles.h"
 
+#include "IcoFile.h"
+
 #include <utility>
 
 namespace kr::test {
 
 namespace {
 
-void Put16(std::string& out, std::uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8 & 0xFF);
-}
-void Put32(std::string& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 void Set32(std::string& out, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>(v >> (8 * i) & 0xFF);
 }
@@ -24,20 +18,20 @@ void Set32(std::string& out, std::size_t at, std::uint32_t v) {
 std::string IconDib(const IconSpec& icon) {
     const int w = icon.width, h = icon.height, bits = icon.bits;
     std::string out;
-    Put32(out, 40);
-    Put32(out, w);
-    Put32(out, 2 * h);
-    Put16(out, 1);
-    Put16(out, bits);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
+    PutLittle32(out, 40);
+    PutLittle32(out, w);
+    PutLittle32(out, 2 * h);
+    PutLittle16(out, 1);
+    PutLittle16(out, bits);
+    PutLittle32(out, 0);
+    PutLittle32(out, 0);
+    PutLittle32(out, 0);
+    PutLittle32(out, 0);
+    PutLittle32(out, 0);
+    PutLittle32(out, 0);
     if (bits <= 8) {
         const int entries = 1 << bits;
-        for (int i = 0; i < entries; ++i) Put32(out, i == 1 ? icon.rgb : 0);
+        for (int i = 0; i < entries; ++i) PutLittle32(out, i == 1 ? icon.rgb : 0);
     }
     const int colourStride = (w * bits + 31) / 32 * 4;
     for (int row = 0; row < h; ++row) {
@@ -78,9 +72,9 @@ std::string IconDib(const IconSpec& icon) {
 
 std::string IcoFile(const std::vector<IconSpec>& images) {
     std::string out;
-    Put16(out, 0);
-    Put16(out, 1);
-    Put16(out, static_cast<std::uint32_t>(images.size()));
+    PutLittle16(out, 0);
+    PutLittle16(out, 1);
+    PutLittle16(out, static_cast<std::uint32_t>(images.size()));
     std::vector<std::string> data;
     for (const IconSpec& icon : images) data.push_back(IconDib(icon));
     std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
@@ -89,10 +83,10 @@ std::string IcoFile(const std::vector<IconSpec>& images) {
         out += static_cast<char>(images[i].height & 0xFF);
         out += static_cast<char>(images[i].bits <= 8 ? (1 << images[i].bits) & 0xFF : 0);
         out += '\0';
-        Put16(out, 1);
-        Put16(out, images[i].bits);
-        Put32(out, static_cast<std::uint32_t>(data[i].size()));
-        Put32(out, offset);
+        PutLittle16(out, 1);
+        PutLittle16(out, images[i].bits);
+        PutLittle32(out, static_cast<std::uint32_t>(data[i].size()));
+        PutLittle32(out, offset);
         offset += static_cast<std::uint32_t>(data[i].size());
     }
     for (const std::string& d : data) out += d;
@@ -106,19 +100,19 @@ std::string PeWithIconGroups(const std::vector<std::vector<IconSpec>>& groups) {
     std::uint32_t nextIcon = 1;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         std::string dir;
-        Put16(dir, 0);
-        Put16(dir, 1);
-        Put16(dir, static_cast<std::uint32_t>(groups[g].size()));
+        PutLittle16(dir, 0);
+        PutLittle16(dir, 1);
+        PutLittle16(dir, static_cast<std::uint32_t>(groups[g].size()));
         for (const IconSpec& icon : groups[g]) {
             const std::string dib = IconDib(icon);
             dir += static_cast<char>(icon.width & 0xFF);
             dir += static_cast<char>(icon.height & 0xFF);
             dir += static_cast<char>(icon.bits <= 8 ? (1 << icon.bits) & 0xFF : 0);
             dir += '\0';
-            Put16(dir, 1);
-            Put16(dir, icon.bits);
-            Put32(dir, static_cast<std::uint32_t>(dib.size()));
-            Put16(dir, nextIcon);
+            PutLittle16(dir, 1);
+            PutLittle16(dir, icon.bits);
+            PutLittle32(dir, static_cast<std::uint32_t>(dib.size()));
+            PutLittle16(dir, nextIcon);
             icons.emplace_back(nextIcon++, dib);
         }
         groupData.emplace_back(100 + static_cast<std::uint32_t>(g), dir);
@@ -178,13 +172,13 @@ std::string PeWithIconGroups(const std::vector<std::vector<IconSpec>>& groups) {
     pe[1] = 'Z';
     Set32(pe, 0x3C, 0x40);
     pe += std::string("PE\0\0", 4);
-    Put16(pe, 0x14C);  // i386
-    Put16(pe, 1);      // one section
-    Put32(pe, 0);
-    Put32(pe, 0);
-    Put32(pe, 0);
-    Put16(pe, 224);     // optional header size
-    Put16(pe, 0x0102);  // executable, 32-bit
+    PutLittle16(pe, 0x14C);  // i386
+    PutLittle16(pe, 1);      // one section
+    PutLittle32(pe, 0);
+    PutLittle32(pe, 0);
+    PutLittle32(pe, 0);
+    PutLittle16(pe, 224);     // optional header size
+    PutLittle16(pe, 0x0102);  // executable, 32-bit
     std::string optional(224, '\0');
     optional[0] = 0x0B;
     optional[1] = 0x01;                    // PE32
@@ -215,13 +209,13 @@ std::string ProgramAround(const std::string& rsrc, std::uint32_t sectionCount) {
     pe[1] = 'Z';
     Set32(pe, 0x3C, 0x40);
     pe += std::string("PE\0\0", 4);
-    Put16(pe, 0x14C);
-    Put16(pe, sectionCount);
-    Put32(pe, 0);
-    Put32(pe, 0);
-    Put32(pe, 0);
-    Put16(pe, 224);
-    Put16(pe, 0x0102);
+    PutLittle16(pe, 0x14C);
+    PutLittle16(pe, sectionCount);
+    PutLittle32(pe, 0);
+    PutLittle32(pe, 0);
+    PutLittle32(pe, 0);
+    PutLittle16(pe, 224);
+    PutLittle16(pe, 0x0102);
     std::string optional(224, '\0');
     optional[0] = 0x0B;
     optional[1] = 0x01;
@@ -251,15 +245,15 @@ std::vector<HostileFile> HostileIconFiles() {
         constexpr std::uint32_t count = 65535;
         const std::uint32_t size = 6 + 16 * count;
         std::string ico;
-        Put16(ico, 0);
-        Put16(ico, 1);
-        Put16(ico, count);
+        PutLittle16(ico, 0);
+        PutLittle16(ico, 1);
+        PutLittle16(ico, count);
         for (std::uint32_t i = 0; i < count; ++i) {
             ico += std::string("\x20\x20\0\0", 4);
-            Put16(ico, 1);
-            Put16(ico, 32);
-            Put32(ico, size - 6);
-            Put32(ico, 6);
+            PutLittle16(ico, 1);
+            PutLittle16(ico, 32);
+            PutLittle32(ico, size - 6);
+            PutLittle32(ico, 6);
         }
         files.push_back({"entries spanning the file.ico", ico});
     }
@@ -295,15 +289,15 @@ std::vector<HostileFile> HostileIconFiles() {
         Set32(rsrc, groupDataEntryAt, rva + groupDataAt);
         Set32(rsrc, groupDataEntryAt + 4, groupSize);
         std::string group;
-        Put16(group, 0);
-        Put16(group, 1);
-        Put16(group, listed);
+        PutLittle16(group, 0);
+        PutLittle16(group, 1);
+        PutLittle16(group, listed);
         for (std::uint32_t i = 0; i < listed; ++i) {
             group += std::string("\x20\x20\0\0", 4);
-            Put16(group, 1);
-            Put16(group, 32);
-            Put32(group, 64);
-            Put16(group, icons);
+            PutLittle16(group, 1);
+            PutLittle16(group, 32);
+            PutLittle32(group, 64);
+            PutLittle16(group, icons);
         }
         rsrc.replace(groupDataAt, group.size(), group);
         files.push_back({"icons matched against the last.exe", ProgramAround(rsrc, 1)});
