@@ -4,6 +4,7 @@
 #include "platform/engines.h"
 #include "platform/files.h"
 #include "platform/vdf.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,11 +55,7 @@ std::string SameFolderKey(const std::string& dir) {
 }
 
 bool ContainsNoCase(const std::string& text, const std::string& part) {
-    const auto lower = [](std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    return lower(text).find(lower(part)) != std::string::npos;
+    return AsciiLower(text).find(AsciiLower(part)) != std::string::npos;
 }
 
 // The sub-folders of dir whose name holds "quake", sorted.

@@ -2,20 +2,14 @@
 #include "ConsoleWords.h"
 
 #include "platform/flatpak.h"
+#include "text.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace kr {
 
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    return text;
-}
 
 // The engines, by the start of their file name in lower case, that end a
 // command at any '-': tyr-quake (and tyr-glquake) and id's own programs.
@@ -37,7 +31,7 @@ std::string FileNameOf(const std::string& gameExe) {
 
 // The word of a Flatpak's app id that names its engine ("io.github.Novum.vkQuake": "vkquake").
 std::string EngineOfApp(const std::string& appId) {
-    std::string lower = Lower(appId);
+    std::string lower = AsciiLower(appId);
     for (const char* engine : DashAfterBlankEngines)
         if (lower.find(engine) != std::string::npos) return engine;
     return lower;
@@ -51,7 +45,7 @@ bool HasWordStartingWithDash(const std::string& value) {
 
 CommandLineRule CommandLineRuleOf(const std::string& gameExe) {
     const std::string app = platform::FlatpakAppOf(gameExe);
-    const std::string name = app.empty() ? Lower(FileNameOf(gameExe)) : EngineOfApp(app);
+    const std::string name = app.empty() ? AsciiLower(FileNameOf(gameExe)) : EngineOfApp(app);
     return StartsWithOneOf(name, AnyDashEngines) ? CommandLineRule::AnyDash : CommandLineRule::DashAfterBlank;
 }
 

@@ -8,7 +8,6 @@
 #include "text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace kr {
 
@@ -97,10 +96,7 @@ SaveHead ReadSaveHead(const ByteSource& file) {
 
 std::optional<std::string> LoadNameOf(const std::string& fileName) {
     if (fileName.size() <= 4) return std::nullopt;
-    std::string extension = fileName.substr(fileName.size() - 4);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    if (extension != ".sav") return std::nullopt;
+    if (AsciiLower(fileName.substr(fileName.size() - 4)) != ".sav") return std::nullopt;
     std::string name = EndsWithLowercaseSav(fileName) ? fileName.substr(0, fileName.size() - 4) : fileName;
     // Passed over when no engine's command line can carry it; a '-' that
     // only some engines take is refused at the launch, by the engine's rule.

@@ -30,9 +30,7 @@ constexpr std::uint64_t MaxIconFileSize = 256u << 20;
 constexpr std::uint64_t MaxPictureFileSize = 16u << 20;
 
 std::string LowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    return AsciiLower(std::filesystem::path(path).extension().string());
 }
 
 RgbaImage FromQImage(const QImage& source) {
