@@ -898,7 +898,7 @@ fs::path OneConfigurationAndADownloadedPack(const kr::test::TempHome& home, cons
     WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
     WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
     WriteConfig("Default settings", FirstStartValues());
-    const fs::path zip = home.Dir("Downloads") / "hos.zip";
+    fs::path zip = home.Dir("Downloads") / "hos.zip";
     kr::test::WriteBytes(zip, kr::test::Pk3Bytes({{"maps/hos.bsp", kr::test::Map("")}}));
     return zip;
 }
