@@ -923,6 +923,43 @@ TEST_F(Commands, AWindowStartedWithAPackInstallsIt) {
     EXPECT_NE(kr::State().CommandLine.find("-game hos "), std::string::npos) << kr::State().CommandLine;
 }
 
+// The help's sentence on the settings names exactly the options that write
+// them: each option runs once on the same settings, and those that change the
+// settings file are the ones it names.
+TEST_F(Commands, TheHelpNamesTheOptionsThatWriteTheSettings) {
+    const fs::path zip = OneConfigurationAndADownloadedPack(home, game);
+    CloseStore();
+    const std::string help = Kestrune({"--help"}).out;
+    const std::size_t says = help.find("write to the settings");
+    ASSERT_NE(says, std::string::npos) << help;
+    const std::size_t sentence = help.rfind('.', says) + 1;
+    std::set<std::string> named;
+    std::istringstream words(help.substr(sentence, says - sentence));
+    for (std::string word; words >> word;)
+        if (word.rfind("--", 0) == 0) named.insert(word);
+
+    const auto stored = [this] {
+        const fs::path wal = home.StoreFile().string() + "-wal";
+        return ReadBytes(home.StoreFile()) + (fs::exists(wal) ? ReadBytes(wal) : std::string());
+    };
+    const std::vector<std::vector<std::string>> uses = {{"--list"},
+                                                        {"--print-command", "Default settings"},
+                                                        {"--create-shortcut", "Default settings"},
+                                                        {"--launch", "Default settings"},
+                                                        {"--servers", "127.0.0.1:9"},
+                                                        {"--install", zip.string()},
+                                                        {"--uninstall", "hos"}};
+    std::set<std::string> writing;
+    for (const std::vector<std::string>& use : uses) {
+        const std::string before = stored();
+        const Result r = Kestrune(use);
+        EXPECT_EQ(r.status, use[0] == "--servers" ? 1 : 0) << use[0] << ": " << r.err;  // no server there
+        if (stored() != before) writing.insert(use[0]);
+    }
+    EXPECT_EQ(writing, std::set<std::string>({"--install", "--uninstall"}));
+    EXPECT_EQ(named, writing) << help;
+}
+
 // A pack that a later start hands over ("Open with Kestrune" while it runs)
 // waits while a dialog of the window is open, and is installed once it has
 // closed, its configuration selected.

@@ -295,8 +295,10 @@ int RunCommandLine(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Kestrune, a launcher for Quake and its source ports. Without options it opens its window;\n"
-        "with one of the options below it does that and ends, without a window. Configuration\n"
-        "names are matched without regard to letter case. No option writes to the settings.");
+        "given a map pack or mod FILE (.zip, .pk3, .pak or .bsp), it opens its window and installs it.\n"
+        "With one of the options below it does that one thing and ends, without a window.\n"
+        "Configuration names are matched without regard to letter case. Only --install and\n"
+        "--uninstall write to the settings.");
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption list("list", "Lists the configurations in the launcher's order, one a line; "
