@@ -27,8 +27,9 @@ int RunCheckCommand(int argc, char** argv) {
     parser.addVersionOption();
     const QCommandLineOption check("check",
                                    "Prints the diagnosis of the settings, as the window shows it, and ends with 0 "
-                                   "when they need no repair, 1 when \"Update entries\" would repair them, 2 when "
-                                   "the settings file cannot be read. Changes nothing.");
+                                   "when they need no repair, 1 when \"Update entries\" would repair them or a "
+                                   "configuration is beyond its reach, 2 when the settings file cannot be read. "
+                                   "Changes nothing.");
     parser.addOption(check);
     const auto complain = [](const std::string& message) {
         std::cerr << "tamblor: " << message << std::endl;

@@ -1013,6 +1013,17 @@ TEST_F(Commands, TamblorCheckPrintsTheDiagnosisAndAnswersByItsStatus) {
                          kOddName + "\": \"MLook\" is missing; \"Update entries\" adds it with \"False\".\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(ReadBytes(home.StoreFile()), before);
+
+    // A configuration beyond Tamblor's reach (a name of 255 bytes, by another
+    // tool) needs repair too, though "Update entries" cannot give it.
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::ConfigurationKeyPath(kOddName), "MLook", "False");
+    CloseStore();
+    kr::test::RawStore(home.StoreFile().string())
+        .Exec("INSERT INTO key (parent, name) SELECT id, '" + std::string(255, 'N') +
+              "' FROM key WHERE name = 'Kestrune'");
+    r = Tamblor({"--check"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("1 configuration cannot be repaired here"), std::string::npos) << r.out;
 }
 
 // Today's screens compose as the window composes them; the desktop's size,
