@@ -572,6 +572,10 @@ TEST_F(Commands, LaunchOptionsWrapTheGameFromLaunchAndShortcut) {
                                                      {"Environment", "KR_ONE=1 \"KR_TWO=a b\""}}));
     WriteConfig("Missing wrapper",
                 With(FirstStartValues(), {{"QuakeEXEFile", "quakespasm"}, {"LaunchPrefix", "no-such-wrapper"}}));
+    const fs::path plusBin = home.Dir("bin+x");
+    fs::copy_file(KR_RECORDER, plusBin / "vkquake");
+    setenv("PATH", (bin.string() + ":" + plusBin.string() + ":" + restore.path).c_str(), 1);
+    WriteConfig("Plus folder", With(FirstStartValues(), {{"QuakeEXEFile", "vkquake"}, {"LaunchPrefix", "krwrap"}}));
     CloseStore();
     const std::string line = "quakespasm -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start";
     EXPECT_EQ(Kestrune({"--print-command", "Wrapped"}).out, "KR_ONE=1 KR_TWO='a b' krwrap --fps " + line + "\n");
@@ -603,6 +607,18 @@ TEST_F(Commands, LaunchOptionsWrapTheGameFromLaunchAndShortcut) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("\"no-such-wrapper\""), std::string::npos) << missing.err;
     EXPECT_NE(missing.err.find("not installed"), std::string::npos) << missing.err;
+
+    // Inside the wrapper the engine would be given its whole path, whose '+'
+    // it reads as a console command: nothing is started.
+    const Result plus = Kestrune({"--launch", "Plus folder"});
+    EXPECT_EQ(plus.status, 1);
+    EXPECT_EQ(plus.err, "kestrune: The setting \"QuakeEXEFile\" of configuration \"Plus folder\": The game "
+                        "executable's path \"" +
+                            (plusBin / "vkquake").string() +
+                            "\" holds a '+', which the engine reads as the start of a console command (the launch "
+                            "prefix gives the game its whole path). Rename the folder, or start the game without a "
+                            "launch prefix.\n");
+    EXPECT_FALSE(fs::exists(record)) << "nothing is started";
 
     const QString gio = QStandardPaths::findExecutable("gio");
     if (gio.isEmpty()) GTEST_SKIP() << "gio missing (scripts/deps.sh installs libglib2.0-bin)";
