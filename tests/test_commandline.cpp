@@ -20,6 +20,7 @@
 #include "TempHome.h"
 #include "UserInput.h"
 #include "test_store_raw.h"
+#include "platform/lowercase.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -295,6 +296,36 @@ TEST_F(Commands, LaunchStartsTheGameInItsDirectoryAndChangesNothing) {
     EXPECT_EQ(lines[0], fs::canonical(game).string());
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), kDeathmatchWords);
     EXPECT_EQ(ReadBytes(home.StoreFile()), before);
+}
+
+// A game folder with names in upper case, as Steam ships "id1/PAK0.PAK": the
+// first --launch makes the view of lower-case names, says so on standard
+// error and starts the game in it; the next launch uses the view and says
+// nothing.
+TEST_F(Commands, LaunchSaysOnceThatItMadeALowerCaseView) {
+    kr::test::WriteBytes(game / "id1/PAK0.PAK", "PACK");
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
+    WriteConfig("Steam", FirstStartValues());
+    CloseStore();
+    const std::string view = kr::platform::LowerCaseViewFolder(game.string());
+    ASSERT_FALSE(fs::exists(view));
+
+    const Result first = Kestrune({"--launch", "Steam"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.err, "kestrune: " + kr::platform::LowerCaseViewMessage(game.string(), view) + "\n");
+    EXPECT_TRUE(fs::is_symlink(fs::path(view) / "id1/pak0.pak"));
+    std::vector<std::string> lines = WaitForLines(record, 2);
+    ASSERT_FALSE(lines.empty()) << "the game was not started";
+    EXPECT_EQ(lines[0], fs::canonical(view).string());
+
+    fs::remove(record);
+    const Result second = Kestrune({"--launch", "Steam"});
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err, "");
+    lines = WaitForLines(record, 2);
+    ASSERT_FALSE(lines.empty()) << "the game was not started";
+    EXPECT_EQ(lines[0], fs::canonical(view).string());
 }
 
 // --launch watches the game's first seconds as the window does: a failure is
