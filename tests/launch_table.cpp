@@ -34,8 +34,8 @@ struct SystemRecord {
     kr::platform::LaunchWrapper startedIn;
     bool directoryWorks = true, startWorks = true, scriptWorks = true;
     bool scriptWritten = false;
-    std::string installed = "gamemoderun";  // the one program a wrapper finds
-    std::optional<std::string> base;        // the base folder given for the game directory, when any
+    std::string installed = "gamemoderun";                 // the one program a wrapper finds
+    std::optional<std::string> base;                       // the base folder given for the game directory, when any
     std::string wrappedProgram = "/usr/games/quakespasm";  // what the engine is given inside a wrapper
     kr::GameStarter Starter() {
         return {[this](const std::string& dir) {
