@@ -34,8 +34,9 @@ struct SystemRecord {
     kr::platform::LaunchWrapper startedIn;
     bool directoryWorks = true, startWorks = true, scriptWorks = true;
     bool scriptWritten = false;
-    std::string installed = "gamemoderun";  // the one program a wrapper finds
-    std::optional<std::string> base;        // the base folder given for the game directory, when any
+    std::string installed = "gamemoderun";                 // the one program a wrapper finds
+    std::optional<std::string> base;                       // the base folder given for the game directory, when any
+    std::string wrappedProgram = "/usr/games/quakespasm";  // what the engine is given inside a wrapper
     kr::GameStarter Starter() {
         return {[this](const std::string& dir) {
                     directory = dir;
@@ -52,7 +53,8 @@ struct SystemRecord {
                     EXPECT_FALSE(directory) << "the script is written before the directory changes";
                     if (!scriptWorks) throw kr::Error("Cannot write the console script");
                     scriptWritten = true;
-                }};
+                },
+                [this](const std::string&) { return wrappedProgram; }};
     }
 };
 

@@ -20,6 +20,7 @@
 #include "TempHome.h"
 #include "UserInput.h"
 #include "test_store_raw.h"
+#include "platform/lowercase.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -297,6 +298,36 @@ TEST_F(Commands, LaunchStartsTheGameInItsDirectoryAndChangesNothing) {
     EXPECT_EQ(ReadBytes(home.StoreFile()), before);
 }
 
+// A game folder with names in upper case, as Steam ships "id1/PAK0.PAK": the
+// first --launch makes the view of lower-case names, says so on standard
+// error and starts the game in it; the next launch uses the view and says
+// nothing.
+TEST_F(Commands, LaunchSaysOnceThatItMadeALowerCaseView) {
+    kr::test::WriteBytes(game / "id1/PAK0.PAK", "PACK");
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "QuakeDir", game.string());
+    WriteRegString(HKEY_LOCAL_MACHINE, kr::RootKeyPath, "SelectedConfig", "0");
+    WriteConfig("Steam", FirstStartValues());
+    CloseStore();
+    const std::string view = kr::platform::LowerCaseViewFolder(game.string());
+    ASSERT_FALSE(fs::exists(view));
+
+    const Result first = Kestrune({"--launch", "Steam"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.err, "kestrune: " + kr::platform::LowerCaseViewMessage(game.string(), view) + "\n");
+    EXPECT_TRUE(fs::is_symlink(fs::path(view) / "id1/pak0.pak"));
+    std::vector<std::string> lines = WaitForLines(record, 2);
+    ASSERT_FALSE(lines.empty()) << "the game was not started";
+    EXPECT_EQ(lines[0], fs::canonical(view).string());
+
+    fs::remove(record);
+    const Result second = Kestrune({"--launch", "Steam"});
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err, "");
+    lines = WaitForLines(record, 2);
+    ASSERT_FALSE(lines.empty()) << "the game was not started";
+    EXPECT_EQ(lines[0], fs::canonical(view).string());
+}
+
 // --launch watches the game's first seconds as the window does: a failure is
 // said on standard error (status 1); a game that runs on outlives the
 // command and keeps writing its log.
@@ -572,6 +603,10 @@ TEST_F(Commands, LaunchOptionsWrapTheGameFromLaunchAndShortcut) {
                                                      {"Environment", "KR_ONE=1 \"KR_TWO=a b\""}}));
     WriteConfig("Missing wrapper",
                 With(FirstStartValues(), {{"QuakeEXEFile", "quakespasm"}, {"LaunchPrefix", "no-such-wrapper"}}));
+    const fs::path plusBin = home.Dir("bin+x");
+    fs::copy_file(KR_RECORDER, plusBin / "vkquake");
+    setenv("PATH", (bin.string() + ":" + plusBin.string() + ":" + restore.path).c_str(), 1);
+    WriteConfig("Plus folder", With(FirstStartValues(), {{"QuakeEXEFile", "vkquake"}, {"LaunchPrefix", "krwrap"}}));
     CloseStore();
     const std::string line = "quakespasm -sspeed 11025 -width 320 -height 200 -bpp 8 +exec kr.cfg +map start";
     EXPECT_EQ(Kestrune({"--print-command", "Wrapped"}).out, "KR_ONE=1 KR_TWO='a b' krwrap --fps " + line + "\n");
@@ -603,6 +638,18 @@ TEST_F(Commands, LaunchOptionsWrapTheGameFromLaunchAndShortcut) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("\"no-such-wrapper\""), std::string::npos) << missing.err;
     EXPECT_NE(missing.err.find("not installed"), std::string::npos) << missing.err;
+
+    // Inside the wrapper the engine would be given its whole path, whose '+'
+    // it reads as a console command: nothing is started.
+    const Result plus = Kestrune({"--launch", "Plus folder"});
+    EXPECT_EQ(plus.status, 1);
+    EXPECT_EQ(plus.err, "kestrune: The setting \"QuakeEXEFile\" of configuration \"Plus folder\": The game "
+                        "executable's path \"" +
+                            (plusBin / "vkquake").string() +
+                            "\" holds a '+', which the engine reads as the start of a console command (the launch "
+                            "prefix gives the game its whole path). Rename the folder, or start the game without a "
+                            "launch prefix.\n");
+    EXPECT_FALSE(fs::exists(record)) << "nothing is started";
 
     const QString gio = QStandardPaths::findExecutable("gio");
     if (gio.isEmpty()) GTEST_SKIP() << "gio missing (scripts/deps.sh installs libglib2.0-bin)";

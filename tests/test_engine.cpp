@@ -169,8 +169,8 @@ protected:
     }
 
     // Skips the test where the engine cannot run; otherwise a temporary home
-    // with the game data in "Quake Game" and the forms created.
-    void Prepare() {
+    // with the game data in the folder (of that name) and the forms created.
+    void Prepare(const std::string& folder = "Quake Game") {
         const std::string why = WhyNotRunnable();
         if (!why.empty()) {
             if (InCI() && ::geteuid() == 0) FAIL() << why << " (CI runs as root and must run this test)";
@@ -181,7 +181,7 @@ protected:
         savedCwd_ = fs::current_path();
         homeHadEngineDir_ = fs::exists(fs::path(PasswdHome()) / ".quakespasm");
 
-        game_ = home_->Dir("Quake Game");
+        game_ = home_->Dir(folder);
         kr::test::WriteMinimalQuakeData(game_ / "id1");
 
         // The launch is detached (Kestrune's watcher of the game is handed over
@@ -480,6 +480,65 @@ TEST_F(RealEngine, AFolderNameWithAPlusStartsNoCommand) {
         const EngineRun run = LaunchAndWait([] {});  // started after all: wait for its end
         ADD_FAILURE() << "the launch was not refused; the engine " << (run.started ? "ran" : "did not run") << ":\n"
                       << ReadBytes(game_ / "qconsole.log");
+    }
+    EXPECT_FALSE(fs::exists(game_ / "engine.pid")) << "the engine was started";
+}
+
+// The engine itself as the game folder's "quake" (a copy of Debian's),
+// started through a launch prefix ("Advanced ...") that runs it in a network
+// namespace of its own with a private tmpfs over the home folder of the
+// password database: the engine gets what the launch gives the prefix's
+// program, its whole path first.
+constexpr const char* Isolation = R"sh(#!/bin/sh
+home=$(getent passwd "$(id -u)" | cut -d: -f6)
+echo $$ > engine.pid
+unshare -n -m sh -c 'mount -t tmpfs none "$0" && exec "$@"' "$home" "$@" >engine.out 2>&1
+echo $? > engine.status
+)sh";
+
+class WrappedEngine : public RealEngine {
+protected:
+    void SetUp() override {
+        Prepare("Quake+echo x");
+        if (IsSkipped() || HasFailure()) return;
+        fs::copy_file(Engine, game_ / "quake");
+        const fs::path isolation = home_->Dir("bin") / "krisolate";
+        std::ofstream(isolation) << Isolation;
+        fs::permissions(isolation, fs::perms::owner_all);
+        FirstStart([](TTXTView& view) { view.FileList->setCurrentRow(0); });
+        ASSERT_EQ(kr::State().GameExeName, "quake");
+
+        TMainForm& main = *kr::Forms().MainForm;
+        prompts_.ExpectModal("GameOptions", [](QDialog& d) {
+            d.findChild<QPushButton*>("Button5")->click();  // "Advanced ..."
+            d.findChild<QPushButton*>("Button2")->click();  // Cancel keeps what Advanced stored
+            return d.result();
+        });
+        prompts_.ExpectModal("LaunchOptions", [isolation](QDialog& d) {
+            kr::test::Type(d.findChild<QLineEdit*>("PrefixEdit"), QString::fromStdString(isolation.string()));
+            d.findChild<QPushButton*>("Button1")->click();
+            return d.result();
+        });
+        main.Button7->click();
+        ASSERT_TRUE(prompts_.Done());
+        ASSERT_EQ(kr::State().Wrapper.prefix, std::vector<std::string>{isolation.string()});
+    }
+};
+
+// The engine reads its whole path as the start of its console text: a '+'
+// of the game folder's name would run what follows it ("echo x"). The launch
+// refuses such a path inside a prefix and starts nothing.
+TEST_F(WrappedEngine, AGameFolderWithAPlusStartsNoCommand) {
+    TypeParameters("-dedicated 2 -condebug +quit");
+    prompts_.ExpectError("The game executable's path \"" + (game_ / "quake").string() + "\" holds a '+'");
+    kr::Forms().MainForm->Launch->click();
+    if (!prompts_.Done()) {
+        const EngineRun run = LaunchAndWait([] {});  // started after all: wait for its end
+        const std::vector<std::string> log = Log();
+        // "+echo x/quake" up to the next option's '-'.
+        EXPECT_EQ(std::find(log.begin(), log.end(), "x/quake "), log.end()) << "the folder's name ran \"echo x\"";
+        ADD_FAILURE() << "the launch was not refused; the engine " << (run.started ? "ran" : "did not run") << ":\n"
+                      << Output() << ReadBytes(game_ / "qconsole.log");
     }
     EXPECT_FALSE(fs::exists(game_ / "engine.pid")) << "the engine was started";
 }

@@ -275,7 +275,8 @@ kr::GameStarter SystemStarts() {
             [](const std::string& line, const LaunchWrapper& wrapper) { return StartDetached(line, wrapper); },
             FindsProgramToStart,
             [](const std::string& dir) { return kr::platform::EngineBaseFolder(dir); },
-            {}};
+            {},
+            WrappedProgramWord};
 }
 
 TEST(Engines, AFlatpakEngineStartsThroughFlatpakWithTheGameFolderOpenToIt) {
@@ -304,4 +305,70 @@ TEST(Engines, AFlatpakEngineStartsThroughFlatpakWithTheGameFolderOpenToIt) {
     // Without flatpak the engine is no longer installed: the launch starts nothing.
     fs::remove(bin / "flatpak");
     EXPECT_EQ(kr::LaunchGame(game.string(), exe, exe, {}, SystemStarts()), kr::LaunchProblem::NoGameExe);
+}
+
+// Inside a wrapper the engine is given its whole path as its first word, and
+// QuakeSpasm reads a '+' anywhere in it as the start of a console command: a
+// game folder "Quake+echo x" would run "echo x". The launch refuses that and
+// starts nothing. Without a wrapper the engine is given the stored name alone;
+// tyr-quake reads no path; a Flatpak's engine gets its path in the sandbox.
+TEST(Engines, InsideAWrapperTheEnginesWholePathStartsNoCommand) {
+    kr::test::TempHome home;
+    ProcessState restore;
+    const fs::path bin = home.Dir("bin"), plusBin = home.Dir("bin+x"), installation = home.Dir("flatpak");
+    fs::copy_file(KR_RECORDER, bin / "gamemoderun");
+    fs::copy_file(KR_RECORDER, bin / "flatpak");
+    fs::copy_file(KR_RECORDER, plusBin / "vkquake");
+    InstallApp(installation, "io.github.Novum.vkQuake");
+    const fs::path plain = home.Dir("Quake"), plus = home.Dir("Quake+echo x");
+    for (const fs::path& dir : {plain, plus}) {
+        fs::copy_file(KR_RECORDER, dir / "quake");
+        MakeFile(dir / "id1" / "pak0.pak");
+    }
+    fs::copy_file(KR_RECORDER, plus / "tyr-quake");
+    setenv("PATH", (bin.string() + ":" + plusBin.string()).c_str(), 1);
+    UseEngineDirectories(std::vector<std::string>{bin.string(), plusBin.string()});
+    UseFlatpakInstallations(std::vector<std::string>{installation.string()});
+    const fs::path record = home.Root() / "record.txt";
+    setenv("KR_RECORD", record.c_str(), 1);
+
+    const LaunchWrapper gamemode = ReadLaunchWrapper("gamemoderun", "");
+    const std::string flatpak = "flatpak run io.github.Novum.vkQuake";
+    const struct Case {
+        const char* what;
+        fs::path dir;
+        std::string exe;
+        LaunchWrapper wrapper;
+        std::string refused;  // the whole path refused; "" when the game starts
+        std::string first;    // else the word the program after the wrapper is given
+    } cases[] = {
+        {"the folder's engine in a wrapper", plus, "quake", gamemode, (plus / "quake").string(), ""},
+        {"the folder's engine without one", plus, "quake", {}, "", "quake"},
+        {"a folder without a '+'", plain, "quake", gamemode, "", (plain / "quake").string()},
+        {"a system engine in a program folder with a '+'", plain, "vkquake", gamemode, (plusBin / "vkquake").string(),
+         ""},
+        {"tyr-quake, which reads no path", plus, "tyr-quake", gamemode, "", (plus / "tyr-quake").string()},
+        {"a Flatpak's engine", plus, flatpak, gamemode, "", (bin / "flatpak").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(record);
+        kr::UnpassableInput unpassable;
+        const kr::LaunchProblem problem =
+            kr::LaunchGame(c.dir.string(), c.exe, c.exe + " -nocd +map e1m1", c.wrapper, SystemStarts(), &unpassable);
+        if (!c.refused.empty()) {
+            EXPECT_EQ(problem, kr::LaunchProblem::UnpassableProgram);
+            EXPECT_EQ(unpassable.value, c.refused);
+            EXPECT_EQ(kr::UnpassableText(unpassable),
+                      "The game executable's path \"" + c.refused +
+                          "\" holds a '+', which the engine reads as the start of a console command");
+            EXPECT_FALSE(fs::exists(record)) << "nothing is started";
+            continue;
+        }
+        ASSERT_EQ(problem, kr::LaunchProblem::None);
+        const std::size_t at = c.wrapper.prefix.empty() ? 1 : 2;  // behind the working folder and the wrapper
+        const std::vector<std::string> lines = WaitForLines(record, at + 1);
+        ASSERT_GT(lines.size(), at);
+        EXPECT_EQ(lines[at], c.first);
+    }
 }

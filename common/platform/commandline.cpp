@@ -125,15 +125,19 @@ std::optional<ProgramWords> ProgramWordsOf(const std::string& commandLine, const
     return std::nullopt;
 }
 
+std::string WholeProgramPath(const std::string& programFile) {
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(FilePath(programFile), error);
+    return error ? programFile : PathText(whole.lexically_normal());
+}
+
 std::optional<ProgramWords> WrappedWords(ProgramWords inner, const std::vector<std::string>& prefix,
                                          const FindsProgramFile& find) {
     if (prefix.empty()) return inner;
     std::string first = find(prefix.front());
     if (first.empty()) return std::nullopt;
     std::vector<std::string> words = prefix;
-    std::error_code error;
-    const std::filesystem::path whole = std::filesystem::absolute(FilePath(inner.program), error);
-    words.push_back(error ? inner.program : PathText(whole.lexically_normal()));
+    words.push_back(WholeProgramPath(inner.program));
     words.insert(words.end(), inner.words.begin() + 1, inner.words.end());
     return ProgramWords{std::move(first), std::move(words)};
 }

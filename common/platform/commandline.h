@@ -46,6 +46,10 @@ std::optional<ProgramWords> ProgramWordsOf(const std::string& commandLine, const
 std::optional<ProgramWords> WrappedWords(ProgramWords inner, const std::vector<std::string>& prefix,
                                          const FindsProgramFile& find);
 
+// The word a wrapper is given for a program's file: its whole path, from the
+// current directory ("./quake" in "/home/p/Quake": "/home/p/Quake/quake").
+std::string WholeProgramPath(const std::string& programFile);
+
 // grouping and removed.
 std::vector<std::string> CommandLineWords(const std::string& text);
 

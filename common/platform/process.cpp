@@ -460,9 +460,7 @@ bool StartDetached(const std::string& commandLine, const LaunchWrapper& wrapper)
 StartedGame StartGame(const std::string& commandLine, const LaunchWrapper& wrapper, const std::string& logPath) {
     Launch launch;
     if (!launch.Prepare(commandLine, true)) return {};
-    std::error_code error;
-    const std::filesystem::path whole = std::filesystem::absolute(FilePath(launch.program), error);
-    StartedGame started{error ? launch.program : PathText(whole.lexically_normal()), -1, {}};
+    StartedGame started{WholeProgramPath(launch.program), -1, {}};
     if (!launch.Wrap(wrapper)) return {};
     int log = CreateGameLog(logPath);
     const std::string head = commandLine + "\n\n";
@@ -554,6 +552,11 @@ std::string DescribeGameEnd(const GameEnd& end) {
 }
 
 bool FindsProgramToStart(const std::string& name) { return !FindProgram(name, true).empty(); }
+
+std::string WrappedProgramWord(const std::string& commandLine) {
+    Launch launch;
+    return launch.Prepare(commandLine, true) ? WholeProgramPath(launch.program) : std::string();
+}
 
 Watched StartWatched(const std::string& commandLine) {
     Launch launch;

@@ -72,6 +72,11 @@ std::string DescribeGameEnd(const GameEnd& end);
 // it: in the current directory, then on PATH and in /usr/games.
 bool FindsProgramToStart(const std::string& name);
 
+// What the program of a command line is given as its first word inside a
+// wrapper: the whole path of the file a start from the current directory
+// finds (WholeProgramPath); "" when there is none.
+std::string WrappedProgramWord(const std::string& commandLine);
+
 // A program started by StartWatched: its process id and a descriptor that
 // becomes readable when it ends (a pidfd).
 struct Watched {

@@ -181,6 +181,11 @@ bool StartDetached(const std::string& commandLine, const LaunchWrapper& wrapper)
 
 bool FindsProgramToStart(const std::string& name) { return !FindProgram(name, true).empty(); }
 
+std::string WrappedProgramWord(const std::string& commandLine) {
+    Launch launch;
+    return launch.Prepare(commandLine, true) ? WholeProgramPath(launch.program) : std::string();
+}
+
 namespace {
 
 // A process handle kept under a number of its own, the descriptor of a watch.

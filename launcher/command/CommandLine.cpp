@@ -92,11 +92,13 @@ void LaunchConfiguration(const std::string& configName) {
                                 },
                                 [&] {
                                     WriteLaunchScript(GameExecFileToWrite(gameDir, exe).path, launch.values, gameDir);
-                                }};
+                                },
+                                platform::WrappedProgramWord};
     const auto tell = [&viewMade] {
         if (!viewMade.empty()) std::cerr << "kestrune: " << viewMade << std::endl;
     };
-    const LaunchProblem problem = LaunchGame(gameDir, exe, commandLine, wrapper, system);
+    UnpassableInput unpassable;
+    const LaunchProblem problem = LaunchGame(gameDir, exe, commandLine, wrapper, system, &unpassable);
     tell();
     switch (problem) {
     case LaunchProblem::None:
@@ -120,6 +122,10 @@ void LaunchConfiguration(const std::string& configName) {
     case LaunchProblem::NoPrefixProgram:
         throw Error("The program " + Quoted(wrapper.prefix.front()) + " that configuration " + Quoted(stored) +
                     " starts the game through is not installed");
+    case LaunchProblem::UnpassableProgram:
+        throw Error("The setting " + Quoted(unpassable.valueName) + " of configuration " + Quoted(stored) + ": " +
+                    UnpassableText(unpassable) + " (the launch prefix gives the game its whole path). Rename the " +
+                    "folder, or start the game without a launch prefix");
     case LaunchProblem::NoCommandLine:  // a stored configuration always composes one
     case LaunchProblem::NotStarted:
         throw Error("The game could not be started: " + commandLine);

@@ -26,7 +26,8 @@ bool PassesGameExeCheck(const std::string& dir, const std::string& exeName) {
 }
 
 LaunchProblem LaunchGame(const std::string& gameDir, const std::string& gameExeName, const std::string& commandLine,
-                         const platform::LaunchWrapper& wrapper, const GameStarter& system) {
+                         const platform::LaunchWrapper& wrapper, const GameStarter& system,
+                         UnpassableInput* unpassable) {
     if (commandLine.empty()) return LaunchProblem::NoCommandLine;
     std::error_code ec;
     if (gameDir.empty() || !std::filesystem::is_directory(platform::FilePath(gameDir), ec))
@@ -40,7 +41,14 @@ LaunchProblem LaunchGame(const std::string& gameDir, const std::string& gameExeN
     if (system.WriteScript) system.WriteScript();
     if (!system.ChangeDirectory(base)) return LaunchProblem::NoCurrentDirectory;
     if (!wrapper.prefix.empty() && !system.FindsProgram(wrapper.prefix.front())) return LaunchProblem::NoPrefixProgram;
-    if (!system.Start(CutBytes(start.line, MaxSystemText), wrapper)) return LaunchProblem::NotStarted;
+    const std::string line = CutBytes(start.line, MaxSystemText);
+    if (!wrapper.prefix.empty() && !flatpak) {
+        if (auto found = UnpassableWrappedProgram(gameExeName, system.WrappedProgram(line))) {
+            if (unpassable) *unpassable = std::move(*found);
+            return LaunchProblem::UnpassableProgram;
+        }
+    }
+    if (!system.Start(line, wrapper)) return LaunchProblem::NotStarted;
     return LaunchProblem::None;
 }
 

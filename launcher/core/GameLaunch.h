@@ -6,6 +6,7 @@
 // reports it its own way.
 #pragma once
 
+#include "StoredCommand.h"
 #include "platform/commandline.h"
 
 #include <functional>
@@ -33,6 +34,7 @@ enum class LaunchProblem {
     NoCurrentDirectory,  // the game directory cannot be made the current directory
     BadEnvironment,      // an environment word is no NAME=value
     NoPrefixProgram,     // the wrapper's program is not installed
+    UnpassableProgram,   // the engine's whole path, given to it inside the wrapper, would run a console command
     NotStarted,          // the system started nothing
 };
 
@@ -51,6 +53,9 @@ struct GameStarter {
     // the checks have passed; a kr::Error it throws ends the launch before
     // anything starts.
     std::function<void()> WriteScript;
+    // What the command line's program is given as its first word inside a
+    // wrapper (platform::WrappedProgramWord); asked only when there is one.
+    std::function<std::string(const std::string& commandLine)> WrappedProgram;
 };
 
 // Checks, writes the console script, makes gameDir (or the base folder
@@ -61,8 +66,12 @@ struct GameStarter {
 // runs only when the ones before passed. A Flatpak engine's line gets the
 // option that opens gameDir to it (platform::EngineStartOf) before the cut;
 // when that beginning alone is longer than 254 bytes, the game directory is
-// too long.
+// too long. Inside a wrapper, the engine's whole path, its first word there,
+// must pass the rule of console words (UnpassableWrappedProgram; a Flatpak's
+// engine is given its path in the sandbox, not ours): else nothing starts and
+// unpassable (if given) says why.
 LaunchProblem LaunchGame(const std::string& gameDir, const std::string& gameExeName, const std::string& commandLine,
-                         const platform::LaunchWrapper& wrapper, const GameStarter& system);
+                         const platform::LaunchWrapper& wrapper, const GameStarter& system,
+                         UnpassableInput* unpassable = nullptr);
 
 }  // namespace kr

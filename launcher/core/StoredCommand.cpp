@@ -88,6 +88,12 @@ std::optional<UnpassableInput> UnpassableValue(const CommandInputs& in) {
     return found;
 }
 
+std::optional<UnpassableInput> UnpassableWrappedProgram(const std::string& gameExe, const std::string& programWord) {
+    std::string fault = WordFault(programWord, WordPlace::Program, CommandLineRuleOf(gameExe));
+    if (fault.empty()) return std::nullopt;
+    return UnpassableInput{NameOf(Value::QuakeEXEFile), "game executable's path", programWord, std::move(fault)};
+}
+
 std::string UnpassableText(const UnpassableInput& input) { return WordFaultText(input.what, input.value, input.fault); }
 
 }  // namespace kr

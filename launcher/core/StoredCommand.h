@@ -46,6 +46,13 @@ struct UnpassableInput {
 // nullopt when all can. The launch refuses such a value.
 std::optional<UnpassableInput> UnpassableValue(const CommandInputs& in);
 
+// Inside a wrapper the engine is given its whole path as its first word
+// (platform::WrappedProgramWord), which the stored text does not show: a game
+// folder "Quake+Mods" would start a console command there. That path as an
+// unpassable game executable, by the rule of gameExe's engine; nullopt when it
+// can reach the engine.
+std::optional<UnpassableInput> UnpassableWrappedProgram(const std::string& gameExe, const std::string& programWord);
+
 // "The map "my-map" holds a '-', which ...": the message for such a value.
 std::string UnpassableText(const UnpassableInput& input);
 

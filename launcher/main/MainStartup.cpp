@@ -233,6 +233,7 @@ void TMainForm::LaunchClick() {
     // so is a start that the system refused. The console script is written
     // from the values the controls hold, those of the configuration launched.
     const kr::LauncherState& state = kr::State();
+    kr::UnpassableInput unpassable;
     const kr::LaunchProblem problem =
         kr::LaunchGame(kr::GameDir(), state.GameExeName, state.CommandLine, state.Wrapper,
                        {kr::platform::ChangeDirectory,
@@ -246,13 +247,18 @@ void TMainForm::LaunchClick() {
                         [this] {
                             const std::string script = kr::Forms().Player->GameExecFileToWrite();
                             kr::WriteLaunchScript(script, ValuesOfControls(), kr::GameDir());
-                        }});
+                        },
+                        kr::platform::WrappedProgramWord},
+                       &unpassable);
     if (problem == kr::LaunchProblem::NoPrefixProgram)
         throw kr::Error("The program \"" + state.Wrapper.prefix.front() +
                         "\" that \"Advanced ...\" starts the game through is not installed");
     if (problem == kr::LaunchProblem::BadEnvironment)
         throw kr::Error("The environment variable \"" + *kr::platform::BadEnvironmentWord(state.Wrapper) +
                         "\" of \"Advanced ...\" is no NAME=value");
+    if (problem == kr::LaunchProblem::UnpassableProgram)
+        throw kr::Error(kr::UnpassableText(unpassable) +
+                        " (the launch prefix of \"Advanced ...\" gives the game its whole path). Nothing was started");
     if (problem == kr::LaunchProblem::NotStarted)
         throw kr::Error("The game could not be started: " + state.CommandLine);
     // The demo chooser's choice was for this launch alone.
