@@ -80,12 +80,18 @@ constexpr auto EngineTimeLimit = std::chrono::seconds(20);
 // engine creates .quakespasm. The game runs under Kestrune's watcher, not as
 // a child of ours: the wrapper notes its pid, and the engine's exit status once
 // it has ended (128 and the signal's number for a signal).
-constexpr const char* Wrapper = R"sh(#!/bin/sh
+// program is the engine's path, or empty where the script's own arguments
+// begin with the program to run.
+std::string IsolatingScript(const std::string& program) {
+    return R"sh(#!/bin/sh
 home=$(getent passwd "$(id -u)" | cut -d: -f6)
 echo $$ > engine.pid
-unshare -n -m sh -c 'mount -t tmpfs none "$0" && exec /usr/games/quakespasm "$@"' "$home" "$@" >engine.out 2>&1
+unshare -n -m sh -c 'mount -t tmpfs none "$0" && exec )sh" +
+           (program.empty() ? "" : program + " ") + R"sh("$@"' "$home" "$@" >engine.out 2>&1
 echo $? > engine.status
 )sh";
+}
+const std::string Wrapper = IsolatingScript("/usr/games/quakespasm");
 
 std::string PasswdHome() {
     const passwd* entry = ::getpwuid(::geteuid());
@@ -485,16 +491,10 @@ TEST_F(RealEngine, AFolderNameWithAPlusStartsNoCommand) {
 }
 
 // The engine itself as the game folder's "quake" (a copy of Debian's),
-// started through a launch prefix ("Advanced ...") that runs it in a network
-// namespace of its own with a private tmpfs over the home folder of the
-// password database: the engine gets what the launch gives the prefix's
-// program, its whole path first.
-constexpr const char* Isolation = R"sh(#!/bin/sh
-home=$(getent passwd "$(id -u)" | cut -d: -f6)
-echo $$ > engine.pid
-unshare -n -m sh -c 'mount -t tmpfs none "$0" && exec "$@"' "$home" "$@" >engine.out 2>&1
-echo $? > engine.status
-)sh";
+// started through a launch prefix ("Advanced ...") that isolates it as
+// Wrapper does: the engine gets what the launch gives the prefix's program,
+// its whole path first.
+const std::string Isolation = IsolatingScript("");
 
 class WrappedEngine : public RealEngine {
 protected:
