@@ -37,6 +37,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The window's first start on the game folder, answered as a person would:
+// its executable the first of the list. The start-up's program list leaves
+// the game folder as the current folder; the test's own comes back.
+void FirstStartOn(const fs::path& game, kr::test::ScriptedPrompts& prompts, const fs::path& cwd) {
+    kr::test::ExpectFirstStart(prompts, game.string(), kr::test::PickFirstRow());
+    kr::Forms().MainForm->show();
+    kr::Forms().MainForm->FirstActivation();
+    ASSERT_TRUE(prompts.Done());
+    fs::current_path(cwd);
+}
+
 TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
     kr::test::TempHome home;
     kr::State() = {};
@@ -54,11 +65,7 @@ TEST(Launch, StartsTheGameInItsDirectoryWithTheComposedLine) {
     // ID1 in upper case: the game starts in the folder's view of lower-case
     // names, which the player is told of at the first launch.
     const std::string view = kr::platform::LowerCaseViewFolder(game.string());
-    kr::test::ExpectFirstStart(prompts, game.string(), kr::test::PickFirstRow());
-    main.show();
-    main.FirstActivation();
-    ASSERT_TRUE(prompts.Done());
-    fs::current_path(restore.cwd);
+    ASSERT_NO_FATAL_FAILURE(FirstStartOn(game, prompts, restore.cwd));
 
     // Extra parameters as typed: the blank separates words, quotes group them,
     // and nothing is handed to a shell.
@@ -118,11 +125,7 @@ TEST(Launch, AdvancedOptionsStartTheGameThroughAWrapper) {
     kr::DesktopPrograms outside;
     kr::CreateForms(prompts, outside);
     TMainForm& main = *kr::Forms().MainForm;
-    kr::test::ExpectFirstStart(prompts, game.string(), kr::test::PickFirstRow());
-    main.show();
-    main.FirstActivation();
-    ASSERT_TRUE(prompts.Done());
-    fs::current_path(restore.cwd);
+    ASSERT_NO_FATAL_FAILURE(FirstStartOn(game, prompts, restore.cwd));
 
     const auto options = [&](const char* prefix) {
         prompts.ExpectModal("GameOptions", [](QDialog& d) {
@@ -193,11 +196,7 @@ TEST(Launch, AGameThatFailsAtOnceBringsTheWindowBackAndSaysSo) {
     kr::DesktopPrograms outside;
     kr::CreateForms(prompts, outside);
     TMainForm& main = *kr::Forms().MainForm;
-    kr::test::ExpectFirstStart(prompts, game.string(), kr::test::PickFirstRow());
-    main.show();
-    main.FirstActivation();
-    ASSERT_TRUE(prompts.Done());
-    fs::current_path(restore.cwd);
+    ASSERT_NO_FATAL_FAILURE(FirstStartOn(game, prompts, restore.cwd));
 
     const std::string log = (home.Root() / "state/kestrune/game.log").string();
     prompts.ExpectMessage("The game \"" + (fs::canonical(game) / "quake").string() +

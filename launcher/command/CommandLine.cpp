@@ -249,9 +249,7 @@ StoredLaunch ReadStoredLaunch(const std::string& configName) {
                   << "Kestrune's window asks the screen for: the game is given no -width and -height and keeps the "
                      "size it is set to"
                   << std::endl;
-    const std::string unselected = UnselectedValue(in);
-    if (!unselected.empty())
-        throw Error(StoredIndexProblem(key, unselected, ReadRegString(HKEY_LOCAL_MACHINE, key, unselected)));
+    if (const std::string problem = UnselectedValueProblem(in, key); !problem.empty()) throw Error(problem);
     if (const auto unpassable = UnpassableValue(in))
         throw Error("The setting " + Quoted(unpassable->valueName) + " of configuration " + Quoted(configName) + ": " +
                     UnpassableText(*unpassable) + ". Choose another in Kestrune's window, or rename the " +

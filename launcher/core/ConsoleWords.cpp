@@ -15,9 +15,6 @@ namespace {
 // command at any '-': tyr-quake (and tyr-glquake) and id's own programs.
 constexpr std::array<const char*, 3> AnyDashEngines = {"tyr-", "winquake", "glquake"};
 
-// The engines that do so only at a word's start, as their Flatpaks name them.
-constexpr std::array<const char*, 4> DashAfterBlankEngines = {"quakespasm", "vkquake", "ironwail", "darkplaces"};
-
 bool StartsWithOneOf(const std::string& lowerName, const auto& starts) {
     return std::any_of(starts.begin(), starts.end(),
                        [&lowerName](const char* start) { return lowerName.starts_with(start); });
@@ -29,14 +26,6 @@ std::string FileNameOf(const std::string& gameExe) {
     return slash == std::string::npos ? gameExe : gameExe.substr(slash + 1);
 }
 
-// The word of a Flatpak's app id that names its engine ("io.github.Novum.vkQuake": "vkquake").
-std::string EngineOfApp(const std::string& appId) {
-    std::string lower = AsciiLower(appId);
-    for (const char* engine : DashAfterBlankEngines)
-        if (lower.find(engine) != std::string::npos) return engine;
-    return lower;
-}
-
 bool HasWordStartingWithDash(const std::string& value) {
     return value.starts_with('-') || value.find(" -") != std::string::npos;
 }
@@ -44,9 +33,11 @@ bool HasWordStartingWithDash(const std::string& value) {
 }  // namespace
 
 CommandLineRule CommandLineRuleOf(const std::string& gameExe) {
-    const std::string app = platform::FlatpakAppOf(gameExe);
-    const std::string name = app.empty() ? AsciiLower(FileNameOf(gameExe)) : EngineOfApp(app);
-    return StartsWithOneOf(name, AnyDashEngines) ? CommandLineRule::AnyDash : CommandLineRule::DashAfterBlank;
+    // The engines there are as Flatpaks (QuakeSpasm, vkQuake, Ironwail,
+    // ezQuake) all end a command only at a word's start.
+    if (!platform::FlatpakAppOf(gameExe).empty()) return CommandLineRule::DashAfterBlank;
+    return StartsWithOneOf(AsciiLower(FileNameOf(gameExe)), AnyDashEngines) ? CommandLineRule::AnyDash
+                                                                            : CommandLineRule::DashAfterBlank;
 }
 
 std::string WordFault(const std::string& value, WordPlace place, CommandLineRule rule) {

@@ -2,6 +2,8 @@
 #include "StoredCommand.h"
 
 #include "ConsoleWords.h"
+#include "StoredValues.h"
+#include "regunit.h"
 
 namespace kr {
 
@@ -54,6 +56,12 @@ std::string UnselectedValue(const CommandInputs& in) {
     if (in.ResSelect.empty()) return NameOf(Value::Resolution);
     if (in.BPPSelect.empty()) return NameOf(Value::BitsPerPixel);
     return {};
+}
+
+std::string UnselectedValueProblem(const CommandInputs& in, const std::string& configKeyPath) {
+    const std::string unselected = UnselectedValue(in);
+    if (unselected.empty()) return {};
+    return StoredIndexProblem(configKeyPath, unselected, ReadRegString(HKEY_LOCAL_MACHINE, configKeyPath, unselected));
 }
 
 std::optional<UnpassableInput> UnpassableValue(const CommandInputs& in) {

@@ -31,6 +31,11 @@ CommandInputs StoredCommandInputs(const std::string& configKeyPath);
 // such an input; this says which value is to blame.
 std::string UnselectedValue(const CommandInputs& in);
 
+// For such a value, the message naming it with what the configuration at
+// configKeyPath stores (StoredIndexProblem); empty when every list the
+// command line needs has its choice.
+std::string UnselectedValueProblem(const CommandInputs& in, const std::string& configKeyPath);
+
 // A value of the command line that cannot reach the game as the word it is
 // meant to be (WordFault): it would start a console command of its own, end
 // or split the one it belongs to, or lose a double quote.

@@ -19,7 +19,6 @@
 #include "ProjectInfo.h"
 #include "ServerDialog.h"
 #include "StoredCommand.h"
-#include "StoredValues.h"
 #include "TextConversion.h"
 #include "regunit.h"
 #include "TrayIcon.h"
@@ -398,10 +397,9 @@ void TMainForm::ComposeCommandLine() {
     try {
         kr::BuildCommandLine(in, state.CommandLine);
     } catch (const kr::Error&) {
-        const std::string unselected = kr::UnselectedValue(in);
-        if (unselected.empty()) throw;
-        throw kr::Error(kr::StoredIndexProblem(state.ConfigKeyPath, unselected,
-                                               ReadRegString(HKEY_LOCAL_MACHINE, state.ConfigKeyPath, unselected)));
+        const std::string problem = kr::UnselectedValueProblem(in, state.ConfigKeyPath);
+        if (problem.empty()) throw;
+        throw kr::Error(problem);
     }
     const std::string shown = kr::ShownCommandLine();
     if (kr::Characters(shown).size() < kr::MarqueeThreshold) {
