@@ -1,6 +1,27 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that build a library for MinGW from Debian's own
-# source (scripts/build-qt-mingw.sh, scripts/build-libzip-mingw.sh).
+# source (scripts/build-qt-mingw.sh, scripts/build-libzip-mingw.sh) and by
+# the one that makes the 32-bit Wine root from the machine's own release
+# (scripts/wine32-root.sh).
+
+# apt_stanzas: the machine's binary package sources as deb822 stanzas, one
+# line per field and a blank line after each (the one-line form of
+# sources.list is turned into stanzas too).
+apt_stanzas() {
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    awk '/^[ \t]*#/ { next } /^[ \t]*$/ { if (s != "") print s "\n"; s = ""; next }
+      { s = s (s == "" ? "" : "\n") $0 } END { if (s != "") print s "\n" }' "$file" |
+      awk -v RS= -v ORS='\n\n' '/(^|\n)Types:[^\n]*[ \t]deb([ \t]|\n|$)/'
+  done
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    awk '$1 == "deb" { sub(/^deb[ \t]+(\[[^]]*\][ \t]+)?/, ""); n = split($0, f, /[ \t]+/)
+      printf "Types: deb\nURIs: %s\nSuites: %s\nComponents:", f[1], f[2]
+      for (i = 3; i <= n; i++) printf " %s", f[i]; printf "\n\n" }' "$file"
+  done
+}
 
 # require_packages WHAT PACKAGE...: installs the packages a build needs when
 # they are missing (as root), then fails, saying which, when one still is.
@@ -33,8 +54,7 @@ debian_source() {
       echo "$what cannot be built: no deb-src source for $package, and adding one needs root." >&2
       return 1
     fi
-    local machine_sources=(/etc/apt/sources.list.d/*.sources)
-    sed -n '/^Types:/s/.*/Types: deb-src/p; /^Types:/!p' "${machine_sources[@]}" >"$source_list"
+    apt_stanzas | sed 's/^Types:.*/Types: deb-src/' >"$source_list"
     apt-get update -qq >&2 || return 1
   fi
   rm -rf "$folder"

@@ -14,29 +14,11 @@
 # (default ${XDG_CACHE_HOME:-~/.cache}/kestrune).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/debian-source.sh
 
 # What the Windows tests run inside: Wine's 32-bit side and Wine's own fonts,
 # as the machine's Wine has them (the tests' other tools run outside).
 packages=(wine wine32 fonts-wine)
-
-# apt_stanzas: the machine's binary package sources as deb822 stanzas, one
-# line per field and a blank line after each (the one-line form of
-# sources.list is turned into stanzas too).
-apt_stanzas() {
-  local file
-  for file in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$file" ] || continue
-    awk '/^[ \t]*#/ { next } /^[ \t]*$/ { if (s != "") print s "\n"; s = ""; next }
-      { s = s (s == "" ? "" : "\n") $0 } END { if (s != "") print s "\n" }' "$file" |
-      awk -v RS= -v ORS='\n\n' '/(^|\n)Types:[^\n]*[ \t]deb([ \t]|\n|$)/'
-  done
-  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$file" ] || continue
-    awk '$1 == "deb" { sub(/^deb[ \t]+(\[[^]]*\][ \t]+)?/, ""); n = split($0, f, /[ \t]+/)
-      printf "Types: deb\nURIs: %s\nSuites: %s\nComponents:", f[1], f[2]
-      for (i = 3; i <= n; i++) printf " %s", f[i]; printf "\n\n" }' "$file"
-  done
-}
 
 # The release's first address and suite: the one whose name has no "-"
 # (bookworm, not bookworm-updates or bookworm-security).
